@@ -1,0 +1,34 @@
+# Helpers shared by every folder's CMakeLists.
+
+# Warnings are errors on our own code only; third-party headers come in as SYSTEM.
+function(nk_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# nk_library(name SOURCES ... DEPS ...): one static library per src folder.
+function(nk_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  nk_warnings(${name})
+endfunction()
+
+# nk_test(prefix name SOURCES ... DEPS ...): a GoogleTest binary whose cases are
+# registered in CTest as <prefix>.<Suite>.<Case>, so `ctest -R prefix` selects a folder.
+function(nk_test prefix name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  nk_warnings(${name})
+  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 30
+    PROPERTIES ENVIRONMENT "NK_CONTENT_DIR=${PROJECT_BINARY_DIR}/content;NK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# Adds a subfolder only once it exists, so folders can land one at a time.
+macro(nk_optional_subdir dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endmacro()

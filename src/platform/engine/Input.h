@@ -1,0 +1,49 @@
+#pragma once
+// Pointer input for the frame: one tracked pointer (mouse or first touch) in canvas
+// units of the 750x1330 portrait design screen, origin bottom-left, y up.
+
+#include <vector>
+
+#include "platform/engine/System.h"
+#include "platform/math/Vec.h"
+
+namespace nk {
+
+enum class PointerPhase { Down, Move, Up };
+
+struct PointerEvent {
+    PointerPhase phase;
+    Vec2 position;
+};
+
+class Input final : public System {
+public:
+    static constexpr FrameStage kStage = FrameStage::Input;
+    static constexpr float kCanvasWidth = 750.f;
+    static constexpr float kCanvasHeight = 1330.f;
+
+    static Input& Current();
+
+    // Feeds an event; it is delivered in the next Input stage.
+    void Push(PointerEvent event);
+    void Step(float dt) override;
+
+    // Events delivered this frame, in order.
+    const std::vector<PointerEvent>& events() const { return frameEvents_; }
+    bool pointerPressed() const { return pressed_; }
+    Vec2 pointerPosition() const { return position_; }
+    bool multiTouchEnabled() const { return multiTouch_; }
+    void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
+
+    Input();
+    ~Input() override;
+
+private:
+    std::vector<PointerEvent> queued_;
+    std::vector<PointerEvent> frameEvents_;
+    bool pressed_ = false;
+    Vec2 position_;
+    bool multiTouch_ = true;
+};
+
+}  // namespace nk

@@ -1,0 +1,33 @@
+#include "platform/time/Clock.h"
+
+#include <algorithm>
+
+namespace nk {
+
+void Clock::Advance(float unscaledDt) {
+    unscaledDt = std::clamp(unscaledDt, 0.f, maxDeltaTime_);
+    unscaledDeltaTime_ = unscaledDt;
+    deltaTime_ = unscaledDt * timeScale_;
+    unscaledAccum_ += unscaledDt;
+    timeAccum_ += deltaTime_;
+    unscaledTime_ = static_cast<float>(unscaledAccum_);
+    time_ = static_cast<float>(timeAccum_);
+    ++frameCount_;
+}
+
+namespace {
+Clock*& Installed() {
+    static Clock* clock = nullptr;
+    return clock;
+}
+}  // namespace
+
+Clock& Time::Current() {
+    static Clock fallback;
+    Clock* c = Installed();
+    return c ? *c : fallback;
+}
+
+void Time::Install(Clock* clock) { Installed() = clock; }
+
+}  // namespace nk

@@ -1,0 +1,54 @@
+#pragma once
+// The game clock: scaled time since start, scaled and unscaled frame time, the global
+// time scale and the frame count. The engine advances one clock per frame; `Time`
+// reads the clock of the running engine.
+
+#include <cstdint>
+
+namespace nk {
+
+class Clock {
+public:
+    // Advances by one frame of `unscaledDt` real seconds (clamped to MaxDeltaTime).
+    void Advance(float unscaledDt);
+
+    float time() const { return time_; }
+    float unscaledTime() const { return unscaledTime_; }
+    float deltaTime() const { return deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    int64_t frameCount() const { return frameCount_; }
+    float maxDeltaTime() const { return maxDeltaTime_; }
+    void SetMaxDeltaTime(float seconds) { maxDeltaTime_ = seconds; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+private:
+    // Double accumulators keep long sessions from losing precision frame by frame.
+    double timeAccum_ = 0, unscaledAccum_ = 0;
+    float time_ = 0, unscaledTime_ = 0;
+    float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+    float timeScale_ = 1;
+    float maxDeltaTime_ = 1.f / 3.f;
+    int targetFrameRate_ = 60;
+    int64_t frameCount_ = 0;
+};
+
+// Static view of the running engine's clock, for game code.
+class Time {
+public:
+    static float time() { return Current().time(); }
+    static float unscaledTime() { return Current().unscaledTime(); }
+    static float deltaTime() { return Current().deltaTime(); }
+    static float unscaledDeltaTime() { return Current().unscaledDeltaTime(); }
+    static float timeScale() { return Current().timeScale(); }
+    static void SetTimeScale(float scale) { Current().SetTimeScale(scale); }
+    static int64_t frameCount() { return Current().frameCount(); }
+
+    static Clock& Current();
+    // The engine installs its clock here; nullptr returns to a fresh default clock.
+    static void Install(Clock* clock);
+};
+
+}  // namespace nk
