@@ -55,6 +55,7 @@ void Engine::Frame(float unscaledDt) {
     RunStage(FrameStage::Physics, dt);
     scene_->RunTicks();
     scene_->RunRoutines();
+    RunStage(FrameStage::Navigation, dt);
     RunStage(FrameStage::Animators, dt);
     RunStage(FrameStage::Tweens, dt);
     scene_->RunLateTicks();

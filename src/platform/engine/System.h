@@ -11,7 +11,8 @@ enum class FrameStage {
     AssetCompletions,  // 3. finished asset loads call back
     Physics,           // 4. fixed physics steps with trigger callbacks
     // 5. frame ticks, 6. routines (scene)
-    Animators,  // 7. transitions, behaviour exit/enter/update
+    Navigation,  // agents move towards the destinations the ticks just set
+    Animators,   // 7. transitions, behaviour exit/enter/update
     Tweens,     // 8.
     // 9. late ticks, 10. deferred destruction (scene)
     Render,  // 11.

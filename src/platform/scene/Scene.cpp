@@ -217,8 +217,10 @@ void Scene::Release(GameObject& o) {
     o.transform_.Detach();
     size_t slot = o.storageSlot_;
     std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
-    objects_[slot] = std::move(objects_.back());
-    objects_[slot]->storageSlot_ = slot;
+    if (slot + 1 != objects_.size()) {
+        objects_[slot] = std::move(objects_.back());
+        objects_[slot]->storageSlot_ = slot;
+    }
     objects_.pop_back();
     owned.reset();
 }

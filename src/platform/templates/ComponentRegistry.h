@@ -1,0 +1,89 @@
+#pragma once
+// Creates components by class name and reads or writes their fields by name, so object
+// templates can be plain JSON. A component class registers itself once:
+//
+//   struct Spinner : nk::Component {
+//       float speed = 90;
+//       static void Describe(nk::FieldList<Spinner>& f) { f.Field("speed", &Spinner::speed); }
+//   };
+//   nk::ComponentRegistry::Instance().Register<Spinner>("Spinner");
+//
+// Fields of a base class are listed with the base's member pointers.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/templates/FieldCodec.h"
+
+namespace nk {
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const Json&, ReadContext&)> read;
+    std::function<Json(const Component&, WriteContext&)> write;
+};
+
+template <class T>
+class FieldList {
+public:
+    template <class F, class C>
+        requires std::derived_from<T, C>
+    FieldList& Field(std::string name, F C::*member) {
+        fields_.push_back(FieldInfo{
+            std::move(name),
+            [member](Component& c, const Json& j, ReadContext& ctx) {
+                FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
+            },
+            [member](const Component& c, WriteContext& ctx) {
+                return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
+            }});
+        return *this;
+    }
+    std::vector<FieldInfo>& fields() { return fields_; }
+
+private:
+    std::vector<FieldInfo> fields_;
+};
+
+struct ComponentType {
+    std::string className;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* FindField(std::string_view name) const;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Instance();
+
+    template <class T>
+    void Register(std::string className) {
+        FieldList<T> list;
+        if constexpr (requires { T::Describe(list); }) T::Describe(list);
+        Add(std::type_index(typeid(T)),
+            ComponentType{std::move(className), [] { return std::make_unique<T>(); },
+                          std::move(list.fields())});
+    }
+
+    const ComponentType* Find(std::string_view className) const;
+    const ComponentType* Find(const Component& component) const;
+    template <class T>
+    const ComponentType* Find() const {
+        auto it = byType_.find(std::type_index(typeid(T)));
+        return it == byType_.end() ? nullptr : &types_[it->second];
+    }
+
+private:
+    void Add(std::type_index type, ComponentType info);
+    std::deque<ComponentType> types_;  // stable addresses for Find()
+    std::unordered_map<std::string, size_t> byName_;
+    std::unordered_map<std::type_index, size_t> byType_;
+};
+
+}  // namespace nk

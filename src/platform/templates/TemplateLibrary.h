@@ -1,0 +1,50 @@
+#pragma once
+// Object templates: JSON object trees turned into scene objects. A node has a name,
+// transform ("position", "rotation" in Euler degrees, "scale"), "tag", "layer" (name or
+// number), "active", "components" ([{"type": class, "enabled": bool, "fields": {...}}])
+// and "children". A child may instead instantiate another template:
+//   {"template": "Coin", "name": "Coin1", "position": [1, 0, 2],
+//    "overrides": [{"path": "Body", "type": "Spinner", "fields": {"speed": 3}}]}
+// Hooks (OnCreate, OnEnable) run only after every field and reference is set.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/templates/ComponentRegistry.h"
+
+namespace nk {
+
+struct Template {
+    std::string key;
+    Json root;
+};
+
+class TemplateLibrary {
+public:
+    // Parses and stores a template; false (and an error line) on bad JSON.
+    bool Add(std::string key, std::string_view jsonText);
+    void AddParsed(std::string key, Json root);
+    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+    const Template* Find(std::string_view key) const;
+    // Adds every *.json below the folder, keyed by file name; returns how many.
+    int AddFolder(const std::string& folder);
+
+    // The root is named after the template with "(Clone)" appended. Nullptr (and an error
+    // line) for an unknown key.
+    GameObject* Instantiate(std::string_view key, Transform* parent = nullptr) const;
+    GameObject* Instantiate(const Template& source, Transform* parent = nullptr) const;
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<const Template>> templates_;
+};
+
+// Copies a live object tree: every registered component with its fields; references
+// into the tree point into the copy, references outside it keep their target.
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+
+// The JSON node a live tree would be written as (what Instantiate copies).
+Json Snapshot(const GameObject& root, std::vector<Object*>* externals);
+
+}  // namespace nk
