@@ -1,5 +1,8 @@
 #include "platform/engine/Input.h"
 
+#include "platform/engine/PointerScript.h"
+#include "platform/time/Clock.h"
+
 namespace nk {
 namespace {
 Input*& Installed() {
@@ -21,7 +24,15 @@ Input& Input::Current() {
 
 void Input::Push(PointerEvent event) { queued_.push_back(event); }
 
+void Input::SetScript(std::vector<ScriptedPointer> script) {
+    script_ = std::move(script);
+    scriptNext_ = 0;
+}
+
 void Input::Step(float) {
+    float now = Time::unscaledTime();
+    while (scriptNext_ < script_.size() && script_[scriptNext_].time <= now)
+        queued_.push_back(script_[scriptNext_++].event);
     frameEvents_.swap(queued_);
     queued_.clear();
     for (const PointerEvent& e : frameEvents_) {

@@ -16,6 +16,12 @@ struct PointerEvent {
     Vec2 position;
 };
 
+// A pointer event to feed once the real time since start reaches `time`.
+struct ScriptedPointer {
+    float time = 0;
+    PointerEvent event;
+};
+
 class Input final : public System {
 public:
     static constexpr FrameStage kStage = FrameStage::Input;
@@ -26,6 +32,8 @@ public:
 
     // Feeds an event; it is delivered in the next Input stage.
     void Push(PointerEvent event);
+    // Events to feed by themselves once the real (unscaled) time reaches theirs; sorted.
+    void SetScript(std::vector<ScriptedPointer> script);
     void Step(float dt) override;
 
     // Events delivered this frame, in order.
@@ -39,6 +47,8 @@ public:
     ~Input() override;
 
 private:
+    std::vector<ScriptedPointer> script_;
+    size_t scriptNext_ = 0;
     std::vector<PointerEvent> queued_;
     std::vector<PointerEvent> frameEvents_;
     bool pressed_ = false;

@@ -1,0 +1,40 @@
+#include "platform/engine/PointerScript.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace nk {
+
+std::optional<std::vector<ScriptedPointer>> PointerScript::Parse(std::string_view text,
+                                                                 std::string& error) {
+    std::vector<ScriptedPointer> events;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::istringstream fields(line);
+        std::string first;
+        if (!(fields >> first) || first[0] == '#') continue;
+        ScriptedPointer e;
+        std::string phase;
+        std::istringstream timeField(first);
+        bool ok = static_cast<bool>(timeField >> e.time) && timeField.eof() && e.time >= 0 &&
+                  static_cast<bool>(fields >> phase >> e.event.position.x >> e.event.position.y);
+        std::string rest;
+        if (ok && fields >> rest) ok = false;
+        if (ok && phase == "down") e.event.phase = PointerPhase::Down;
+        else if (ok && phase == "move") e.event.phase = PointerPhase::Move;
+        else if (ok && phase == "up") e.event.phase = PointerPhase::Up;
+        else ok = false;
+        if (!ok) {
+            error = "line " + std::to_string(number) +
+                    ": expected '<seconds> down|move|up <x> <y>', got '" + line + "'";
+            return std::nullopt;
+        }
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptedPointer& a, const ScriptedPointer& b) { return a.time < b.time; });
+    return events;
+}
+
+}  // namespace nk

@@ -1,0 +1,23 @@
+#pragma once
+// Scripted pointer input for headless runs: one event per line,
+//   <seconds> down|move|up <x> <y>
+// with seconds of real time since start and x, y in canvas units (750x1330, origin
+// bottom-left). Blank lines and lines starting with '#' are skipped.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Input.h"
+
+namespace nk {
+
+class PointerScript {
+public:
+    // The events in time order, or nothing with `error` saying which line is wrong.
+    static std::optional<std::vector<ScriptedPointer>> Parse(std::string_view text,
+                                                             std::string& error);
+};
+
+}  // namespace nk

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/PointerScript.h"
+
+using namespace nk;
+
+namespace {
+
+std::vector<std::string> order;
+
+template <FrameStage S>
+struct StageProbe : System {
+    static constexpr FrameStage kStage = S;
+    std::string name;
+    void Step(float) override { order.push_back(name); }
+};
+
+struct Ticker : Component {
+    Ref<GameObject> doomed;
+    Routine Loop() {
+        for (;;) {
+            order.push_back("routine");
+            co_await NextFrame{};
+        }
+    }
+    void Start() override { StartRoutine(Loop()); }
+    void Update() override { order.push_back("update"); }
+    void LateUpdate() override {
+        order.push_back("late");
+        if (doomed) scene().Destroy(doomed.get());
+    }
+    Scene& scene() { return gameObject().scene(); }
+};
+
+struct Doomed : Component {
+    void OnDestroy() override { order.push_back("destroyed"); }
+};
+
+TEST(Engine, FrameRunsStagesInTheFixedOrder) {
+    Engine engine;
+    engine.Use<StageProbe<FrameStage::Render>>().name = "render";
+    engine.Use<StageProbe<FrameStage::Tweens>>().name = "tweens";
+    engine.Use<StageProbe<FrameStage::Physics>>().name = "physics";
+    engine.Use<StageProbe<FrameStage::Animators>>().name = "animators";
+    engine.Use<StageProbe<FrameStage::Navigation>>().name = "navigation";
+    engine.Use<StageProbe<FrameStage::AssetCompletions>>().name = "assets";
+    engine.mainThread().Post([] { order.push_back("queue"); });
+    Ticker* t = engine.scene().CreateObject("T")->AddComponent<Ticker>();
+    GameObject* d = engine.scene().CreateObject("D");
+    d->AddComponent<Doomed>();
+    t->doomed = d;
+    engine.Frame(1.f / 60);
+    // The routine's first run happens inside Start; routines resume from the next frame.
+    EXPECT_EQ(order, (std::vector<std::string>{"queue", "assets", "physics", "routine", "update",
+                                               "navigation", "animators", "tweens", "late",
+                                               "destroyed", "render"}));
+    order.clear();
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"assets", "physics", "update", "routine",
+                                               "navigation", "animators", "tweens", "late",
+                                               "render"}));
+    EXPECT_EQ(&engine.Use<StageProbe<FrameStage::Render>>(),
+              engine.Find<StageProbe<FrameStage::Render>>()) << "one system per type";
+    order.clear();
+}
+
+TEST(Engine, MainThreadQueueTakesWorkFromOtherThreads) {
+    Engine engine;
+    int done = 0;
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i) engine.mainThread().Post([&] { ++done; });
+    });
+    worker.join();
+    EXPECT_EQ(done, 0) << "nothing runs off the main thread";
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(done, 100);
+}
+
+TEST(PointerScript, ParsesEventsAndNamesTheBadLine) {
+    std::string error;
+    auto events = PointerScript::Parse("# drag\n0.5 down 375 300\n\n0.6 move 375.5 420\n0.9 up 375 420\n",
+                                       error);
+    ASSERT_TRUE(events);
+    ASSERT_EQ(events->size(), 3u);
+    EXPECT_EQ((*events)[1].event.phase, PointerPhase::Move);
+    EXPECT_FLOAT_EQ((*events)[1].event.position.x, 375.5f);
+    for (const char* bad : {"1 down 3", "x down 1 2", "1 drag 1 2", "1 down 1 2 3", "-1 up 1 2"}) {
+        EXPECT_FALSE(PointerScript::Parse(std::string("0 down 1 1\n") + bad, error)) << bad;
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    }
+}
+
+TEST(PointerScript, InputDeliversScriptedEventsOnRealTime) {
+    Engine engine;
+    std::string error;
+    engine.input().SetScript(*PointerScript::Parse("0.05 down 10 20\n0.25 up 30 40\n", error));
+    engine.clock().SetTimeScale(0.1f);  // slow motion does not slow the player's finger
+    engine.Frame(0.1f);
+    ASSERT_EQ(engine.input().events().size(), 1u);
+    EXPECT_TRUE(engine.input().pointerPressed());
+    engine.Frame(0.1f);
+    EXPECT_TRUE(engine.input().events().empty());
+    engine.Frame(0.1f);
+    EXPECT_FALSE(engine.input().pointerPressed());
+    EXPECT_EQ(engine.input().pointerPosition(), (Vec2{30, 40}));
+}
+
+}  // namespace
