@@ -36,6 +36,7 @@ concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::kValues; };
 struct ReadContext {
     GameObject* root = nullptr;  // paths are relative to it
     const std::vector<Object*>* externals = nullptr;  // targets outside a copied tree
+    const std::vector<std::shared_ptr<const void>>* externalAssets = nullptr;  // keyless assets
     std::vector<std::function<void()>>* fixups = nullptr;
     std::string where;  // for error lines: template key and field
     GameObject* Resolve(const std::string& path) const;
@@ -44,6 +45,7 @@ struct ReadContext {
 struct WriteContext {
     const GameObject* root = nullptr;
     std::vector<Object*>* externals = nullptr;
+    std::vector<std::shared_ptr<const void>>* externalAssets = nullptr;
     // {"ref": path} inside the tree, {"external": i} outside it, null for no object.
     Json Reference(Object* target, const GameObject* object) const;
 };
@@ -216,6 +218,12 @@ struct FieldCodec<AssetRef<T>> {
             v = {};
             return;
         }
+        if (j.is_object() && j.contains("externalAsset") && ctx.externalAssets) {
+            size_t index = j["externalAsset"].get<size_t>();
+            if (index < ctx.externalAssets->size())
+                v.asset = std::static_pointer_cast<const T>((*ctx.externalAssets)[index]);
+            return;
+        }
         const Json* key = j.is_object() && j.contains("asset") ? &j["asset"] : &j;
         if (!key->is_string()) {
             ReportFieldError(ctx, "expects {\"asset\": key}");
@@ -224,9 +232,12 @@ struct FieldCodec<AssetRef<T>> {
         v.key = key->get<std::string>();
         v.asset = AssetResolvers::Resolve<T>(v.key);
     }
-    static Json Write(const AssetRef<T>& v, WriteContext&) {
-        if (v.key.empty()) return nullptr;
-        return Json{{"asset", v.key}};
+    static Json Write(const AssetRef<T>& v, WriteContext& ctx) {
+        if (!v.key.empty()) return Json{{"asset", v.key}};
+        // An asset made or set in code has no key: a copy shares the same one.
+        if (!v.asset || !ctx.externalAssets) return nullptr;
+        ctx.externalAssets->push_back(v.asset);
+        return Json{{"externalAsset", ctx.externalAssets->size() - 1}};
     }
 };
 

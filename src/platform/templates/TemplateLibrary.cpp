@@ -13,8 +13,12 @@ namespace {
 class Builder {
 public:
     Builder(const TemplateLibrary* library, std::string where,
-            const std::vector<Object*>* externals)
-        : library_(library), where_(std::move(where)), externals_(externals) {}
+            const std::vector<Object*>* externals = nullptr,
+            const std::vector<std::shared_ptr<const void>>* externalAssets = nullptr)
+        : library_(library),
+          where_(std::move(where)),
+          externals_(externals),
+          externalAssets_(externalAssets) {}
 
     GameObject* BuildScope(const Json& node, Transform* parent, const std::string& defaultName,
                            int depth) {
@@ -36,7 +40,7 @@ public:
 
 private:
     ReadContext Context(GameObject* scopeRoot, const std::string& what) {
-        return ReadContext{scopeRoot, externals_, &fixups_, where_ + ": " + what};
+        return ReadContext{scopeRoot, externals_, externalAssets_, &fixups_, where_ + ": " + what};
     }
 
     void ApplyObjectFields(GameObject& o, const Json& node, GameObject* scopeRoot) {
@@ -178,6 +182,7 @@ private:
     const TemplateLibrary* library_;
     std::string where_;
     const std::vector<Object*>* externals_;
+    const std::vector<std::shared_ptr<const void>>* externalAssets_;
     std::vector<std::function<void()>> fixups_;
 };
 
@@ -225,7 +230,7 @@ GameObject* TemplateLibrary::Instantiate(std::string_view key, Transform* parent
 }
 
 GameObject* TemplateLibrary::Instantiate(const Template& source, Transform* parent) const {
-    Builder builder(this, "template '" + source.key + "'", nullptr);
+    Builder builder(this, "template '" + source.key + "'");
     GameObject* root = builder.BuildScope(source.root, parent, source.key, 0);
     if (!root) return nullptr;
     root->SetName(root->name() + "(Clone)");
@@ -261,14 +266,16 @@ static Json SnapshotNode(const GameObject& o, WriteContext& ctx) {
     return node;
 }
 
-Json Snapshot(const GameObject& root, std::vector<Object*>* externals) {
-    WriteContext ctx{&root, externals};
+Json Snapshot(const GameObject& root, WriteContext& ctx) {
+    ctx.root = &root;
     return SnapshotNode(root, ctx);
 }
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     std::vector<Object*> externals;
-    Json node = Snapshot(original, &externals);
+    std::vector<std::shared_ptr<const void>> externalAssets;
+    WriteContext ctx{nullptr, &externals, &externalAssets};
+    Json node = Snapshot(original, ctx);
     if (!parent) {  // a free copy keeps the original's place in the world
         const Transform& t = original.transform();
         Vec3 p = t.position();
@@ -278,7 +285,7 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
         Vec3 s = t.lossyScale();
         node["scale"] = {s.x, s.y, s.z};
     }
-    Builder builder(nullptr, "copy of '" + original.name() + "'", &externals);
+    Builder builder(nullptr, "copy of '" + original.name() + "'", &externals, &externalAssets);
     GameObject* root = builder.BuildScope(node, parent, original.name(), 0);
     root->SetName(original.name() + "(Clone)");
     builder.Finish(*root);

@@ -44,7 +44,8 @@ private:
 // into the tree point into the copy, references outside it keep their target.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 
-// The JSON node a live tree would be written as (what Instantiate copies).
-Json Snapshot(const GameObject& root, std::vector<Object*>* externals);
+// The JSON node a live tree would be written as (what Instantiate copies). Targets
+// outside the tree and assets without a key go into the context's tables.
+Json Snapshot(const GameObject& root, WriteContext& ctx);
 
 }  // namespace nk

@@ -160,6 +160,12 @@ TEST_F(TemplateTest, CopiesOfLiveObjectsRemapInnerReferencesAndKeepOuterOnes) {
     ASSERT_EQ(c->waypoints.size(), 1u);
     EXPECT_EQ(c->waypoints[0].get(), outside);
     EXPECT_EQ(c->shout.key, "sfx_shout");
+    ASSERT_TRUE(c->shout);
+
+    auto madeInCode = std::make_shared<const Sound>(Sound{"generated"});
+    brain->shout = AssetRef<Sound>{"", madeInCode};
+    EXPECT_EQ(Instantiate(*g)->GetComponent<Brain>()->shout.get(), madeInCode.get())
+        << "a keyless asset is shared by the copy";
     EXPECT_EQ(copy->transform().position(), (Vec3{3, 0, 4}));
 }
 
