@@ -16,6 +16,7 @@ Engine::Engine() : scene_(std::make_unique<Scene>()), previous_(Running()) {
     Time::Install(&clock_);
     Scene::Install(scene_.get());
     input_ = &Use<Input>();
+    Input::Install(input_);
     mainThread_ = &Use<MainThreadQueue>();
 }
 
@@ -26,6 +27,7 @@ Engine::~Engine() {
     Running() = previous_;
     Time::Install(previous_ ? &previous_->clock_ : nullptr);
     Scene::Install(previous_ ? previous_->scene_.get() : nullptr);
+    Input::Install(previous_ ? previous_->input_ : nullptr);
 }
 
 Engine& Engine::Instance() {

@@ -11,10 +11,7 @@ Input*& Installed() {
 }
 }  // namespace
 
-Input::Input() { Installed() = this; }
-Input::~Input() {
-    if (Installed() == this) Installed() = nullptr;
-}
+void Input::Install(Input* input) { Installed() = input; }
 
 Input& Input::Current() {
     static Input fallback;

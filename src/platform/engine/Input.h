@@ -28,7 +28,9 @@ public:
     static constexpr float kCanvasWidth = 750.f;
     static constexpr float kCanvasHeight = 1330.f;
 
+    // The running engine's input (the engine installs it).
     static Input& Current();
+    static void Install(Input* input);
 
     // Feeds an event; it is delivered in the next Input stage.
     void Push(PointerEvent event);
@@ -42,9 +44,6 @@ public:
     Vec2 pointerPosition() const { return position_; }
     bool multiTouchEnabled() const { return multiTouch_; }
     void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
-
-    Input();
-    ~Input() override;
 
 private:
     std::vector<ScriptedPointer> script_;

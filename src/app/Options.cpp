@@ -1,0 +1,90 @@
+#include "app/Options.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+const char* Usage() {
+    return "usage: nightknife [options]\n"
+           "  --headless            run without a window (everything but drawing)\n"
+           "  --frames N            stop after N frames\n"
+           "  --dt SECONDS          fixed frame time (headless default 1/60)\n"
+           "  --data-dir DIR        folder for saves and settings\n"
+           "  --log-file FILE       also append the log to FILE\n"
+           "  --trace-events        log the name of every dispatched event\n"
+           "  --input FILE          scripted pointer input: '<seconds> down|move|up <x> <y>'\n"
+           "  --report-state FILE   write a JSON summary of the game state at exit\n"
+           "  --help                this text\n";
+}
+
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || v < 0 || v > 1'000'000'000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseSeconds(const std::string& s, float& out) {
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !std::isfinite(v) || v <= 0 || v > 1) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--trace-events") {
+            o.traceEvents = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, o.frames)) {
+                error = "--frames takes a whole number of frames, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--dt") {
+            if (!value(v)) return std::nullopt;
+            float dt;
+            if (!ParseSeconds(v, dt)) {
+                error = "--dt takes seconds above 0 and at most 1, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.dt = dt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--log-file") {
+            if (!value(o.logFile)) return std::nullopt;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return std::nullopt;
+        } else if (a == "--report-state") {
+            if (!value(o.reportStateFile)) return std::nullopt;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// The executable's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    int frames = -1;  // stop after this many frames; -1 runs until quit
+    std::optional<float> dt;  // fixed frame time; headless default 1/60
+    std::string dataDir;
+    std::string logFile;
+    bool traceEvents = false;
+    std::string inputFile;
+    std::string reportStateFile;
+    bool help = false;
+};
+
+// Options, or nothing with `error` saying what is wrong.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* Usage();
+
+}  // namespace app

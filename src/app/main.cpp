@@ -1,0 +1,36 @@
+// Nightknife: the executable.
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include "app/Game.h"
+#include "platform/io/Files.h"
+#include "platform/log/Log.h"
+
+namespace {
+std::atomic<bool> stopRequested{false};
+void OnSignal(int) { stopRequested = true; }
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "nightknife: %s\n%s", error.c_str(), app::Usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(app::Usage(), stdout);
+        return 0;
+    }
+    if (!options->logFile.empty() && !nk::Log::OpenFile(options->logFile)) return 2;
+    if (!options->dataDir.empty()) nk::Files::SetDataFolder(options->dataDir);
+    // Ctrl-C and termination end the run the way quitting does, so the game still saves.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    app::Game game(*options);
+    int code = game.Run(stopRequested);
+    nk::Log::CloseFile();
+    return code;
+}

@@ -1,0 +1,73 @@
+#include "core/GameInit.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/EventManager.h"
+#include "core/LogUtil.h"
+#include "core/Modules.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/templates/ComponentRegistry.h"
+
+namespace Core {
+
+LanguageType GameInit::LanguageFromTag(std::string_view tag) {
+    std::string lower(tag);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c == '_' ? '-' : std::tolower(c));
+    });
+    if (lower != "zh" && !lower.starts_with("zh-")) return LanguageType::EN;
+    // Traditional script, or a region that writes it unless the script says otherwise.
+    auto has = [&lower](std::string_view subtag) {
+        std::string padded = "-" + lower + "-";
+        return padded.find("-" + std::string(subtag) + "-") != std::string::npos;
+    };
+    if (has("hant")) return LanguageType::TW;
+    if (has("hans")) return LanguageType::CN;
+    if (has("tw") || has("hk") || has("mo")) return LanguageType::TW;
+    return LanguageType::CN;
+}
+
+void GameInit::Describe(nk::FieldList<GameInit>& fields) {
+    fields.Field("Language", &GameInit::Language)
+        .Field("runType", &GameInit::runType)
+        .Field("HotFix", &GameInit::HotFix)
+        .Field("PreloadTemplates", &GameInit::PreloadTemplates);
+}
+
+void GameInit::OnCreate() {
+    // The asset system's initialisation starts here once the game has one.
+    HotFix = true;
+    InitLanguage();
+    StartRoutine(Init());
+    nk::Input::Current().SetMultiTouchEnabled(false);
+}
+
+void GameInit::InitLanguage() {
+    if (Language == LanguageType::None) Language = LanguageFromTag(nk::Device::SystemLanguage());
+    // The localisation service takes Language as its current language here.
+}
+
+nk::Routine GameInit::Init() {
+    LogUtil::Init(LogEnableType::Debug);
+    // Content update, then (HotFix) patch loading, each awaited, go here.
+    // Table and run-settings loading start here; the routine then waits frame by frame
+    // until both are present.
+    EventManager::Instance().Dispatch(EventType::ConfigLoaded);
+    // The network front connects here.
+    Modules::Instance().Init();
+    EventManager::Instance().Dispatch(EventType::GameInited);
+    // PreloadTemplates are instantiated here, in list order and not awaited.
+    co_return;
+}
+
+void GameInit::OnApplicationPause(bool pauseStatus) {
+    if (pauseStatus) Modules::Instance().Save();
+}
+
+void GameInit::OnApplicationQuit() {
+    Modules::Instance().Save();
+}
+
+}  // namespace Core

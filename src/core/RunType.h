@@ -1,0 +1,22 @@
+#pragma once
+// Which build the game runs as; it picks the run-settings asset ("<name>Setting").
+
+#include <string_view>
+#include <utility>
+
+namespace Core {
+
+enum class RunType : int { Develop = 0, Debug = 1, Release = 2 };
+
+}  // namespace Core
+
+namespace nk {
+template <class E>
+struct EnumNames;
+}  // namespace nk
+
+template <>
+struct nk::EnumNames<Core::RunType> {
+    static constexpr std::pair<std::string_view, int> kValues[] = {
+        {"Develop", 0}, {"Debug", 1}, {"Release", 2}};
+};

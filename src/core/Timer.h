@@ -1,0 +1,42 @@
+#pragma once
+// One scheduled callback on the scaled game clock: fires once `endTime` is reached, then
+// every `interval` seconds while firings (`loop`) are left. Timers live in shared_ptrs so
+// the scheduler's list and the caller that may cancel it can both hold one; the setters
+// return that pointer, so `timer_ = Schedules::AddTimer(0, f)->SetLoop(-1, 0.2f);` reads
+// as one statement.
+
+#include <any>
+#include <climits>
+#include <functional>
+#include <memory>
+
+#include "core/IRecycleable.h"
+
+namespace Core {
+
+class Timer final : public IRecycleable, public std::enable_shared_from_this<Timer> {
+public:
+    std::function<void()> func;
+    std::function<void(const std::any&)> argFunc;
+    std::any arg;
+    int loop = 1;
+    float interval = 0;
+    float endTime = 0;
+
+    static constexpr int kEndless = INT_MAX;
+
+    bool IsActive() const { return loop > 0; }
+    // Both callbacks empty: a record reset for reuse, no longer anybody's timer.
+    bool Cached() const { return !func && !argFunc; }
+
+    std::shared_ptr<Timer> Init(float delay, std::function<void()> callback);
+    std::shared_ptr<Timer> SetArgCallBack(std::function<void(const std::any&)> callback,
+                                          std::any argument);
+    // A loop of 0 or less repeats without end.
+    std::shared_ptr<Timer> SetLoop(int loops, float seconds);
+    std::shared_ptr<Timer> SetRunTime(float time);
+    void Execute();
+    void OnRecyclele() override;
+};
+
+}  // namespace Core

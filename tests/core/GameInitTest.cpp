@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TestModules.h"
+#include "core/CoreComponents.h"
+#include "core/DontDestory.h"
+#include "core/EventManager.h"
+#include "core/GameInit.h"
+#include "core/LogUtil.h"
+#include "core/Modules.h"
+#include "core/Schedules.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/templates/TemplateLibrary.h"
+
+using namespace Core;
+using coretest::Journal;
+
+namespace {
+
+class GameInitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Reset();
+        coretest::RegisterStandInModules();
+    }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        coretest::ResetModuleState();
+        EventManager::ResetForTests();
+        LogUtil::ResetForTests();
+        Schedules::ResetForTests();
+        nk::Device::ResetForTests();
+    }
+
+    // A GameInit whose fields are set before its creation hooks run, as scene data does.
+    GameInit* Create(LanguageType language) {
+        nk::GameObject* o = engine.scene().CreateObjectForBuild("GameRoot", nullptr);
+        GameInit* init = o->AddComponent<GameInit>();
+        init->Language = language;
+        engine.scene().FinishBuild(*o);
+        return init;
+    }
+
+    nk::Engine engine;
+};
+
+TEST_F(GameInitTest, ConfigLoadedComesBeforeAnyModuleAndGameInitedAfterEveryInit) {
+    std::optional<std::vector<std::string>> atConfig, atInited;
+    bool slotsEmptyAtConfig = false;
+    EventManager& events = EventManager::Instance();
+    events.AddListener(EventType::ConfigLoaded, Listener::Of(this, "config", [&](const std::any&) {
+                           atConfig = Journal();
+                           slotsEmptyAtConfig =
+                               !Modules::Instance().UserModule && !Modules::Instance().LoginModule;
+                       }));
+    events.AddListener(EventType::GameInited, Listener::Of(this, "inited", [&](const std::any&) {
+                           atInited = Journal();
+                       }));
+
+    nk::GameObject* root = engine.scene().CreateObject("GameRoot");
+    root->AddComponent<DontDestory>();
+    root->AddComponent<Schedules>();
+    root->AddComponent<GameInit>();
+
+    ASSERT_TRUE(atConfig && atInited) << "with nothing to wait for, start-up runs at creation";
+    EXPECT_TRUE(atConfig->empty());
+    EXPECT_TRUE(slotsEmptyAtConfig);
+    std::vector<std::string> inits;
+    for (const std::string& e : *atInited)
+        if (e.starts_with("init ")) inits.push_back(e);
+    EXPECT_EQ(inits,
+              (std::vector<std::string>{"init Login", "init User", "init Level", "init Role"}));
+    EXPECT_TRUE(LogUtil::IsShowDebug() && LogUtil::IsShowError() && !LogUtil::IsShowAssert());
+    EXPECT_FALSE(engine.input().multiTouchEnabled());
+
+    // Later frames start nothing again.
+    Journal().clear();
+    for (int i = 0; i < 3; ++i) engine.Frame(1.f / 60);
+    EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(GameInitTest, PauseSavesOnceResumeSavesNothingQuitSaves) {
+    Create(LanguageType::CN);
+    Journal().clear();
+    engine.SendPause(true);
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"save Login", "save User", "save Level", "save Role"}));
+    Journal().clear();
+    engine.SendPause(false);
+    EXPECT_TRUE(Journal().empty());
+    engine.SendQuit();
+    EXPECT_EQ(Journal().size(), 4u);
+}
+
+TEST_F(GameInitTest, SceneDataFillsTheFieldsButHotFixIsForcedOn) {
+    RegisterCoreComponents();
+    nk::TemplateLibrary library;
+    ASSERT_TRUE(library.Add("Boot", R"({"name": "Boot", "components": [
+        {"type": "DontDestory"}, {"type": "Schedules"},
+        {"type": "GameInit", "fields": {"Language": "TW", "runType": "Release",
+                                        "HotFix": false, "PreloadTemplates": ["A", "B"]}}]})"));
+    nk::GameObject* boot = library.Instantiate("Boot");
+    ASSERT_NE(boot, nullptr);
+    GameInit* init = boot->GetComponent<GameInit>();
+    ASSERT_NE(init, nullptr);
+    EXPECT_TRUE(init->HotFix);
+    EXPECT_EQ(init->Language, LanguageType::TW);
+    EXPECT_EQ(init->runType, RunType::Release);
+    EXPECT_EQ(init->PreloadTemplates, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(Schedules::Instance, boot->GetComponent<Schedules>());
+    EXPECT_TRUE(engine.scene().IsPersistent(*boot));
+}
+
+TEST_F(GameInitTest, LanguageNoneIsChosenFromTheDeviceAnyOtherValueStands) {
+    struct Case {
+        const char* device;
+        LanguageType configured, expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"zh-TW", LanguageType::None, LanguageType::TW},
+             {"fr-FR", LanguageType::None, LanguageType::EN},
+             {"zh-CN", LanguageType::None, LanguageType::CN},
+             {"zh-CN", LanguageType::EN, LanguageType::EN},
+             {"en-US", LanguageType::CN, LanguageType::CN},
+         }) {
+        coretest::ResetModuleState();
+        nk::Device::SetSystemLanguageForTests(c.device);
+        EXPECT_EQ(Create(c.configured)->Language, c.expected) << c.device;
+    }
+}
+
+TEST(GameInitLanguage, DeviceTagsMapToSimplifiedTraditionalOrEnglish) {
+    struct Case {
+        const char* tag;
+        LanguageType expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"zh", LanguageType::CN},
+             {"zh-CN", LanguageType::CN},
+             {"zh-Hans", LanguageType::CN},
+             {"zh-SG", LanguageType::CN},
+             {"zh_CN", LanguageType::CN},
+             {"zh-Hans-HK", LanguageType::CN},
+             {"zh-TW", LanguageType::TW},
+             {"zh-HK", LanguageType::TW},
+             {"zh-MO", LanguageType::TW},
+             {"zh-Hant", LanguageType::TW},
+             {"zh-Hant-CN", LanguageType::TW},
+             {"ZH-tw", LanguageType::TW},
+             {"en", LanguageType::EN},
+             {"fr-FR", LanguageType::EN},
+             {"zhx", LanguageType::EN},
+             {"", LanguageType::EN},
+         }) {
+        EXPECT_EQ(GameInit::LanguageFromTag(c.tag), c.expected) << c.tag;
+    }
+}
+
+// Sets locale variables for one test and puts the old values back.
+class LocaleEnvironment {
+public:
+    LocaleEnvironment() {
+        for (const char* name : kNames) {
+            const char* v = std::getenv(name);
+            saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+            unsetenv(name);
+        }
+    }
+    ~LocaleEnvironment() {
+        for (size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i])
+                setenv(kNames[i], saved_[i]->c_str(), 1);
+            else
+                unsetenv(kNames[i]);
+        }
+    }
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+
+private:
+    std::vector<std::optional<std::string>> saved_;
+};
+
+TEST(Device, SystemLanguageReadsTheLocaleEnvironmentInOrder) {
+    LocaleEnvironment env;
+    nk::Device::ResetForTests();
+    EXPECT_EQ(nk::Device::SystemLanguage(), "en");
+    setenv("LANG", "de_DE.UTF-8", 1);
+    EXPECT_EQ(nk::Device::SystemLanguage(), "de-DE");
+    setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
+    EXPECT_EQ(nk::Device::SystemLanguage(), "zh-TW");
+    setenv("LC_ALL", "", 1);
+    EXPECT_EQ(nk::Device::SystemLanguage(), "zh-TW") << "an empty variable is skipped";
+    setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(nk::Device::SystemLanguage(), "en");
+    nk::Device::SetSystemLanguageForTests("fr-FR");
+    EXPECT_EQ(nk::Device::SystemLanguage(), "fr-FR");
+    nk::Device::ResetForTests();
+
+    struct Case {
+        const char *locale, *tag;
+    };
+    for (const Case& c : std::vector<Case>{{"zh_CN.UTF-8", "zh-CN"},
+                                           {"zh_TW", "zh-TW"},
+                                           {"POSIX", "en"},
+                                           {"C.UTF-8", "en"},
+                                           {"en_us.utf8@euro", "en-US"},
+                                           {"sr_RS@latin", "sr-RS"},
+                                           {"zh_hant_tw", "zh-Hant-TW"},
+                                           {"fr", "fr"}}) {
+        EXPECT_EQ(nk::Device::LanguageTagFromLocale(c.locale), c.tag) << c.locale;
+    }
+}
+
+TEST(DontDestory, KeepsItsWholeTreeThroughASceneLoad) {
+    nk::Engine engine;
+    nk::GameObject* kept = engine.scene().CreateObject("Kept");
+    nk::Ref<nk::GameObject> child(engine.scene().CreateObject("Child", &kept->transform()));
+    nk::Ref<nk::GameObject> dropped(engine.scene().CreateObject("Dropped"));
+    kept->AddComponent<DontDestory>();
+    engine.scene().UnloadNonPersistent();
+    engine.Frame(1.f / 60);
+    EXPECT_TRUE(child);
+    EXPECT_FALSE(dropped);
+}
+
+}  // namespace

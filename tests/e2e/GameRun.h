@@ -1,0 +1,29 @@
+#pragma once
+// Runs the game executable as a child process and keeps what it printed.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+    bool Contains(const std::string& fragment) const {
+        return output.find(fragment) != std::string::npos;
+    }
+    size_t Find(const std::string& fragment) const { return output.find(fragment); }
+};
+
+GameRun RunGame(const std::vector<std::string>& args);
+
+// A fresh data folder, removed again when the test ends.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
