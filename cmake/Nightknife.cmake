@@ -22,8 +22,10 @@ function(nk_test prefix name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   nk_warnings(${name})
-  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "NK_CONTENT_DIR=${PROJECT_BINARY_DIR}/content;NK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # Where the tests find the repository and the built content, wherever ctest runs them.
+  target_compile_definitions(${name} PRIVATE
+    NK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NK_CONTENT_DIR="${PROJECT_BINARY_DIR}/content")
+  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 30)
 endfunction()
 
 # Adds a subfolder only once it exists, so folders can land one at a time.

@@ -1,0 +1,1 @@
+nk_bench(bench_assets DEPS nk_assets)

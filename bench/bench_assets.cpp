@@ -1,0 +1,115 @@
+// The pool's hand-back and take (what effects, bullets and pickups do all through play),
+// the pooled answer of InstantiateTemplateAsync, and one load of a cached asset from request
+// to completion. Counters show heap allocations per operation.
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "assets/ResManager.h"
+#include "platform/assets/AssetSystem.h"
+#include "platform/engine/Engine.h"
+
+// Counts heap allocations. GCC reads the malloc/free pair inside these replacements as a
+// mismatch; it is the replacement itself.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct World {
+    World() {
+        std::string pattern = (fs::temp_directory_path() / "nk-bench-assets-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        std::ofstream(folder / "Greeting.json") << "hello";
+        std::ofstream(folder / "catalog.json")
+            << R"({"assets": [{"key": "Greeting", "type": "text", "file": "Greeting.json"}]})";
+        nk::AssetSystem::SetContentDir(folder.string());
+        Core::ResManager::ResetForTests();
+        manager = engine.scene().CreateObject("ResManager")->AddComponent<Core::ResManager>();
+    }
+    ~World() {
+        nk::AssetSystem::SetContentDir("");
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    fs::path folder;
+    nk::Engine engine;
+    Core::ResManager* manager = nullptr;
+};
+
+void PerOperation(benchmark::State& state, long allocations) {
+    state.counters["allocs/op"] =
+        benchmark::Counter(double(allocations) / double(state.iterations()));
+}
+
+void BM_PoolHandBackAndTake(benchmark::State& state) {
+    World w;
+    nk::GameObject* o = w.engine.scene().CreateObject("eff_hurt_enemy(Clone)");
+    const std::string key = "eff_hurt_enemy";
+    long before = gAllocations;
+    for (auto _ : state) {
+        w.manager->ReturnObject(o);
+        o = w.manager->GetObject(key);
+        benchmark::DoNotOptimize(o);
+    }
+    PerOperation(state, gAllocations - before);
+}
+BENCHMARK(BM_PoolHandBackAndTake);
+
+void BM_InstantiateTemplateFromPool(benchmark::State& state) {
+    World w;
+    nk::GameObject* o = w.engine.scene().CreateObject("eff_hurt_enemy(Clone)");
+    const std::string key = "eff_hurt_enemy";
+    std::function<void(nk::GameObject*)> taken = [&](nk::GameObject* got) { o = got; };
+    long before = gAllocations;
+    for (auto _ : state) {
+        w.manager->ReturnObject(o);
+        w.manager->InstantiateTemplateAsync(key, taken);
+    }
+    PerOperation(state, gAllocations - before);
+}
+BENCHMARK(BM_InstantiateTemplateFromPool);
+
+void BM_CachedLoadToCompletion(benchmark::State& state) {
+    World w;
+    nk::AssetSystem& assets = nk::AssetSystem::Current();
+    int done = 0;
+    std::function<void(std::shared_ptr<const nk::TextAsset>)> count =
+        [&](std::shared_ptr<const nk::TextAsset>) { ++done; };
+    assets.Load<nk::TextAsset>("Greeting", "", count);
+    w.engine.Frame(1.f / 60);
+    long before = gAllocations;
+    for (auto _ : state) {
+        assets.Load<nk::TextAsset>("Greeting", "", count);
+        w.engine.Frame(1.f / 60);
+    }
+    PerOperation(state, gAllocations - before);
+    if (done != int(state.iterations()) + 1) state.SkipWithError("a load did not complete");
+}
+BENCHMARK(BM_CachedLoadToCompletion);
+
+}  // namespace
+
+BENCHMARK_MAIN();

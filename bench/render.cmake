@@ -1,0 +1,1 @@
+nk_bench(bench_render DEPS nk_platform_render)

@@ -1,0 +1,125 @@
+#include "assets/ResManager.h"
+
+#include "platform/io/Files.h"
+#include "platform/scene/Scene.h"
+
+namespace Core {
+
+ResManager* ResManager::Instance = nullptr;
+std::optional<std::string> ResManager::m_localDataPath;
+
+void ResManager::OnCreate() {
+    if (Instance) return;  // a second manager stays inert
+    Instance = this;
+    Label(label);
+    _poolManager = std::make_unique<PoolManager>(&transform());
+    gameObject().scene().DontDestroyOnLoad(&gameObject());
+}
+
+void ResManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void ResManager::ResetForTests() {
+    Instance = nullptr;
+    m_localDataPath.reset();
+}
+
+void ResManager::Label(ResourceLabel value) {
+    label = value;
+    labelName.clear();
+    if (value == ResourceLabel::None) return;
+    for (const auto& [name, number] : nk::EnumNames<ResourceLabel>::kValues)
+        if (number == static_cast<int>(value)) labelName = std::string(name);
+}
+
+const std::string& ResManager::LocalDataPath() {
+    if (!m_localDataPath) {
+        // The data folder ends in '/', GAME_DATA_PATH starts with one: join them once.
+        std::string folder = nk::Files::DataFolder();
+        while (!folder.empty() && folder.back() == '/') folder.pop_back();
+        m_localDataPath = folder + GAME_DATA_PATH;
+    }
+    return *m_localDataPath;
+}
+
+std::string ResManager::ChosenLabel(const std::optional<std::string>& loadLabel) const {
+    if (!loadLabel) return "";
+    if (loadLabel->empty() && labelName.empty()) return "";
+    return labelName.empty() ? *loadLabel : labelName;
+}
+
+void ResManager::PreLoadTemplateAsync(const std::string& name, int count, nk::Transform* parent,
+                                      const std::optional<std::string>& loadLabel) {
+    if (count <= 0) return;
+    std::string chosen = ChosenLabel(loadLabel);
+    nk::AssetSystem& assets = nk::AssetSystem::Current();
+    nk::Ref<ResManager> self(this);
+    for (int i = 0; i < count; ++i)
+        assets.InstantiateAsync(name, chosen, parent, [self](nk::GameObject* obj) {
+            if (self) self->ReturnObject(obj);
+        });
+}
+
+void ResManager::InstantiateTemplateAsync(const std::string& name,
+                                          std::function<void(nk::GameObject*)> callBack,
+                                          nk::Transform* parent,
+                                          const std::optional<std::string>& loadLabel) {
+    if (nk::GameObject* pooled = GetObject(name)) {
+        pooled->transform().SetParent(parent, true);
+        if (callBack) callBack(pooled);
+        return;
+    }
+    nk::AssetSystem::Current().InstantiateAsync(name, ChosenLabel(loadLabel), parent,
+                                                std::move(callBack));
+}
+
+void ResManager::LoadScene(const std::string& sceneName,
+                           std::function<void(const nk::SceneInstance&)> callBack) {
+    nk::AssetSystem::Current().LoadSceneAsync(sceneName, nk::LoadSceneMode::Single,
+                                              std::move(callBack));
+}
+
+void ResManager::ReleaseScene(const nk::SceneInstance& scene,
+                              std::function<void(const nk::SceneInstance&)> callBack) {
+    nk::AssetSystem::Current().UnloadSceneAsync(scene, std::move(callBack));
+}
+
+bool ResManager::HasObject(const std::string& name) {
+    return _poolManager && _poolManager->HasObject(name);
+}
+
+nk::GameObject* ResManager::GetObject(const std::string& name) {
+    return _poolManager ? _poolManager->GetObject(name) : nullptr;
+}
+
+void ResManager::ReturnObject(nk::GameObject* obj) {
+    if (obj && _poolManager) _poolManager->ReturnObject(obj);
+}
+
+void ResManager::ClearCache() {
+    if (_poolManager) _poolManager->Clear();
+}
+
+std::string ResManager::LocalFilePath(const std::string& name, const std::string& suffix) {
+    return LocalDataPath() + name + suffix;
+}
+
+std::string ResManager::LoadLocalFile(const std::string& name, const std::string& suffix) {
+    std::string path = LocalFilePath(name, suffix);
+    if (!nk::Files::Exists(path)) return "";
+    std::optional<std::string> text = nk::Files::ReadText(path);
+    if (!text) {
+        nk::Log::Error("cannot read local file " + path);
+        return "";
+    }
+    return *text;
+}
+
+void ResManager::SaveLocalFile(const std::string& name, const std::string& data,
+                               const std::string& suffix) {
+    // Write-to-temporary-then-rename: a crash mid-save leaves the previous file whole.
+    nk::Files::WriteTextAtomic(LocalFilePath(name, suffix), data);
+}
+
+}  // namespace Core

@@ -1,0 +1,42 @@
+#pragma once
+// The build's run settings: report server, versions, the advertisement bypass, and the
+// keys and addresses of the services the build talks to. One JSON asset per run type
+// ("DevelopSetting", "DebugSetting", "ReleaseSetting", asset type "settings").
+//
+// Several values are account keys; they are configuration, never written to the log.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/RunType.h"
+
+namespace Core {
+
+struct GameSetting {
+    std::string ReportUrl;     // report server address with one "{0}" for the request path
+    std::string ReportGameId;  // empty: reporting is off
+    int ABVersion = 0;
+    std::string AppVersion;
+    std::string PkgVersion;
+    bool isSkipAd = false;  // rewarded buttons grant at once, without an advertisement
+    ::Core::RunType RunType = ::Core::RunType::Debug;
+
+    // Service keys and addresses fixed with the build.
+    std::string AdSdkKey;        // ad mediation SDK key
+    std::string InterstitialId;  // ad-unit identifiers
+    std::string RewardVideoId;
+    std::string BannerId;
+    std::string AfDevKey;       // install-attribution developer key
+    std::string AfAppId;        // install-attribution application id
+    std::string PatchKey;       // asset key of the code patch
+    std::string PatchSignKey;   // public key the code patch must be signed with (hex)
+    std::string GameServerUrl;  // game server address with one "{0}" for the request path
+
+    // Reads a settings file; nothing, and `error` says why, when the text is not one.
+    static std::optional<GameSetting> Parse(const std::string& text, std::string& error);
+    // Makes the asset system turn "settings" files into GameSetting assets (idempotent).
+    static void RegisterLoader();
+};
+
+}  // namespace Core

@@ -1,0 +1,140 @@
+#include "gameplay/viewcone/IndicatorUtil.h"
+
+#include <algorithm>
+#include <bit>
+#include <unordered_set>
+
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Layers.h"
+
+namespace Core {
+using nk::Quat;
+using nk::Vec2;
+using nk::Vec3;
+
+namespace {
+
+struct ExactHash {
+    size_t operator()(const Vec3& v) const {
+        size_t h = std::bit_cast<uint32_t>(v.x);
+        h = h * 1000003u ^ std::bit_cast<uint32_t>(v.y);
+        return h * 1000003u ^ std::bit_cast<uint32_t>(v.z);
+    }
+};
+
+Vec3 RotateAboutUp(Vec3 v, float degrees) { return Quat::AngleAxis(degrees, Vec3::Up()) * v; }
+
+}  // namespace
+
+std::vector<Vec3> IndicatorUtil::CollectWallPointList(std::span<nk::MeshFilter* const> walls,
+                                                      const nk::Transform& ground,
+                                                      float viewMeshHeight) {
+    std::unordered_set<Vec3, ExactHash> seen;
+    std::vector<Vec3> distinct;  // in first-seen order, so the result is repeatable
+    for (nk::MeshFilter* wall : walls) {
+        if (!wall || !wall->sharedMesh()) continue;
+        nk::Mat4 toWorld = wall->transform().localToWorldMatrix();
+        for (Vec3 v : wall->sharedMesh()->vertices()) {
+            Vec3 world = toWorld.MultiplyPoint(v);
+            if (seen.insert(world).second) distinct.push_back(world);
+        }
+    }
+    float groundY = ground.position().y;
+    std::vector<Vec3> corners;
+    for (Vec3 p : distinct)
+        if (p.y <= groundY) corners.push_back({p.x, viewMeshHeight, p.z});
+    return corners;
+}
+
+std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin,
+                                                           float viewMaxDistance,
+                                                           float rayReach) {
+    static const int wallMask = nk::LayerMask::Bit(nk::Layers::kWall);
+    std::array<Vec3, 3> dirs = {dir, RotateAboutUp(dir, kSideRayOffset),
+                                RotateAboutUp(dir, -kSideRayOffset)};
+    std::array<Vec3, 3> ends;
+    for (int i = 0; i < 3; ++i) {
+        nk::RaycastHit hit;
+        ends[i] = nk::Physics::Raycast(origin, dirs[i], hit, rayReach, wallMask)
+                      ? hit.point
+                      : origin + dirs[i] * viewMaxDistance;
+    }
+    return ends;
+}
+
+void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList, Vec3 position,
+                                         Vec3 forward, float viewAngle, float viewDistance,
+                                         std::vector<Vec3>& out, ViewConeBuffers& buffers,
+                                         float rayReach) {
+    out.clear();
+    float halfAngle = viewAngle * 0.5f;
+    auto append = [&](Vec3 dir) {
+        std::array<Vec3, 3> ends = CheckObstaclePointByDir(dir, position, viewDistance, rayReach);
+        out.insert(out.end(), ends.begin(), ends.end());
+    };
+    for (Vec3 corner : wallPointList) {
+        Vec3 dir = (corner - position).Normalized();
+        // A corner on the edge itself counts as inside; the tolerance absorbs acos rounding.
+        if (Vec3::Angle(forward, dir) <= halfAngle + 1e-4f) append(dir);
+    }
+    append(RotateAboutUp(forward, halfAngle).Normalized());
+    append(RotateAboutUp(forward, -halfAngle).Normalized());
+    Sort(position, out, forward, buffers);
+}
+
+float IndicatorUtil::SortKey(Vec3 origin, Vec3 point, Vec3 forward) {
+    Vec3 dir = (point - origin).Normalized();
+    float angle = Vec3::Angle(forward, dir);
+    return Vec3::Dot(Vec3::Up(), Vec3::Cross(forward, dir)) >= 0 ? angle : -angle;
+}
+
+void IndicatorUtil::Sort(Vec3 origin, std::vector<Vec3>& list, Vec3 forward,
+                         ViewConeBuffers& buffers) {
+    // Each key once, rather than two angle computations per comparison.
+    buffers.keyed.clear();
+    for (Vec3 p : list) buffers.keyed.emplace_back(SortKey(origin, p, forward), p);
+    std::sort(buffers.keyed.begin(), buffers.keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < list.size(); ++i) list[i] = buffers.keyed[i].second;
+}
+
+void IndicatorUtil::CreateMesh(const std::vector<Vec3>& pointList, const nk::Transform& viewQuad,
+                               nk::MeshFilter& filter, ViewConeBuffers& buffers) {
+    nk::Mesh& mesh = *filter.mesh();
+    mesh.Clear();
+    nk::Mat4 toLocal = viewQuad.worldToLocalMatrix();
+    buffers.vertices.clear();
+    buffers.uvs.clear();
+    for (Vec3 p : pointList) {
+        Vec3 v = toLocal.MultiplyPoint(p);
+        buffers.vertices.push_back(v);
+        buffers.uvs.push_back({v.x, v.z});
+    }
+    mesh.SetVertices(buffers.vertices);
+    mesh.SetUVs(buffers.uvs);
+    buffers.indices.clear();
+    for (uint32_t k = 0; k + 2 < pointList.size(); ++k) {
+        buffers.indices.push_back(0);
+        buffers.indices.push_back(k + 1);
+        buffers.indices.push_back(k + 2);
+    }
+    mesh.SetTriangles(buffers.indices);
+}
+
+void IndicatorUtil::RefreashViewQuad(const std::vector<Vec3>& wallPointList,
+                                     const nk::Transform& parent, Vec3 origin, float viewAngle,
+                                     float viewDistance, const nk::Transform& viewQuad,
+                                     nk::MeshFilter& filter, ViewConeBuffers& buffers,
+                                     float rayReach) {
+    Vec3 forward = parent.forward();
+    std::vector<Vec3>& list = buffers.points;
+    GetObstaclePointList(wallPointList, origin, forward, viewAngle, viewDistance, list, buffers,
+                         rayReach);
+    list.insert(list.begin(), origin);
+    CreateMesh(list, viewQuad, filter, buffers);
+}
+
+}  // namespace Core

@@ -1,0 +1,71 @@
+#pragma once
+// Builds a guard's view cone: a floor fan that stops at the first wall in every
+// direction and wraps around wall corners. Corners are collected once per map; every
+// frame each guard casts three rays per corner inside its cone plus the two edge
+// triples, sorts the ray ends by angle and rewrites its cone mesh as a fan.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/math/Vec.h"
+
+namespace nk {
+class MeshFilter;
+class Transform;
+}  // namespace nk
+
+namespace Core {
+
+// Working arrays a cone rebuild fills; the owner keeps them so frames don't allocate.
+struct ViewConeBuffers {
+    std::vector<nk::Vec3> points;  // apex first, then the sorted ray ends
+    std::vector<std::pair<float, nk::Vec3>> keyed;
+    std::vector<nk::Vec3> vertices;
+    std::vector<nk::Vec2> uvs;
+    std::vector<uint32_t> indices;
+};
+
+class IndicatorUtil {
+public:
+    static constexpr float kRayReach = 100.f;
+    static constexpr float kSideRayOffset = 0.1f;  // degrees each side of an aimed ray
+
+    // Floor corners of the walls' meshes in world space (each distinct point once), lifted
+    // to the view height; vertices above the ground's height (wall tops) are dropped.
+    static std::vector<nk::Vec3> CollectWallPointList(std::span<nk::MeshFilter* const> walls,
+                                                      const nk::Transform& ground,
+                                                      float viewMeshHeight);
+
+    // Rewrites `filter`'s mesh with the cone seen from `origin` along `parent`'s forward.
+    static void RefreashViewQuad(const std::vector<nk::Vec3>& wallPointList,
+                                 const nk::Transform& parent, nk::Vec3 origin, float viewAngle,
+                                 float viewDistance, const nk::Transform& viewQuad,
+                                 nk::MeshFilter& filter, ViewConeBuffers& buffers,
+                                 float rayReach = kRayReach);
+
+    // The sorted ray ends (no apex) into `out`, which is cleared first.
+    static void GetObstaclePointList(const std::vector<nk::Vec3>& wallPointList,
+                                     nk::Vec3 position, nk::Vec3 forward, float viewAngle,
+                                     float viewDistance, std::vector<nk::Vec3>& out,
+                                     ViewConeBuffers& buffers, float rayReach = kRayReach);
+
+    // Ends of the rays along `dir` and 0.1 degrees to either side; a ray that meets no
+    // wall ends at origin + direction * viewMaxDistance.
+    static std::array<nk::Vec3, 3> CheckObstaclePointByDir(nk::Vec3 dir, nk::Vec3 origin,
+                                                           float viewMaxDistance,
+                                                           float rayReach = kRayReach);
+
+    // Orders points by their signed angle from `forward` around `origin`: left edge first,
+    // clockwise seen from above.
+    static void Sort(nk::Vec3 origin, std::vector<nk::Vec3>& list, nk::Vec3 forward,
+                     ViewConeBuffers& buffers);
+    static float SortKey(nk::Vec3 origin, nk::Vec3 point, nk::Vec3 forward);
+
+    // Fan mesh around pointList[0] in `viewQuad`'s local space; uv = local (x, z).
+    static void CreateMesh(const std::vector<nk::Vec3>& pointList, const nk::Transform& viewQuad,
+                           nk::MeshFilter& filter, ViewConeBuffers& buffers);
+};
+
+}  // namespace Core

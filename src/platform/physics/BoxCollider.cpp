@@ -1,0 +1,12 @@
+#include "platform/physics/BoxCollider.h"
+
+namespace nk {
+
+WorldShape BoxCollider::ComputeWorldShape() const {
+    Pose pose = WorldPose();
+    Vec3 s = Vec3::Scale(size, pose.scale) * 0.5f;
+    return WorldShape::Box(pose.Apply(center), pose.rotation,
+                           {std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+}
+
+}  // namespace nk

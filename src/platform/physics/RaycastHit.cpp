@@ -1,0 +1,15 @@
+#include "platform/physics/RaycastHit.h"
+
+#include "platform/physics/Collider.h"
+
+namespace nk {
+
+GameObject* RaycastHit::gameObject() const {
+    return collider ? &collider->gameObject() : nullptr;
+}
+
+Transform* RaycastHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+
+}  // namespace nk

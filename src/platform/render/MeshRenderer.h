@@ -1,0 +1,18 @@
+#pragma once
+// Draws the mesh of the MeshFilter on the same object.
+
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Renderer.h"
+
+namespace nk {
+
+class MeshRenderer final : public Renderer {
+public:
+    const Mesh* drawMesh() const override;
+
+private:
+    // Looked up again only when the filter is gone (or was added after the renderer).
+    mutable Ref<MeshFilter> filter_;
+};
+
+}  // namespace nk

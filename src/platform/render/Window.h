@@ -1,0 +1,86 @@
+#pragma once
+// The game's window: portrait, the 750x1330 design size scaled to fit the display,
+// resizable, with an OpenGL ES 3.0 context. The canvas keeps its aspect inside the
+// window (bars fill the rest); pointer events arrive in canvas units.
+// Offscreen (or without a display) it renders into a hidden surface of exactly the
+// requested size, which tests and screenshots use.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Vec.h"
+#include "platform/render/RenderBackend.h"
+
+struct SDL_Window;
+
+namespace nk {
+
+class Engine;
+class RenderSystem;
+
+enum class WindowEventType {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    Quit,
+    FocusGained,
+    FocusLost,
+    Minimized,
+    Restored,
+    Resized,
+};
+
+struct WindowEvent {
+    WindowEventType type;
+    Vec2 position;        // canvas units, origin bottom-left, y up (pointer events)
+    int pointer = -1;     // -1 the mouse, otherwise a touch finger
+    bool primary = true;  // the first pointer down; the game follows this one
+};
+
+class Window {
+public:
+    static constexpr int kDesignWidth = 750;
+    static constexpr int kDesignHeight = 1330;
+
+    // Null (with the reason logged and in `error`) when no window or context can be made.
+    static std::unique_ptr<Window> Create(int width, int height, bool offscreen,
+                                          std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Appends what happened since the last call.
+    void PollEvents(std::vector<WindowEvent>& out);
+    void Swap();
+
+    bool offscreen() const { return offscreen_; }
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+    // Where the canvas sits in the framebuffer, in pixels from the bottom-left.
+    PixelRect canvasRect() const { return canvasRect_; }
+    // Canvas units of a point given in window coordinates (origin top-left).
+    Vec2 ToCanvas(float windowX, float windowY) const;
+
+    // Hands the window's size to the render system; call before each frame.
+    void ApplyTo(RenderSystem& render) const;
+    // Pointer events of the primary pointer go to the engine's input; minimise, focus
+    // and quit become the application events (quit also asks the engine to stop).
+    static void Forward(const WindowEvent& event, Engine& engine);
+
+private:
+    Window() = default;
+    void UpdateSize();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool offscreen_ = false;
+    int windowWidth_ = 0, windowHeight_ = 0;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    PixelRect canvasRect_;
+    long long primaryFinger_ = -1;
+    bool primaryDown_ = false;
+    bool mouseDown_ = false;
+};
+
+}  // namespace nk

@@ -1,0 +1,27 @@
+#pragma once
+// The player's balance per currency type. Balances keep the order in which their types
+// first appeared, which is the order the save file lists them in.
+
+#include <utility>
+#include <vector>
+
+#include "progress/CurrencyType.h"
+
+namespace Core {
+
+class Currency {
+public:
+    void Add(const CurrencyType& type, int value) { Slot(type.TypeValue()) += value; }
+    // No lower bound: the callers check prices first.
+    void Sub(const CurrencyType& type, int value) { Slot(type.TypeValue()) -= value; }
+    void Set(const CurrencyType& type, int value) { Slot(type.TypeValue()) = value; }
+    int Get(const CurrencyType& type) const;
+
+    // Type value -> balance; a type never changed has no entry and a balance of 0.
+    std::vector<std::pair<int, int>> curDict;
+
+private:
+    int& Slot(int typeValue);
+};
+
+}  // namespace Core

@@ -1,0 +1,52 @@
+#pragma once
+// The player's whole persistent state: identity and A/B groups, balances, the position in
+// the level chain, health and skins. Saved as one compact JSON object whose members carry
+// these names, in this order.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "progress/Currency.h"
+#include "progress/LocalDateTime.h"
+
+namespace Core {
+
+// The first A/B group (`abType`): which map table the profile plays.
+enum class ABType { A = 4, B = 5 };
+
+class User {
+public:
+    std::string Uid;
+    std::optional<std::string> Token;  // never set by the game: saved as null
+    int abType = 0;
+    bool IsA = false;  // second A/B flag: the lighting variant
+    ::Core::Currency Currency;
+    int Level = 0;
+    int Node = 0;
+    int RandomLevel = 0;  // 0 while no random level has started
+    int RandomCount = 0;
+    int RandomNode = 0;
+    int TempMoney = 0;  // banked by the finished nodes of the current level
+    int TempScore = 0;
+    int Health = 0;
+    int skin = 0;
+    std::vector<int> unlockSkins;  // in the order they were obtained
+    float skinProgress = 0;        // full at 1
+    LocalDateTime CreateTime;
+    LocalDateTime LastLoginTime;
+
+    const std::string& UserName() const;
+    void SetUserName(std::string name) { userName = std::move(name); }
+
+    std::string ToJson() const;
+    // Members are matched by name and missing ones keep their empty value; nothing, and
+    // `error` says why, when the text is not a profile (bad JSON or a member of the wrong
+    // kind).
+    static std::optional<User> FromJson(const std::string& text, std::string& error);
+
+private:
+    std::optional<std::string> userName;
+};
+
+}  // namespace Core

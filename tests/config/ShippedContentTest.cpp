@@ -1,0 +1,171 @@
+// The tables and run settings the game ships, loaded the way the game loads them, and
+// checked for the links between them that play relies on.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "config/ConfigLevel.h"
+#include "config/ConfigMapA.h"
+#include "config/ConfigMapB.h"
+#include "config/ConfigMapRendererA.h"
+#include "config/ConfigMapRendererB.h"
+#include "config/ConfigSkin.h"
+#include "config/DataManager.h"
+#include "config/GameSetting.h"
+#include "config/Global.h"
+#include "config/I18nCommons.h"
+#include "config/TableFixture.h"
+#include "platform/io/Files.h"
+
+using Core::DataManager;
+
+namespace nktest {
+namespace {
+
+bool IsColourCode(const std::string& code) {
+    if (code.size() != 6) return false;
+    for (char c : code)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+class ShippedContentTest : public TableFixture {
+protected:
+    void SetUp() override {
+        TableFixture::SetUp();
+        content_ = std::filesystem::path(NK_SOURCE_DIR) / "content";
+    }
+    std::string Read(const std::filesystem::path& path) {
+        auto text = nk::Files::ReadText(path.string());
+        EXPECT_TRUE(text) << path;
+        return text.value_or("");
+    }
+    std::filesystem::path content_;
+};
+
+TEST_F(ShippedContentTest, TablesLoadCleanAndAgreeWithEachOther) {
+    for (const char* table :
+         {"ConfigI18nCommons", "ConfigLevel", "ConfigMapA", "ConfigMapB", "ConfigMapRendererA",
+          "ConfigMapRendererB", "ConfigSkin", "Global", "I18nCommons"}) {
+        AddAsset(table, "text", Read(content_ / "tables" / (std::string(table) + ".json")));
+    }
+    Start();
+    LoadAll();
+    EXPECT_EQ(Problems(), 0);
+    DataManager& data = DataManager::Instance();
+
+    auto levels = data.GetContainer<Core::ConfigLevelContainer>();
+    auto mapsA = data.GetContainer<Core::ConfigMapAContainer>();
+    auto mapsB = data.GetContainer<Core::ConfigMapBContainer>();
+    auto lightA = data.GetContainer<Core::ConfigMapRendererAContainer>();
+    auto lightB = data.GetContainer<Core::ConfigMapRendererBContainer>();
+
+    EXPECT_GE(levels->GetList().size(), 6u);
+    EXPECT_NE(levels->GetDataBean(1), nullptr);  // a new profile starts there
+    bool anyRewarded = false;
+    for (const auto& level : levels->GetList()) {
+        SCOPED_TRACE("level " + std::to_string(level->id));
+        anyRewarded |= level->is_rewarded;
+        EXPECT_GE(level->node_ids.size(), 1u);
+        EXPECT_LE(level->node_ids.size(), 4u);
+        std::set<int> nodes(level->node_ids.begin(), level->node_ids.end());
+        EXPECT_EQ(nodes.size(), level->node_ids.size());  // a node is found by its map id
+        for (int mapId : level->node_ids) {
+            auto a = mapsA->GetDataBean(mapId);
+            auto b = mapsB->GetDataBean(mapId);
+            ASSERT_NE(a, nullptr) << mapId;
+            ASSERT_NE(b, nullptr) << mapId;
+            for (const Core::ConfigMapRow* row :
+                 {static_cast<const Core::ConfigMapRow*>(a.get()),
+                  static_cast<const Core::ConfigMapRow*>(b.get())}) {
+                EXPECT_FALSE(row->res.empty()) << mapId;
+                EXPECT_GT(row->money, 0) << mapId;
+                EXPECT_GT(row->score, 0) << mapId;
+                EXPECT_NE(lightA->GetDataBean(row->renderer_id), nullptr) << mapId;
+                EXPECT_NE(lightB->GetDataBean(row->renderer_id), nullptr) << mapId;
+            }
+        }
+    }
+    EXPECT_TRUE(anyRewarded);
+    EXPECT_EQ(mapsA->GetDataMap().size(), mapsA->GetList().size());
+    EXPECT_EQ(mapsB->GetDataMap().size(), mapsB->GetList().size());
+
+    for (const auto& a : lightA->GetList()) {
+        SCOPED_TRACE("lighting " + std::to_string(a->id));
+        auto b = lightB->GetDataBean(a->id);
+        ASSERT_NE(b, nullptr);
+        for (const Core::ConfigMapRendererRow* row :
+             {static_cast<const Core::ConfigMapRendererRow*>(a.get()),
+              static_cast<const Core::ConfigMapRendererRow*>(b.get())}) {
+            EXPECT_TRUE(IsColourCode(row->fog_color)) << row->fog_color;
+            EXPECT_TRUE(IsColourCode(row->light_color)) << row->light_color;
+            EXPECT_GT(row->light_intensity, 0.f);
+        }
+        EXPECT_NE(a->fog_color, b->fog_color);
+        EXPECT_NE(a->light_color, b->light_color);
+    }
+
+    auto skins = data.GetContainer<Core::ConfigSkinContainer>();
+    EXPECT_GE(skins->GetList().size(), 6u);
+    EXPECT_EQ(skins->GetDataMap().size(), skins->GetList().size());  // ids unique
+    EXPECT_NE(skins->GetDataBean(1), nullptr);                       // every profile owns skin 1
+    for (const auto& skin : skins->GetList()) {
+        EXPECT_FALSE(skin->perfab.empty()) << skin->id;
+        EXPECT_FALSE(skin->head.empty()) << skin->id;
+    }
+
+    const auto& global = Core::Global::Instance;
+    ASSERT_NE(global, nullptr);
+    EXPECT_FALSE(global->random_map.empty());
+    for (int level : global->random_map) EXPECT_NE(levels->GetDataBean(level), nullptr) << level;
+    EXPECT_FALSE(global->reward_enemy.empty());
+    EXPECT_GT(global->skin_progress_up, 0.f);
+    EXPECT_LE(global->skin_progress_up, 1.f);
+    EXPECT_GT(global->skin_base_price, 0);
+    EXPECT_GT(global->skin_upper_price, 0);
+    EXPECT_GT(global->skin_ad_money, 0);
+    EXPECT_GT(global->complete_ad_rate, 1);
+    EXPECT_GT(global->fail_timer, 0);
+    EXPECT_GT(global->intersitial_ad_interval, 0);
+    EXPECT_GT(global->view_mesh_height, 0.f);
+
+    auto texts = data.GetContainer<Core::I18nCommonsContainer>();
+    EXPECT_NE(texts->GetDataBean(10001), nullptr);
+    EXPECT_EQ(texts->GetDataMap().size(), texts->GetList().size());
+    for (const auto& row : texts->GetList()) {
+        EXPECT_FALSE(row->en.empty()) << row->id;
+        EXPECT_FALSE(row->cn.empty()) << row->id;
+        EXPECT_FALSE(row->tw.empty()) << row->id;
+    }
+}
+
+TEST_F(ShippedContentTest, EveryRunTypeHasReadableSettings) {
+    const std::pair<const char*, Core::RunType> runs[] = {
+        {"DevelopSetting", Core::RunType::Develop},
+        {"DebugSetting", Core::RunType::Debug},
+        {"ReleaseSetting", Core::RunType::Release}};
+    for (const auto& [key, runType] : runs) {
+        SCOPED_TRACE(key);
+        std::string why;
+        auto setting = Core::GameSetting::Parse(
+            Read(content_ / "settings" / (std::string(key) + ".json")), why);
+        ASSERT_TRUE(setting) << why;
+        EXPECT_EQ(setting->RunType, runType);
+        EXPECT_NE(setting->ReportUrl.find("{0}"), std::string::npos);
+        EXPECT_FALSE(setting->ReportGameId.empty());
+        EXPECT_FALSE(setting->AppVersion.empty());
+        EXPECT_EQ(setting->InterstitialId.size(), 16u);
+        EXPECT_EQ(setting->RewardVideoId.size(), 16u);
+        EXPECT_EQ(setting->BannerId.size(), 16u);
+        EXPECT_EQ(setting->AdSdkKey.size(), 86u);
+        EXPECT_EQ(setting->PatchSignKey.size(), 64u);
+        EXPECT_FALSE(setting->PatchKey.empty());
+        EXPECT_NE(setting->GameServerUrl.find("{0}"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace nktest

@@ -1,0 +1,159 @@
+#include "PhysicsScene.h"
+
+namespace nk::test {
+namespace {
+
+using TriggerTest = PhysicsScene;
+
+TEST_F(TriggerTest, EntersOnceThenStaysOnEveryStepOnBothObjects) {
+    Contacts* pickup = Listen(Sphere("Pickup", {0, 0.5f, 0}, 0.5f, Layers::kProp, true));
+    BoxCollider* crateBox = Box("Crate", {0, 0.5f, 0.6f}, {1, 1, 1}, Layers::kProp);
+    Contacts* crate = Listen(crateBox);
+    Contacts* crateMuted = Listen(crateBox);
+    crateMuted->SetEnabled(false);
+    Contacts* rock = Listen(Box("Rock", {0, 0.5f, 1.5f}, {1, 1, 1}, Layers::kProp));
+    Contacts* far = Listen(Sphere("Far", {10, 0, 0}, 1, Layers::kProp, true));
+
+    Frames(6);  // 0.1 s: five fixed steps
+    EXPECT_EQ(Physics::world().stepCount(), 5);
+    EXPECT_EQ(pickup->heard, EnterThenStays("Crate", 0, 5));
+    EXPECT_EQ(crate->heard, EnterThenStays("Pickup", 0, 5));
+    EXPECT_TRUE(crateMuted->heard.empty());
+    EXPECT_TRUE(rock->heard.empty()) << "two solid colliders make no contact";
+    EXPECT_TRUE(far->heard.empty());
+}
+
+TEST_F(TriggerTest, TwoTriggersMeetOncePerStep) {
+    Contacts* a = Listen(Sphere("A", {0, 0, 0}, 1, Layers::kProp, true));
+    Contacts* b = Listen(Capsule("B", {1, -1, 0}, 0.5f, 2, Layers::kProp, true));
+    Frames(4);  // three steps
+    EXPECT_EQ(a->heard, EnterThenStays("B", 0, 3));
+    EXPECT_EQ(b->heard, EnterThenStays("A", 0, 3));
+}
+
+struct StepCase {
+    const char* name;
+    float timeScale;
+    std::vector<float> frames;
+    int64_t steps;
+};
+
+TEST(PhysicsStepTest, FixedStepsFollowScaledTimeAndALongFrameIsCapped) {
+    const StepCase cases[] = {
+        {"one step per 50 Hz frame", 1, std::vector<float>(50, 0.02f), 50},
+        {"paused", 0, std::vector<float>(30, 1.f / 60), 0},
+        {"slow motion at half speed", 0.5f, std::vector<float>(60, 1.f / 60), 25},
+        // The clock clamps the long frame to 1/3 s, 16 steps due; 8 run and the rest is dropped.
+        {"long frame", 1, {1.f, 0.02f}, 9},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        engine.clock().SetTimeScale(c.timeScale);
+        auto trigger = [&](const char* name) {
+            SphereCollider* s = engine.scene().CreateObject(name)->AddComponent<SphereCollider>();
+            s->isTrigger = true;
+            return s->gameObject().AddComponent<Contacts>();
+        };
+        Contacts* a = trigger("A");
+        trigger("B");
+        for (float dt : c.frames) engine.Frame(dt);
+        EXPECT_EQ(Physics::world().stepCount(), c.steps);
+        EXPECT_EQ(a->Count(true), c.steps > 0 ? 1 : 0);
+        EXPECT_EQ(a->Count(false), std::max<int64_t>(0, c.steps - 1));
+    }
+}
+
+struct EndCase {
+    const char* name;
+    std::function<void(Collider&trigger, Collider&other)> end, resume;
+};
+
+TEST_F(TriggerTest, AContactEndsSilentlyWhenEitherSideGoesAndEntersAgainAfter) {
+    const EndCase cases[] = {
+        {"other collider switched off", [](Collider&, Collider& o) { o.SetEnabled(false); },
+         [](Collider&, Collider& o) { o.SetEnabled(true); }},
+        {"trigger switched off", [](Collider& t, Collider&) { t.SetEnabled(false); },
+         [](Collider& t, Collider&) { t.SetEnabled(true); }},
+        {"other object deactivated",
+         [](Collider&, Collider& o) { o.gameObject().SetActive(false); },
+         [](Collider&, Collider& o) { o.gameObject().SetActive(true); }},
+        {"other object destroyed",
+         [](Collider&, Collider& o) { o.gameObject().scene().Destroy(&o.gameObject()); }, nullptr},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SphereCollider* weapon = Sphere("Weapon", {0, 1, 0}, 1, Layers::kPlayer, true);
+        CapsuleCollider* guard = Capsule("Guard", {0.5f, 0, 0}, 0.5f, 2, Layers::kEnemy);
+        Contacts* weaponHeard = Listen(weapon);
+        Ref<Contacts> guardHeard = Listen(guard);
+        const float step = PhysicsWorld::kDefaultFixedTimeStep;
+        Frames(2, step);
+        ASSERT_EQ(weaponHeard->heard.size(), 2u);
+        weaponHeard->heard.clear();
+        guardHeard->heard.clear();
+
+        c.end(*weapon, *guard);
+        Frames(3, step);
+        EXPECT_TRUE(weaponHeard->heard.empty());
+        if (guardHeard) {
+            EXPECT_TRUE(guardHeard->heard.empty());
+        }
+        if (c.resume) {
+            c.resume(*weapon, *guard);
+            Frames(2, step);
+            int64_t next = weaponHeard->heard.empty() ? -1 : weaponHeard->heard[0].step;
+            EXPECT_EQ(weaponHeard->heard, EnterThenStays("Guard", next, 2));
+            EXPECT_EQ(guardHeard->heard, EnterThenStays("Weapon", next, 2));
+        }
+        engine.scene().DestroyImmediate(&weapon->gameObject());
+        if (guardHeard) engine.scene().DestroyImmediate(&guardHeard->gameObject());
+    }
+}
+
+TEST_F(TriggerTest, CallbacksMayTakeCollidersAwayMidStep) {
+    // A pickup that is collected on touch: the collector deactivates the coin at once, so the
+    // coin's own components hear nothing of that contact.
+    SphereCollider* magnet = Sphere("Magnet", {0, 0, 0}, 1, Layers::kPlayer, true);
+    Contacts* magnetHeard = Listen(magnet);
+    Contacts* coin = Listen(Sphere("Coin", {0.5f, 0, 0}, 0.2f, Layers::kProp));
+    // A bullet that removes what it hits straight away; the other contact of the same trigger
+    // still carries on afterwards.
+    Contacts* bullet = Listen(Sphere("Bullet", {20, 0, 0}, 0.5f, Layers::kBullet, true));
+    Sphere("Target", {20.5f, 0, 0}, 0.5f, Layers::kEnemy);
+    Contacts* bystander = Listen(Sphere("Bystander", {19.5f, 0, 0}, 0.5f, Layers::kEnemy));
+    magnetHeard->onEnter = [](Collider& other) { other.gameObject().SetActive(false); };
+    bullet->onEnter = [this](Collider& other) {
+        if (other.name() == "Target") engine.scene().DestroyImmediate(&other.gameObject());
+    };
+    Frames(4);  // three steps
+    EXPECT_EQ(magnetHeard->heard, EnterThenStays("Coin", 0, 1));
+    EXPECT_TRUE(coin->heard.empty());
+    EXPECT_EQ(bullet->Count(true), 2);
+    EXPECT_EQ(bullet->Count(false), 2) << "only the bystander stays";
+    EXPECT_EQ(bystander->heard, EnterThenStays("Bullet", 0, 3));
+    EXPECT_EQ(engine.scene().Find("Target"), nullptr);
+}
+
+TEST_F(TriggerTest, MovingInAndOutEntersEachTime) {
+    Contacts* portal = Listen(Box("Portal", {0, 1, 10}, {2, 2, 1}, Layers::kDefault, {}, true));
+    Contacts* player = Listen(Capsule("Player", {0, 0, 5}, 0.5f, 2, Layers::kPlayer));
+    Transform& t = player->transform();
+    const float step = PhysicsWorld::kDefaultFixedTimeStep;
+    Frames(2, step);
+    EXPECT_TRUE(portal->heard.empty());
+    t.SetPosition({0, 0, 10});
+    Frames(3, step);
+    EXPECT_EQ(portal->heard, EnterThenStays("Player", 2, 3));
+    t.SetPosition({0, 0, 5});
+    Frames(2, step);
+    EXPECT_EQ(portal->heard.size(), 3u);
+    t.SetPosition({0, 0, 9.5f});  // half a radius into the portal
+    Frames(1, step);
+    ASSERT_EQ(portal->heard.size(), 4u);
+    EXPECT_EQ(portal->heard[3], (Contacts::Heard{true, "Player", 7}));
+    EXPECT_EQ(player->Count(true), 2);
+}
+
+}  // namespace
+}  // namespace nk::test

@@ -1,0 +1,102 @@
+// The profile's save-file form: exact text, member matching and the local times.
+
+#include <gtest/gtest.h>
+
+#include "progress/User.h"
+
+using Core::CurrencyType;
+using Core::LocalDateTime;
+using Core::User;
+
+namespace {
+
+// Written by hand in the save-file form: member order, "curDict" keys as decimal text (one
+// of them no currency type), null token, local times with their offsets.
+const char* kSaved =
+    R"({"Uid":"5f0c2d3a-8b1e-4c7d-9a2f-6e4b3c1d0a9f","Token":null,"abType":4,"IsA":false,)"
+    R"("Currency":{"curDict":{"1":1250,"2":3400,"7":5}},"Level":4,"Node":2,"RandomLevel":0,)"
+    R"("RandomCount":0,"RandomNode":0,"TempMoney":60,"TempScore":150,"Health":3,"skin":2,)"
+    R"("unlockSkins":[1,3,2],"skinProgress":0.75,"CreateTime":"2024-05-01T21:07:33+08:00",)"
+    R"("LastLoginTime":"2023-12-31T23:59:59-05:30","UserName":""})";
+
+TEST(UserJson, SaveTextRoundTripsByteForByte) {
+    std::string why;
+    std::optional<User> user = User::FromJson(kSaved, why);
+    ASSERT_TRUE(user) << why;
+    EXPECT_EQ(user->ToJson(), kSaved);
+
+    EXPECT_EQ(user->Uid, "5f0c2d3a-8b1e-4c7d-9a2f-6e4b3c1d0a9f");
+    EXPECT_FALSE(user->Token.has_value());
+    EXPECT_EQ(user->Currency.Get(CurrencyType::Money), 1250);
+    EXPECT_EQ(user->Currency.Get(CurrencyType::Score), 3400);
+    EXPECT_EQ(user->Currency.Get(CurrencyType::None), 0);
+    EXPECT_EQ(user->Level, 4);
+    EXPECT_EQ(user->TempScore, 150);
+    EXPECT_EQ(user->unlockSkins, (std::vector<int>{1, 3, 2}));
+    EXPECT_FLOAT_EQ(user->skinProgress, 0.75f);
+    EXPECT_EQ(user->CreateTime, (LocalDateTime{1714568853, 480}));
+    EXPECT_EQ(user->LastLoginTime, (LocalDateTime{1704086999, -330}));
+}
+
+TEST(UserJson, MissingMembersKeepEmptyValuesAndUnknownOnesAreIgnored) {
+    std::string why;
+    auto user = User::FromJson(R"({"Level":3,"Token":"t0k","Nickname":"x","Currency":{}})", why);
+    ASSERT_TRUE(user) << why;
+    EXPECT_EQ(user->Level, 3);
+    EXPECT_EQ(user->Node, 0);
+    EXPECT_EQ(user->Token, "t0k");
+    EXPECT_TRUE(user->unlockSkins.empty());
+    EXPECT_TRUE(user->Currency.curDict.empty());
+    EXPECT_EQ(user->UserName(), "");
+}
+
+TEST(UserJson, FloatsAreWrittenAsTheyRead) {
+    User user;
+    user.skinProgress = 0.1f;
+    EXPECT_NE(user.ToJson().find(R"("skinProgress":0.1,)"), std::string::npos) << user.ToJson();
+    user.skinProgress = 0.f;
+    EXPECT_NE(user.ToJson().find(R"("skinProgress":0.0,)"), std::string::npos) << user.ToJson();
+}
+
+TEST(UserJson, BalancesKeepTheOrderTheirTypesFirstChanged) {
+    User user;
+    user.Currency.Add(CurrencyType::Score, 10);
+    user.Currency.Sub(CurrencyType::Money, 30);  // no lower bound
+    user.Currency.Add(CurrencyType::Score, 5);
+    EXPECT_NE(user.ToJson().find(R"("curDict":{"2":15,"1":-30})"), std::string::npos);
+    user.Currency.Set(CurrencyType::Money, 100);
+    EXPECT_EQ(user.Currency.Get(CurrencyType::Money), 100);
+}
+
+TEST(LocalDateTime, ReadsAndWritesIsoTimes) {
+    struct Case {
+        const char* text;
+        const char* written;  // nullptr: rejected
+    };
+    const Case cases[] = {
+        {"2024-05-01T21:07:33+08:00", "2024-05-01T21:07:33+08:00"},
+        {"2024-02-29T00:00:00Z", "2024-02-29T00:00:00+00:00"},
+        {"2024-05-01T21:07:33.1234567+08:00", "2024-05-01T21:07:33+08:00"},
+        {"1969-12-31T23:59:59-00:30", "1969-12-31T23:59:59-00:30"},
+        {"2023-02-29T10:00:00+01:00", nullptr},
+        {"2024-05-01 21:07:33+08:00", nullptr},
+        {"2024-05-01T21:07:33", nullptr},
+        {"2024-05-01T24:00:00+00:00", nullptr},
+        {"2024-05-01T21:07:33+08:00x", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto time = LocalDateTime::Parse(c.text);
+        if (!c.written) {
+            EXPECT_FALSE(time);
+            continue;
+        }
+        ASSERT_TRUE(time);
+        EXPECT_EQ(time->ToIso8601(), c.written);
+    }
+    // The same instant at two offsets.
+    EXPECT_EQ(LocalDateTime::Parse("2024-05-01T13:07:33Z")->unixSeconds,
+              LocalDateTime::Parse("2024-05-01T21:07:33+08:00")->unixSeconds);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The profile module: first and later starts, currency changes and unreadable saves.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "assets/ResManager.h"
+#include "core/EventManager.h"
+#include "core/EventPayloads.h"
+#include "core/LogUtil.h"
+#include "core/ModuleCatalog.h"
+#include "core/Modules.h"
+#include "platform/engine/Engine.h"
+#include "platform/io/Files.h"
+#include "platform/log/Log.h"
+#include "progress/ProgressModules.h"
+#include "progress/UserModule.h"
+
+namespace fs = std::filesystem;
+using Core::CurrencyType;
+using Core::Reason;
+using Core::UserModule;
+
+namespace {
+
+using CurrencyPayload = Core::GameEvent<CurrencyType, int, bool>;
+
+class UserModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  (std::string("nk_progress_") +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        nk::Files::SetDataFolder(folder_.string());
+        log_ = std::make_unique<nk::LogCapture>();
+        Core::LogUtil::Init(Core::LogEnableType::Debug);
+        engine_ = std::make_unique<nk::Engine>();
+        engine_->scene().CreateObject("ResManager")->AddComponent<Core::ResManager>();
+    }
+    void TearDown() override {
+        engine_.reset();
+        Core::Modules::ResetForTests();
+        Core::ModuleCatalog::ResetForTests();
+        Core::EventManager::ResetForTests();
+        Core::ResManager::ResetForTests();
+        Core::LogUtil::ResetForTests();
+        log_.reset();
+        fs::remove_all(folder_);
+    }
+
+    fs::path SavePath(const char* suffix = ".typ") const {
+        return folder_ / "GameData" / (std::string("data") + suffix);
+    }
+    void WriteSave(const std::string& text, const char* suffix = ".typ") {
+        fs::create_directories(folder_ / "GameData");
+        std::ofstream(SavePath(suffix), std::ios::binary) << text;
+    }
+    std::string ReadSave(const char* suffix = ".typ") const {
+        return nk::Files::ReadText(SavePath(suffix).string()).value_or("<missing>");
+    }
+
+    fs::path folder_;
+    std::unique_ptr<nk::LogCapture> log_;
+    std::unique_ptr<nk::Engine> engine_;
+};
+
+TEST_F(UserModuleTest, FirstStartMakesAProfileThatReachesDiskOnlyOnSave) {
+    Core::RegisterProgressModules();
+    Core::Modules::Instance().Init();
+    UserModule* module = Core::Modules::Instance().UserModule;
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->GetModuleKey(), Core::ModuleKey::User);
+    const Core::User* user = module->GetUser();
+    ASSERT_NE(user, nullptr);
+
+    EXPECT_EQ(user->Level, 1);
+    EXPECT_EQ(user->Node, 1);
+    EXPECT_EQ(user->skin, 1);
+    EXPECT_EQ(user->unlockSkins, std::vector<int>{1});
+    EXPECT_EQ(user->RandomLevel, 0);
+    EXPECT_EQ(user->Health, 0);
+    EXPECT_EQ(module->GetCurrency(CurrencyType::Money), 0);
+    EXPECT_EQ(module->GetCurrency(CurrencyType::Score), 0);
+    EXPECT_TRUE(user->abType == 4 || user->abType == 5);
+    EXPECT_TRUE(std::regex_match(
+        user->Uid,
+        std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << user->Uid;
+    EXPECT_FALSE(user->Token.has_value());
+    EXPECT_LE(std::abs(user->CreateTime.unixSeconds - std::time(nullptr)), 5);
+    EXPECT_FALSE(fs::exists(SavePath()));
+
+    Core::Modules::Instance().Save();
+    EXPECT_EQ(ReadSave(), user->ToJson());
+    EXPECT_EQ(log_->Count("[ERROR]"), 0);
+}
+
+TEST_F(UserModuleTest, LaterStartLoadsTheSaveAndStampsThisStart) {
+    const std::string saved =
+        R"({"Uid":"0b6f3e0e-1c1a-4d55-8b0a-2a1f9d3c4e5f","Token":null,"abType":5,"IsA":true,)"
+        R"("Currency":{"curDict":{"1":700}},"Level":6,"Node":2,"RandomLevel":0,"RandomCount":0,)"
+        R"("RandomNode":0,"TempMoney":80,"TempScore":200,"Health":2,"skin":3,)"
+        R"("unlockSkins":[1,3],"skinProgress":0.5,"CreateTime":"2024-05-01T21:07:33+08:00",)"
+        R"("LastLoginTime":"2024-04-01T08:00:00+08:00","UserName":""})";
+    WriteSave(saved);
+    UserModule module;
+    EXPECT_EQ(module.GetUser(), nullptr);
+    module.Init();
+    const Core::User* user = module.GetUser();
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->Uid, "0b6f3e0e-1c1a-4d55-8b0a-2a1f9d3c4e5f");
+    EXPECT_EQ(user->Level, 6);
+    EXPECT_EQ(module.GetCurrency(CurrencyType::Money), 700);
+    EXPECT_EQ(user->LastLoginTime.ToIso8601(), "2024-04-01T08:00:00+08:00");
+    EXPECT_LE(std::abs(user->CreateTime.unixSeconds - std::time(nullptr)), 5);
+    EXPECT_FALSE(fs::exists(SavePath(".typ.bad")));
+}
+
+TEST_F(UserModuleTest, ChangeCurrencyChangesTheBalanceAndAnnouncesIt) {
+    std::vector<CurrencyPayload> heard;
+    Core::EventManager::Instance().AddListener(
+        Core::EventType::CurrencyChange,
+        Core::Listener::Of(this, "currency", [&heard](const std::any& payload) {
+            heard.push_back(std::any_cast<CurrencyPayload>(payload));
+        }));
+    UserModule module;
+    module.Init();
+    module.ChangeCurrency(CurrencyType::Money, 100, true, Reason::LevelCompleted);
+    module.ChangeCurrency(CurrencyType::Money, 30, false, Reason::BuySkin);
+    module.ChangeCurrency(CurrencyType::Money, 500, false, Reason::BuySkin);
+    module.ChangeCurrency(CurrencyType::None, 5, true, Reason::None);
+
+    EXPECT_EQ(module.GetCurrency(CurrencyType::Money), -430);
+    EXPECT_EQ(module.GetCurrency(CurrencyType::None), 5);
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[1].Value1, CurrencyType::Money);
+    EXPECT_EQ(heard[1].Value2, 70);
+    EXPECT_FALSE(heard[1].Value3);
+    EXPECT_EQ(heard[2].Value2, -430);
+    EXPECT_EQ(heard[3].Value1, CurrencyType::None);
+    EXPECT_EQ(heard[3].Value2, 5);
+    EXPECT_TRUE(heard[3].Value3);
+
+    module.Save();
+    EXPECT_NE(ReadSave().find(R"("curDict":{"1":-430,"0":5})"), std::string::npos) << ReadSave();
+}
+
+// An unreadable save must not stop start-up: it is kept beside as data.typ.bad (replacing
+// an older one) and the game goes on with a new profile.
+TEST_F(UserModuleTest, UnreadableSaveIsKeptAsideAndANewProfileStarts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"bad JSON", R"({"Level":)"},
+        {"not an object", "[1,2,3]"},
+        {"member of the wrong kind", R"({"Level":"one"})"},
+        {"currency key not a number", R"({"Currency":{"curDict":{"money":5}}})"},
+        {"time not ISO 8601", R"({"CreateTime":"yesterday"})"},
+    };
+    WriteSave("an older damaged save", ".typ.bad");
+    for (const auto& [label, text] : cases) {
+        SCOPED_TRACE(label);
+        WriteSave(text);
+        log_->Clear();
+        UserModule module;
+        module.Init();
+        ASSERT_NE(module.GetUser(), nullptr);
+        EXPECT_EQ(module.GetUser()->Level, 1);
+        EXPECT_EQ(module.GetUser()->unlockSkins, std::vector<int>{1});
+        EXPECT_EQ(ReadSave(".typ.bad"), text);
+        ASSERT_EQ(log_->Count("[ERROR]"), 1);
+        EXPECT_EQ(log_->Count((folder_ / "GameData" / "data.typ").string()), 1);
+
+        module.Save();
+        std::string why;
+        EXPECT_TRUE(Core::User::FromJson(ReadSave(), why)) << why;
+    }
+}
+
+TEST_F(UserModuleTest, EmptySaveIsAFirstStart) {
+    WriteSave("");
+    UserModule module;
+    module.Init();
+    ASSERT_NE(module.GetUser(), nullptr);
+    EXPECT_EQ(module.GetUser()->Level, 1);
+    EXPECT_FALSE(fs::exists(SavePath(".typ.bad")));
+    EXPECT_EQ(log_->Count("[ERROR]"), 0);
+}
+
+}  // namespace
