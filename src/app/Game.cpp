@@ -3,32 +3,17 @@
 #include <chrono>
 #include <thread>
 
+#include "app/Registration.h"
 #include "app/StateReport.h"
-#include "core/CoreComponents.h"
-#include "core/DontDestory.h"
 #include "core/EventManager.h"
-#include "core/GameInit.h"
-#include "core/Modules.h"
-#include "core/Schedules.h"
+#include "platform/assets/AssetSystem.h"
 #include "platform/engine/PointerScript.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
-#include "platform/templates/ComponentRegistry.h"
 
 namespace app {
 
 Game::Game(const Options& options) : options_(options) {}
-
-void Game::RegisterEverything() { Core::RegisterCoreComponents(); }
-
-void Game::BuildFirstScene() {
-    // The first scene: one persistent root carrying the start-up component and the
-    // managers it relies on, created before it.
-    nk::GameObject* root = engine_.scene().CreateObject("GameRoot");
-    root->AddComponent<Core::DontDestory>();
-    root->AddComponent<Core::Schedules>();
-    root->AddComponent<Core::GameInit>();
-}
 
 bool Game::LoadInputScript() {
     if (options_.inputFile.empty()) return true;
@@ -60,7 +45,10 @@ int Game::Run(const std::atomic<bool>& stop) {
     if (options_.traceEvents) Core::EventManager::Instance().SetTrace(true);
     if (!LoadInputScript()) return 2;
     if (!options_.headless) nk::Log::Info("no renderer in this build yet: running headless");
-    BuildFirstScene();
+    if (!options_.contentDir.empty()) nk::AssetSystem::SetContentDir(options_.contentDir);
+    bool sceneLoaded = false;
+    nk::AssetSystem::Current().LoadSceneAsync(kFirstScene, nk::LoadSceneMode::Single,
+                                              [&](const nk::SceneInstance&) { sceneLoaded = true; });
 
     const float dt = options_.dt.value_or(1.f / 60);
     // A run with a frame limit goes as fast as it can; an open-ended one keeps real time.
@@ -69,6 +57,11 @@ int Game::Run(const std::atomic<bool>& stop) {
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         if (stop.load() || engine_.quitRequested()) break;
         engine_.Frame(dt);
+        if (frame == 1 && !sceneLoaded) {
+            // The asset system has said why in the log.
+            nk::Log::Error(std::string("the first scene '") + kFirstScene + "' did not load");
+            return 1;
+        }
         if (realTime) {
             next += std::chrono::microseconds(static_cast<int64_t>(dt * 1e6));
             std::this_thread::sleep_until(next);

@@ -1,5 +1,5 @@
 #pragma once
-// Wires the engine and the game: registers every component and module, builds the
+// Wires the engine and the game: registers every component and module, loads the
 // first scene, runs frames until asked to stop, and quits the way the platform would
 // (the quit hook saves).
 
@@ -12,13 +12,13 @@ namespace app {
 
 class Game {
 public:
+    static constexpr const char* kFirstScene = "LoginScene";
+
     explicit Game(const Options& options);
     // Returns the process exit code.
     int Run(const std::atomic<bool>& stop);
 
 private:
-    void RegisterEverything();
-    void BuildFirstScene();
     bool LoadInputScript();
     void Quit();
 

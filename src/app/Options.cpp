@@ -11,6 +11,7 @@ const char* Usage() {
            "  --frames N            stop after N frames\n"
            "  --dt SECONDS          fixed frame time (headless default 1/60)\n"
            "  --data-dir DIR        folder for saves and settings\n"
+           "  --content DIR         built content to read (default: the build's content)\n"
            "  --log-file FILE       also append the log to FILE\n"
            "  --trace-events        log the name of every dispatched event\n"
            "  --input FILE          scripted pointer input: '<seconds> down|move|up <x> <y>'\n"
@@ -73,6 +74,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.dt = dt;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return std::nullopt;
         } else if (a == "--log-file") {
             if (!value(o.logFile)) return std::nullopt;
         } else if (a == "--input") {

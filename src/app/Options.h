@@ -12,6 +12,7 @@ struct Options {
     int frames = -1;  // stop after this many frames; -1 runs until quit
     std::optional<float> dt;  // fixed frame time; headless default 1/60
     std::string dataDir;
+    std::string contentDir;
     std::string logFile;
     bool traceEvents = false;
     std::string inputFile;

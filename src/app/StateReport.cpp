@@ -1,5 +1,8 @@
 #include "app/StateReport.h"
 
+#include "core/Modules.h"
+#include "progress/UserModule.h"
+
 namespace app {
 
 nlohmann::json BuildStateReport(nk::Engine& engine) {
@@ -7,6 +10,16 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
     report["frames"] = engine.clock().frameCount();
     report["gameTime"] = engine.clock().time();
     report["objects"] = engine.scene().objectCount();
+    if (Core::UserModule* users = Core::Modules::Instance().UserModule) {
+        if (const Core::User* user = users->GetUser()) {
+            report["uid"] = user->Uid;
+            report["level"] = user->Level;
+            report["node"] = user->Node;
+            report["skin"] = user->skin;
+            report["money"] = users->GetCurrency(Core::CurrencyType::Money);
+            report["health"] = user->Health;
+        }
+    }
     return report;
 }
 

@@ -1,7 +1,6 @@
 #include "core/CoreComponents.h"
 
 #include "core/DontDestory.h"
-#include "core/GameInit.h"
 #include "core/Schedules.h"
 #include "platform/templates/ComponentRegistry.h"
 
@@ -10,7 +9,6 @@ namespace Core {
 void RegisterCoreComponents() {
     nk::ComponentRegistry& registry = nk::ComponentRegistry::Instance();
     registry.Register<Schedules>("Schedules");
-    registry.Register<GameInit>("GameInit");
     registry.Register<DontDestory>("DontDestory");
 }
 

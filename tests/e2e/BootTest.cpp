@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,40 @@ TEST(Boot, ReportStateSummarisesTheRun) {
     ASSERT_FALSE(state.is_discarded());
     EXPECT_EQ(state["frames"], 30);
     EXPECT_NEAR(state["gameTime"].get<double>(), 0.5, 1e-3);
+}
+
+TEST(Boot, TheProfileIsSavedAtQuitAndKeptByTheNextRun) {
+    TempFolder data;
+    std::string report = (data.path() / "state.json").string();
+    auto run = [&] {
+        GameRun r = RunGame({"--headless", "--frames", "20", "--data-dir", data.str(),
+                             "--report-state", report});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(r.Contains("BaseDataContainer count=9")) << r.output;
+        std::ifstream in(report);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    nlohmann::json first = run();
+    ASSERT_TRUE(std::filesystem::exists(data.path() / "GameData/data.typ"));
+    EXPECT_EQ(first["level"], 1);
+    EXPECT_EQ(first["node"], 1);
+    EXPECT_EQ(first["skin"], 1);
+    nlohmann::json second = run();
+    EXPECT_EQ(second["uid"], first["uid"]);
+}
+
+TEST(Boot, ACorruptProfileIsKeptAsideAndTheRunGoesOn) {
+    TempFolder data;
+    std::filesystem::create_directories(data.path() / "GameData");
+    std::ofstream(data.path() / "GameData/data.typ") << "{\"Uid\": 42, broken";
+    GameRun run = RunGame({"--headless", "--frames", "20", "--data-dir", data.str()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Contains("data.typ")) << run.output;
+    std::ifstream bad(data.path() / "GameData/data.typ.bad");
+    std::string kept((std::istreambuf_iterator<char>(bad)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "{\"Uid\": 42, broken");
+    std::ifstream fresh(data.path() / "GameData/data.typ");
+    EXPECT_FALSE(nlohmann::json::parse(fresh, nullptr, false).is_discarded());
 }
 
 TEST(Boot, BadCommandLinesAreRefusedWithAReason) {

@@ -210,7 +210,7 @@ std::shared_ptr<const void> AssetSystem::Fetch(const Resolved& r, std::string& w
         bool ok = !t.root.contains("children") || LoadNested(t.root["children"], why);
         nesting_.pop_back();
         if (!ok) return nullptr;
-        if (r.primary) library_.AddParsed(entry.key, t.root);
+        if (r.primary) library_.Add(std::static_pointer_cast<const Template>(asset));
     } else if (loader.type == std::type_index(typeid(SceneAsset))) {
         if (!LoadNested(static_cast<const SceneAsset*>(asset.get())->objects, why)) return nullptr;
     }

@@ -38,10 +38,20 @@ void AabbTree::Remove(int leaf) {
     --leaves_;
 }
 
-bool AabbTree::Update(int leaf, const Aabb& box, float margin) {
+bool AabbTree::Update(int leaf, const Aabb& box, float margin, Vec3 motion) {
     if (nodes_[leaf].box.Contains(box)) return false;
+    constexpr float kLookAhead = 4;  // steps of the same motion the fat box covers
+    Aabb fat = box.Expanded(margin);
+    for (int i = 0; i < 3; ++i) {
+        float d = motion[i] * kLookAhead;
+        if (d > 0) {
+            fat.max[i] += d;
+        } else {
+            fat.min[i] += d;
+        }
+    }
     RemoveLeaf(leaf);
-    nodes_[leaf].box = box.Expanded(margin);
+    nodes_[leaf].box = fat;
     InsertLeaf(leaf);
     return true;
 }

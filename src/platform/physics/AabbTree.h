@@ -19,9 +19,10 @@ public:
     // Returns the leaf id; `user` comes back from queries.
     int Insert(const Aabb& box, int user, uint32_t mask);
     void Remove(int leaf);
-    // Re-inserts the leaf with `box` fattened by `margin` when `box` left its fat box.
-    // Returns whether it moved.
-    bool Update(int leaf, const Aabb& box, float margin);
+    // Re-inserts the leaf when `box` left its fat box: fattened by `margin`, and stretched
+    // ahead along `motion` (the last move) so a steadily moving collider is re-inserted
+    // only every few steps. Returns whether it was re-inserted.
+    bool Update(int leaf, const Aabb& box, float margin, Vec3 motion = {});
     void SetMask(int leaf, uint32_t mask);
 
     const Aabb& fatBox(int leaf) const { return nodes_[leaf].box; }

@@ -64,9 +64,10 @@ const WorldShape& PhysicsWorld::shapeOf(const Collider& c) const {
 }
 
 void PhysicsWorld::Sync(Proxy& p) {
+    Vec3 before = p.shape.center;
     p.shape = p.collider->ComputeWorldShape();
     p.trigger = p.collider->actsAsTrigger();
-    tree_.Update(p.leaf, p.shape.Bounds(), kFatMargin);
+    tree_.Update(p.leaf, p.shape.Bounds(), kFatMargin, p.shape.center - before);
     uint32_t bit = static_cast<uint32_t>(LayerMask::Bit(p.collider->gameObject().layer()));
     if (bit != p.layerBit) {
         p.layerBit = bit;

@@ -46,7 +46,6 @@ public:
     }
     int64_t stepCount() const { return stepCount_; }
     int colliderCount() const { return static_cast<int>(proxies_.size() - freeSlots_.size()); }
-    const AabbTree& tree() const { return tree_; }
 
     // Re-reads the pose and fields of every collider now, for code that moved something and
     // queries it within the same frame.
@@ -70,8 +69,6 @@ public:
         });
     }
 
-    const WorldShape& shapeOf(const Collider& collider) const;
-
 private:
     friend class Collider;
 
@@ -91,6 +88,7 @@ private:
 
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    const WorldShape& shapeOf(const Collider& collider) const;
     void Sync(Proxy& proxy);
     void RunContacts();
     bool Live(int slot, uint32_t id) const;

@@ -203,6 +203,12 @@ void TemplateLibrary::AddParsed(std::string key, Json root) {
     templates_[std::move(key)] = std::move(t);
 }
 
+void TemplateLibrary::Add(std::shared_ptr<const Template> source) {
+    if (!source) return;
+    std::string key = source->key;
+    templates_[std::move(key)] = std::move(source);
+}
+
 const Template* TemplateLibrary::Find(std::string_view key) const {
     auto it = templates_.find(std::string(key));
     return it == templates_.end() ? nullptr : it->second.get();

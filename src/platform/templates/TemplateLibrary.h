@@ -26,6 +26,8 @@ public:
     // Parses and stores a template; false (and an error line) on bad JSON.
     bool Add(std::string key, std::string_view jsonText);
     void AddParsed(std::string key, Json root);
+    // Shares a template someone else holds (the asset cache) instead of copying it.
+    void Add(std::shared_ptr<const Template> source);
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
     const Template* Find(std::string_view key) const;
     // Adds every *.json below the folder, keyed by file name; returns how many.

@@ -1,4 +1,4 @@
-#include "core/GameInit.h"
+#include "core/startup/GameInit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,6 +6,9 @@
 #include "core/EventManager.h"
 #include "core/LogUtil.h"
 #include "core/Modules.h"
+#include "assets/ResManager.h"
+#include "config/DataManager.h"
+#include "platform/assets/AssetSystem.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/templates/ComponentRegistry.h"
@@ -37,7 +40,7 @@ void GameInit::Describe(nk::FieldList<GameInit>& fields) {
 }
 
 void GameInit::OnCreate() {
-    // The asset system's initialisation starts here once the game has one.
+    nk::AssetSystem::Current();  // reads the catalogue; nothing waits for it here
     HotFix = true;
     InitLanguage();
     StartRoutine(Init());
@@ -52,14 +55,20 @@ void GameInit::InitLanguage() {
 nk::Routine GameInit::Init() {
     LogUtil::Init(LogEnableType::Debug);
     // Content update, then (HotFix) patch loading, each awaited, go here.
-    // Table and run-settings loading start here; the routine then waits frame by frame
-    // until both are present.
+    DataManager::Instance().Load(false);
+    DataManager::Instance().LoadGameSetting(runType);
+    // No time limit: a table that never loads keeps the game on its first screen.
+    while (!DataManager::Instance().IsLoaded() || !DataManager::Setting) co_await nk::NextFrame{};
     EventManager::Instance().Dispatch(EventType::ConfigLoaded);
     // The network front connects here.
     Modules::Instance().Init();
     EventManager::Instance().Dispatch(EventType::GameInited);
-    // PreloadTemplates are instantiated here, in list order and not awaited.
-    co_return;
+    if (!PreloadTemplates.empty() && !ResManager::Instance) {
+        LogUtil::LogError("GameInit: no ResManager in the scene to preload templates with");
+        co_return;
+    }
+    for (const std::string& key : PreloadTemplates)
+        ResManager::Instance->InstantiateTemplateAsync(key, nullptr, nullptr);
 }
 
 void GameInit::OnApplicationPause(bool pauseStatus) {

@@ -5,14 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "TestModules.h"
+#include "assets/AssetsComponents.h"
+#include "assets/ResManager.h"
+#include "config/DataManager.h"
 #include "core/CoreComponents.h"
+#include "core/TestModules.h"
 #include "core/DontDestory.h"
 #include "core/EventManager.h"
-#include "core/GameInit.h"
 #include "core/LogUtil.h"
 #include "core/Modules.h"
 #include "core/Schedules.h"
+#include "core/startup/GameInit.h"
+#include "core/startup/StartupComponents.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/templates/TemplateLibrary.h"
@@ -34,12 +38,16 @@ protected:
         EventManager::ResetForTests();
         LogUtil::ResetForTests();
         Schedules::ResetForTests();
+        ResManager::ResetForTests();
+        DataManager::ResetForTests();
         nk::Device::ResetForTests();
     }
 
     // A GameInit whose fields are set before its creation hooks run, as scene data does.
     GameInit* Create(LanguageType language) {
         nk::GameObject* o = engine.scene().CreateObjectForBuild("GameRoot", nullptr);
+        o->AddComponent<ResManager>();
+        o->AddComponent<Schedules>();
         GameInit* init = o->AddComponent<GameInit>();
         init->Language = language;
         engine.scene().FinishBuild(*o);
@@ -51,12 +59,14 @@ protected:
 
 TEST_F(GameInitTest, ConfigLoadedComesBeforeAnyModuleAndGameInitedAfterEveryInit) {
     std::optional<std::vector<std::string>> atConfig, atInited;
-    bool slotsEmptyAtConfig = false;
+    bool slotsEmptyAtConfig = false, tablesAndSettingsAtConfig = false;
     EventManager& events = EventManager::Instance();
     events.AddListener(EventType::ConfigLoaded, Listener::Of(this, "config", [&](const std::any&) {
                            atConfig = Journal();
                            slotsEmptyAtConfig =
                                !Modules::Instance().UserModule && !Modules::Instance().LoginModule;
+                           tablesAndSettingsAtConfig =
+                               DataManager::Instance().IsLoaded() && DataManager::Setting;
                        }));
     events.AddListener(EventType::GameInited, Listener::Of(this, "inited", [&](const std::any&) {
                            atInited = Journal();
@@ -64,19 +74,23 @@ TEST_F(GameInitTest, ConfigLoadedComesBeforeAnyModuleAndGameInitedAfterEveryInit
 
     nk::GameObject* root = engine.scene().CreateObject("GameRoot");
     root->AddComponent<DontDestory>();
+    root->AddComponent<ResManager>();
     root->AddComponent<Schedules>();
     root->AddComponent<GameInit>();
+    EXPECT_FALSE(atConfig) << "tables arrive on a later frame";
+    EXPECT_FALSE(engine.input().multiTouchEnabled());
+    for (int i = 0; i < 10 && !atInited; ++i) engine.Frame(1.f / 60);
 
-    ASSERT_TRUE(atConfig && atInited) << "with nothing to wait for, start-up runs at creation";
+    ASSERT_TRUE(atConfig && atInited);
     EXPECT_TRUE(atConfig->empty());
     EXPECT_TRUE(slotsEmptyAtConfig);
+    EXPECT_TRUE(tablesAndSettingsAtConfig);
     std::vector<std::string> inits;
     for (const std::string& e : *atInited)
         if (e.starts_with("init ")) inits.push_back(e);
     EXPECT_EQ(inits,
               (std::vector<std::string>{"init Login", "init User", "init Level", "init Role"}));
     EXPECT_TRUE(LogUtil::IsShowDebug() && LogUtil::IsShowError() && !LogUtil::IsShowAssert());
-    EXPECT_FALSE(engine.input().multiTouchEnabled());
 
     // Later frames start nothing again.
     Journal().clear();
@@ -86,6 +100,8 @@ TEST_F(GameInitTest, ConfigLoadedComesBeforeAnyModuleAndGameInitedAfterEveryInit
 
 TEST_F(GameInitTest, PauseSavesOnceResumeSavesNothingQuitSaves) {
     Create(LanguageType::CN);
+    for (int i = 0; i < 10 && !Modules::Instance().RoleModule; ++i) engine.Frame(1.f / 60);
+    ASSERT_NE(Modules::Instance().RoleModule, nullptr);
     Journal().clear();
     engine.SendPause(true);
     EXPECT_EQ(Journal(),
@@ -99,9 +115,11 @@ TEST_F(GameInitTest, PauseSavesOnceResumeSavesNothingQuitSaves) {
 
 TEST_F(GameInitTest, SceneDataFillsTheFieldsButHotFixIsForcedOn) {
     RegisterCoreComponents();
+    RegisterStartupComponents();
+    RegisterAssetsComponents();
     nk::TemplateLibrary library;
     ASSERT_TRUE(library.Add("Boot", R"({"name": "Boot", "components": [
-        {"type": "DontDestory"}, {"type": "Schedules"},
+        {"type": "DontDestory"}, {"type": "ResManager"}, {"type": "Schedules"},
         {"type": "GameInit", "fields": {"Language": "TW", "runType": "Release",
                                         "HotFix": false, "PreloadTemplates": ["A", "B"]}}]})"));
     nk::GameObject* boot = library.Instantiate("Boot");

@@ -1,0 +1,21 @@
+#include "app/Registration.h"
+
+#include "assets/AssetsComponents.h"
+#include "core/CoreComponents.h"
+#include "core/startup/StartupComponents.h"
+#include "platform/animation/AnimationComponents.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "progress/ProgressModules.h"
+
+namespace app {
+
+void RegisterEverything() {
+    nk::RegisterPhysicsComponents();
+    nk::RegisterAnimationComponents();
+    Core::RegisterCoreComponents();
+    Core::RegisterStartupComponents();
+    Core::RegisterAssetsComponents();
+    Core::RegisterProgressModules();
+}
+
+}  // namespace app
