@@ -1,0 +1,1 @@
+nk_bench(bench_navigation DEPS nk_platform_navigation)
