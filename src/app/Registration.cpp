@@ -4,6 +4,7 @@
 #include "core/CoreComponents.h"
 #include "core/startup/StartupComponents.h"
 #include "platform/animation/AnimationComponents.h"
+#include "platform/navigation/NavigationComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "progress/ProgressModules.h"
 
@@ -12,6 +13,7 @@ namespace app {
 void RegisterEverything() {
     nk::RegisterPhysicsComponents();
     nk::RegisterAnimationComponents();
+    nk::RegisterNavigationComponents();
     Core::RegisterCoreComponents();
     Core::RegisterStartupComponents();
     Core::RegisterAssetsComponents();
