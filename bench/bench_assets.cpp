@@ -16,23 +16,7 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Engine.h"
 
-// Counts heap allocations. GCC reads the malloc/free pair inside these replacements as a
-// mismatch; it is the replacement itself.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -68,13 +52,13 @@ void BM_PoolHandBackAndTake(benchmark::State& state) {
     World w;
     nk::GameObject* o = w.engine.scene().CreateObject("eff_hurt_enemy(Clone)");
     const std::string key = "eff_hurt_enemy";
-    long before = gAllocations;
+    long before = AllocationCount();
     for (auto _ : state) {
         w.manager->ReturnObject(o);
         o = w.manager->GetObject(key);
         benchmark::DoNotOptimize(o);
     }
-    PerOperation(state, gAllocations - before);
+    PerOperation(state, AllocationCount() - before);
 }
 BENCHMARK(BM_PoolHandBackAndTake);
 
@@ -83,12 +67,12 @@ void BM_InstantiateTemplateFromPool(benchmark::State& state) {
     nk::GameObject* o = w.engine.scene().CreateObject("eff_hurt_enemy(Clone)");
     const std::string key = "eff_hurt_enemy";
     std::function<void(nk::GameObject*)> taken = [&](nk::GameObject* got) { o = got; };
-    long before = gAllocations;
+    long before = AllocationCount();
     for (auto _ : state) {
         w.manager->ReturnObject(o);
         w.manager->InstantiateTemplateAsync(key, taken);
     }
-    PerOperation(state, gAllocations - before);
+    PerOperation(state, AllocationCount() - before);
 }
 BENCHMARK(BM_InstantiateTemplateFromPool);
 
@@ -100,12 +84,12 @@ void BM_CachedLoadToCompletion(benchmark::State& state) {
         [&](std::shared_ptr<const nk::TextAsset>) { ++done; };
     assets.Load<nk::TextAsset>("Greeting", "", count);
     w.engine.Frame(1.f / 60);
-    long before = gAllocations;
+    long before = AllocationCount();
     for (auto _ : state) {
         assets.Load<nk::TextAsset>("Greeting", "", count);
         w.engine.Frame(1.f / 60);
     }
-    PerOperation(state, gAllocations - before);
+    PerOperation(state, AllocationCount() - before);
     if (done != int(state.iterations()) + 1) state.SkipWithError("a load did not complete");
 }
 BENCHMARK(BM_CachedLoadToCompletion);

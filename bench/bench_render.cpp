@@ -27,23 +27,7 @@
 #include "platform/render/Window.h"
 #include "platform/scene/Transform.h"
 
-// Counts heap allocations so the figures show whether a frame allocates. GCC reads the
-// malloc/free pair inside these replacements as a mismatch; it is the replacement itself.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -193,7 +177,7 @@ void DrawList(benchmark::State& state, bool gl) {
     if (gl && !UseGl(map, state)) return;
     map.engine->Frame(1.f / 60);  // first frame compiles and uploads everything
     if (gl) glFinish();
-    long before = gAllocations;
+    long before = AllocationCount();
     for (auto _ : state) {
         map.render->Render();
         if (gl) {
@@ -202,7 +186,7 @@ void DrawList(benchmark::State& state, bool gl) {
             state.ResumeTiming();
         }
     }
-    Report(state, map, gAllocations - before, 0);
+    Report(state, map, AllocationCount() - before, 0);
 }
 
 // Every guard's cone rebuilt (Clear, SetVertices, SetUVs, SetTriangles) and sent.
@@ -215,7 +199,7 @@ void ConeUpload(benchmark::State& state, bool gl) {
     }
     if (gl) glFinish();
     int uploadsBefore = ConeUploads(map);
-    long before = gAllocations;
+    long before = AllocationCount();
     for (auto _ : state) {
         map.RebuildAllCones();
         map.render->Render();
@@ -225,7 +209,7 @@ void ConeUpload(benchmark::State& state, bool gl) {
             state.ResumeTiming();
         }
     }
-    Report(state, map, gAllocations - before, ConeUploads(map) - uploadsBefore);
+    Report(state, map, AllocationCount() - before, ConeUploads(map) - uploadsBefore);
 }
 
 void BM_DrawList_Null(benchmark::State& state) {

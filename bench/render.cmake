@@ -1,1 +1,1 @@
-nk_bench(bench_render DEPS nk_platform_render)
+nk_bench(bench_render DEPS nk_platform_render nk_alloc_counter)

@@ -10,10 +10,40 @@
 #include "platform/engine/PointerScript.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSystem.h"
 
 namespace app {
 
 Game::Game(const Options& options) : options_(options) {}
+
+bool Game::OpenDisplay() {
+    bool screenshot = !options_.screenshotFile.empty();
+    if (options_.headless && !screenshot) return true;
+    if (!screenshot && !nk::Window::HasDisplay()) {
+        nk::Log::Info("no display: running headless");
+        return true;
+    }
+    std::string error;
+    window_ = nk::Window::Create(nk::Window::kDesignWidth, nk::Window::kDesignHeight, screenshot,
+                                 &error);
+    std::unique_ptr<nk::GlBackend> backend = window_ ? nk::GlBackend::Create(&error) : nullptr;
+    if (!backend) {
+        window_.reset();
+        if (screenshot) {
+            nk::Log::Error("cannot render the screenshot: " + error);
+            return false;
+        }
+        nk::Log::Info("no window (" + error + "): running headless");
+        return true;
+    }
+    nk::RenderSystem& render = engine_.Use<nk::RenderSystem>();
+    render.UseBackend(std::move(backend));
+    window_->ApplyTo(render);
+    return true;
+}
 
 bool Game::LoadInputScript() {
     if (options_.inputFile.empty()) return true;
@@ -32,6 +62,49 @@ bool Game::LoadInputScript() {
     return true;
 }
 
+void Game::Start() {
+    if (!options_.previewTemplate.empty()) {
+        StartPreview();
+        return;
+    }
+    nk::AssetSystem::Current().LoadSceneAsync(kFirstScene, nk::LoadSceneMode::Single,
+                                              [this](const nk::SceneInstance&) { started_ = true; });
+}
+
+void Game::StartPreview() {
+    nk::AssetSystem::Current().InstantiateAsync(
+        options_.previewTemplate, "", nullptr, [this](nk::GameObject* shown) {
+            started_ = true;
+            // A template that brings its own camera is looked at through it.
+            if (shown->GetComponentInChildren<nk::Camera>()) return;
+            nk::Scene& scene = engine_.scene();
+            nk::GameObject* eye = scene.CreateObject("PreviewCamera");
+            eye->transform().SetEulerAngles({55, 0, 0});
+            eye->transform().SetPosition(-(eye->transform().forward() * 14.f));
+            nk::Camera* camera = eye->AddComponent<nk::Camera>();
+            camera->orthographicSize = 4;
+            nk::GameObject* sun = scene.CreateObject("PreviewLight");
+            sun->transform().SetEulerAngles({50, -30, 0});
+            sun->AddComponent<nk::Light>();
+        });
+}
+
+void Game::PumpWindowEvents() {
+    windowEvents_.clear();
+    window_->PollEvents(windowEvents_);
+    for (const nk::WindowEvent& e : windowEvents_) nk::Window::Forward(e, engine_);
+    window_->ApplyTo(engine_.Use<nk::RenderSystem>());
+}
+
+bool Game::FinishScreenshot() {
+    if (!engine_.Use<nk::RenderSystem>().SavePng(options_.screenshotFile)) {
+        nk::Log::Error("cannot write the screenshot '" + options_.screenshotFile + "'");
+        return false;
+    }
+    nk::Log::Info("screenshot written to " + options_.screenshotFile);
+    return true;
+}
+
 void Game::Quit() {
     engine_.SendQuit();
     if (!options_.reportStateFile.empty()) {
@@ -44,29 +117,41 @@ int Game::Run(const std::atomic<bool>& stop) {
     RegisterEverything();
     if (options_.traceEvents) Core::EventManager::Instance().SetTrace(true);
     if (!LoadInputScript()) return 2;
-    if (!options_.headless) nk::Log::Info("no renderer in this build yet: running headless");
+    if (!OpenDisplay()) return 1;
     if (!options_.contentDir.empty()) nk::AssetSystem::SetContentDir(options_.contentDir);
-    bool sceneLoaded = false;
-    nk::AssetSystem::Current().LoadSceneAsync(kFirstScene, nk::LoadSceneMode::Single,
-                                              [&](const nk::SceneInstance&) { sceneLoaded = true; });
+    Start();
 
-    const float dt = options_.dt.value_or(1.f / 60);
-    // A run with a frame limit goes as fast as it can; an open-ended one keeps real time.
-    const bool realTime = options_.frames < 0;
-    auto next = std::chrono::steady_clock::now();
-    for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+    // A visible window runs on measured time (vsync paces it); everything else on a fixed
+    // step: as fast as it can with a frame limit, in real time without one.
+    const bool visible = window_ && !window_->offscreen();
+    const bool measured = visible && !options_.dt;
+    const float fixedDt = options_.dt.value_or(1.f / 60);
+    const int frames = !options_.screenshotFile.empty() && options_.frames < 0 ? 1 : options_.frames;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto next = last;
+    for (int frame = 0; frames < 0 || frame < frames; ++frame) {
         if (stop.load() || engine_.quitRequested()) break;
+        if (window_) PumpWindowEvents();
+        auto now = Clock::now();
+        float dt = measured ? std::chrono::duration<float>(now - last).count() : fixedDt;
+        last = now;
         engine_.Frame(dt);
-        if (frame == 1 && !sceneLoaded) {
+        if (frame == 1 && !started_) {
             // The asset system has said why in the log.
-            nk::Log::Error(std::string("the first scene '") + kFirstScene + "' did not load");
+            const std::string& what =
+                options_.previewTemplate.empty() ? kFirstScene : options_.previewTemplate;
+            nk::Log::Error("'" + what + "' did not load");
             return 1;
         }
-        if (realTime) {
-            next += std::chrono::microseconds(static_cast<int64_t>(dt * 1e6));
+        if (visible) {
+            window_->Swap();
+        } else if (frames < 0) {
+            next += std::chrono::microseconds(static_cast<int64_t>(fixedDt * 1e6));
             std::this_thread::sleep_until(next);
         }
     }
+    if (!options_.screenshotFile.empty() && !FinishScreenshot()) return 1;
     Quit();
     return 0;
 }

@@ -1,12 +1,15 @@
 #pragma once
-// Wires the engine and the game: registers every component and module, loads the
-// first scene, runs frames until asked to stop, and quits the way the platform would
-// (the quit hook saves).
+// Wires the engine and the game: registers every component and module, opens the window
+// (or runs headless), loads the first scene or a preview, runs frames until asked to
+// stop, and quits the way the platform would (the quit hook saves).
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "app/Options.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Window.h"
 
 namespace app {
 
@@ -19,11 +22,20 @@ public:
     int Run(const std::atomic<bool>& stop);
 
 private:
+    bool OpenDisplay();
     bool LoadInputScript();
+    void Start();
+    void StartPreview();
+    void PumpWindowEvents();
+    bool FinishScreenshot();
     void Quit();
 
     const Options& options_;
+    // Declared before the engine so the engine (and its GL backend) goes first.
+    std::unique_ptr<nk::Window> window_;
+    std::vector<nk::WindowEvent> windowEvents_;  // reused every frame
     nk::Engine engine_;
+    bool started_ = false;  // the first scene or the preview has arrived
 };
 
 }  // namespace app

@@ -16,6 +16,8 @@ const char* Usage() {
            "  --trace-events        log the name of every dispatched event\n"
            "  --input FILE          scripted pointer input: '<seconds> down|move|up <x> <y>'\n"
            "  --report-state FILE   write a JSON summary of the game state at exit\n"
+           "  --screenshot FILE     render offscreen and save the last frame as a PNG\n"
+           "  --preview TEMPLATE    show one template under a default camera and light\n"
            "  --help                this text\n";
 }
 
@@ -82,6 +84,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.inputFile)) return std::nullopt;
         } else if (a == "--report-state") {
             if (!value(o.reportStateFile)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) return std::nullopt;
+        } else if (a == "--preview") {
+            if (!value(o.previewTemplate)) return std::nullopt;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

@@ -17,6 +17,8 @@ struct Options {
     bool traceEvents = false;
     std::string inputFile;
     std::string reportStateFile;
+    std::string screenshotFile;  // PNG of the last frame, rendered offscreen
+    std::string previewTemplate; // show one template instead of booting the game
     bool help = false;
 };
 

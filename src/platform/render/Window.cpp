@@ -14,12 +14,6 @@
 namespace nk {
 namespace {
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
 std::unique_ptr<Window> Fail(std::string* error, std::string why) {
     Log::Error("Window: " + why);
     if (error) *error = std::move(why);
@@ -27,6 +21,12 @@ std::unique_ptr<Window> Fail(std::string* error, std::string why) {
 }
 
 }  // namespace
+
+bool Window::HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
 
 std::unique_ptr<Window> Window::Create(int width, int height, bool offscreen, std::string* error) {
     // Without a display SDL would try Wayland and X first and print noise before its own
@@ -107,6 +107,10 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    out.push_back({WindowEventType::Back, {}});
+                break;
             case SDL_QUIT:
                 out.push_back({WindowEventType::Quit, {}});
                 break;
@@ -196,7 +200,7 @@ void Window::Forward(const WindowEvent& event, Engine& engine) {
                                  event.position});
             break;
         case WindowEventType::Quit:
-            engine.SendQuit();
+        case WindowEventType::Back:
             engine.RequestQuit();
             break;
         case WindowEventType::FocusGained:

@@ -24,6 +24,7 @@ enum class WindowEventType {
     PointerMove,
     PointerUp,
     Quit,
+    Back,  // Escape on a keyboard, the back button on a phone
     FocusGained,
     FocusLost,
     Minimized,
@@ -43,6 +44,8 @@ public:
     static constexpr int kDesignWidth = 750;
     static constexpr int kDesignHeight = 1330;
 
+    // Whether a desktop display is there to open a visible window on.
+    static bool HasDisplay();
     // Null (with the reason logged and in `error`) when no window or context can be made.
     static std::unique_ptr<Window> Create(int width, int height, bool offscreen,
                                           std::string* error = nullptr);
@@ -64,8 +67,9 @@ public:
 
     // Hands the window's size to the render system; call before each frame.
     void ApplyTo(RenderSystem& render) const;
-    // Pointer events of the primary pointer go to the engine's input; minimise, focus
-    // and quit become the application events (quit also asks the engine to stop).
+    // Pointer events of the primary pointer go to the engine's input; minimise and focus
+    // become the application events; quit and back ask the engine to stop (whoever runs
+    // the loop then sends the quit event once).
     static void Forward(const WindowEvent& event, Engine& engine);
 
 private:

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorSystem.h"
 #include "platform/animation/ClipPlayer.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "NavWorld.h"
 #include "platform/log/Log.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenSystem.h"

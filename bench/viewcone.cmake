@@ -1,0 +1,1 @@
+nk_bench(bench_viewcone DEPS nk_gameplay_viewcone nk_alloc_counter)
