@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/MaterialTweens.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/RenderFixtures.h"
 #include "platform/render/Texture.h"
+#include "platform/tween/TweenSystem.h"
 
 using namespace nk;
 using namespace nk::test;
@@ -76,6 +80,34 @@ TEST(Material, RendererWithoutMaterialCopiesItsKindsDefault) {
     EXPECT_EQ(own->shader().name, Shader::kParticles);
     ASSERT_NE(own->mainTexture(), nullptr);  // soft round particles, not squares
     EXPECT_NE(own, engine.Use<RenderSystem>().DefaultMaterial(Shader::kParticles).get());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MaterialTweens, FlashTheRenderersOwnCopyAndEndWithTheRenderer) {
+    Engine engine;
+    engine.Use<TweenSystem>();
+    auto shared = Material::Create(Shader::kLit);
+    GameObject* o = engine.scene().CreateObject("Body");
+    o->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Box());
+    MeshRenderer* r = o->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(shared);
+    Ref<Tween> flash(TweenMaterialColor(*r, "_OtherColor", Color{1, 0, 0, 1}, 0.5f)
+                         ->SetEase(Ease::Linear)
+                         ->SetLoops(2, LoopType::Yoyo));
+    for (int i = 0; i < 15; ++i) engine.Frame(1.f / 60);  // a quarter of the way through
+    EXPECT_NEAR(r->material()->GetColor("_OtherColor").r, 0.5f, 0.02f);
+    EXPECT_EQ(shared->GetColor("_OtherColor"), Color::Black()) << "the shared one is untouched";
+    for (int i = 0; i < 45; ++i) engine.Frame(1.f / 60);
+    EXPECT_NEAR(r->material()->GetColor("_OtherColor").r, 0, 1e-4f) << "yoyo comes back";
+
+    Ref<Tween> fade(TweenMaterialFloat(*r, "_Distance", 8, 1));
+    engine.scene().Destroy(o);
+    engine.Frame(1.f / 60);
+    engine.Frame(1.f / 60);
+    EXPECT_FALSE(fade) << "the tween died with its renderer";
 }
 
 }  // namespace
