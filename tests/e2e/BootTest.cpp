@@ -65,6 +65,20 @@ TEST(Boot, ACorruptProfileIsKeptAsideAndTheRunGoesOn) {
     EXPECT_FALSE(nlohmann::json::parse(fresh, nullptr, false).is_discarded());
 }
 
+TEST(Boot, TheLogFileGetsWhatStderrGets) {
+    TempFolder data;
+    std::string logFile = (data.path() / "game.log").string();
+    GameRun run = RunGame({"--headless", "--frames", "5", "--data-dir", data.str(), "--log-file",
+                           logFile, "--trace-events"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(logFile);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {"BaseDataContainer count=9", "event ConfigLoaded", "event GameInited"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+        EXPECT_TRUE(run.Contains(line)) << line;
+    }
+}
+
 TEST(Boot, BadCommandLinesAreRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;
