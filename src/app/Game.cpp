@@ -82,7 +82,7 @@ void Game::StartPreview() {
             eye->transform().SetEulerAngles({55, 0, 0});
             eye->transform().SetPosition(-(eye->transform().forward() * 14.f));
             nk::Camera* camera = eye->AddComponent<nk::Camera>();
-            camera->orthographicSize = 4;
+            camera->orthographicSize = 2.5f;
             nk::GameObject* sun = scene.CreateObject("PreviewLight");
             sun->transform().SetEulerAngles({50, -30, 0});
             sun->AddComponent<nk::Light>();

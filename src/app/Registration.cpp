@@ -3,9 +3,12 @@
 #include "assets/AssetsComponents.h"
 #include "core/CoreComponents.h"
 #include "core/startup/StartupComponents.h"
+#include "gameplay/art/ArtComponents.h"
+#include "gameplay/viewcone/ViewConeComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderComponents.h"
 #include "progress/ProgressModules.h"
 
 namespace app {
@@ -14,10 +17,13 @@ void RegisterEverything() {
     nk::RegisterPhysicsComponents();
     nk::RegisterAnimationComponents();
     nk::RegisterNavigationComponents();
+    nk::RegisterRenderComponents();
     Core::RegisterCoreComponents();
     Core::RegisterStartupComponents();
     Core::RegisterAssetsComponents();
     Core::RegisterProgressModules();
+    Core::RegisterViewConeComponents();
+    Core::RegisterArtComponents();
 }
 
 }  // namespace app

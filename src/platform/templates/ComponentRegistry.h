@@ -8,15 +8,20 @@
 //   };
 //   nk::ComponentRegistry::Instance().Register<Spinner>("Spinner");
 //
-// Fields of a base class are listed with the base's member pointers.
+// Fields of a base class are listed with the base's member pointers. A field behind
+// accessors is listed with them (member functions or lambdas):
+//
+//   f.Property("material", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial);
 
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/templates/FieldCodec.h"
@@ -45,6 +50,29 @@ public:
             }});
         return *this;
     }
+    // The value is read from the getter's result and handed to the setter; values that name
+    // other objects are handed over once the references have been resolved.
+    template <class Get, class Set>
+    FieldList& Property(std::string name, Get get, Set set) {
+        using F = std::remove_cvref_t<std::invoke_result_t<Get&, const T&>>;
+        fields_.push_back(FieldInfo{
+            std::move(name),
+            [get, set](Component& c, const Json& j, ReadContext& ctx) {
+                T& target = static_cast<T&>(c);
+                auto value = std::make_shared<F>(std::invoke(get, std::as_const(target)));
+                size_t pending = ctx.fixups ? ctx.fixups->size() : 0;
+                FieldCodec<F>::Read(j, *value, ctx);
+                if (ctx.fixups && ctx.fixups->size() > pending)
+                    ctx.fixups->push_back(
+                        [&target, value, set] { std::invoke(set, target, std::move(*value)); });
+                else
+                    std::invoke(set, target, std::move(*value));
+            },
+            [get](const Component& c, WriteContext& ctx) {
+                return FieldCodec<F>::Write(std::invoke(get, static_cast<const T&>(c)), ctx);
+            }});
+        return *this;
+    }
     std::vector<FieldInfo>& fields() { return fields_; }
 
 private:
@@ -66,6 +94,17 @@ public:
     void Register(std::string className) {
         FieldList<T> list;
         if constexpr (requires { T::Describe(list); }) T::Describe(list);
+        Add(std::type_index(typeid(T)),
+            ComponentType{std::move(className), [] { return std::make_unique<T>(); },
+                          std::move(list.fields())});
+    }
+
+    // For a class that cannot carry a Describe of its own: `describe(FieldList<T>&)` lists
+    // its fields.
+    template <class T, class Describe>
+    void Register(std::string className, Describe describe) {
+        FieldList<T> list;
+        describe(list);
         Add(std::type_index(typeid(T)),
             ComponentType{std::move(className), [] { return std::make_unique<T>(); },
                           std::move(list.fields())});

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -237,6 +238,44 @@ struct FieldCodec<AssetRef<T>> {
         // An asset made or set in code has no key: a copy shares the same one.
         if (!v.asset || !ctx.externalAssets) return nullptr;
         ctx.externalAssets->push_back(v.asset);
+        return Json{{"externalAsset", ctx.externalAssets->size() - 1}};
+    }
+};
+
+// A shared asset held by pointer (a renderer's material, a mesh filter's mesh): {"asset": key}
+// or just the key, resolved through the asset resolvers of T. Copies share the same object,
+// as a per-object change goes through the owner's copy-on-write accessor.
+template <class T>
+struct FieldCodec<std::shared_ptr<T>> {
+    using Asset = std::remove_const_t<T>;
+    static void Read(const Json& j, std::shared_ptr<T>& v, ReadContext& ctx) {
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
+        if (j.is_object() && j.contains("externalAsset") && ctx.externalAssets) {
+            size_t index = j["externalAsset"].get<size_t>();
+            if (index < ctx.externalAssets->size())
+                v = std::const_pointer_cast<Asset>(
+                    std::static_pointer_cast<const Asset>((*ctx.externalAssets)[index]));
+            return;
+        }
+        const Json* key = j.is_object() && j.contains("asset") ? &j["asset"] : &j;
+        if (!key->is_string()) {
+            ReportFieldError(ctx, "expects {\"asset\": key}");
+            return;
+        }
+        const std::string& name = key->get_ref<const std::string&>();
+        std::shared_ptr<const Asset> asset = AssetResolvers::Resolve<Asset>(name);
+        if (!asset) {
+            ReportFieldError(ctx, "names '" + name + "', which does not load");
+            return;
+        }
+        v = std::const_pointer_cast<Asset>(std::move(asset));
+    }
+    static Json Write(const std::shared_ptr<T>& v, WriteContext& ctx) {
+        if (!v || !ctx.externalAssets) return nullptr;
+        ctx.externalAssets->push_back(std::static_pointer_cast<const void>(v));
         return Json{{"externalAsset", ctx.externalAssets->size() - 1}};
     }
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "gameplay/viewcone/IndicatorMeshCreate.h"
 #include "gameplay/viewcone/IndicatorUtil.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/scene/Layers.h"
@@ -146,6 +148,37 @@ TEST_F(ViewCone, TheFanWrapsAroundAWallCorner) {
     }
     EXPECT_TRUE(atCorner) << "the aimed ray stops on the visible corner";
     EXPECT_TRUE(pastCorner) << "the grazing ray runs on to the back wall";
+}
+
+TEST_F(ViewCone, TheSelfContainedConeMakesItsQuadAndReachesFarWalls) {
+    MeshFilter* near = Wall({3, 0, 4}, {2, 2, 2});
+    Wall({0, 0, 500}, {2000, 2, 1});  // beyond the guards' 100-unit reach
+    GameObject* ground = engine.scene().CreateObject("Ground");
+    GameObject* body = engine.scene().CreateObject("Body");
+    auto* cone = engine.scene().CreateObject("Cone")->AddComponent<Core::IndicatorMeshCreate>();
+    cone->walls = {Ref<MeshFilter>(near)};
+    cone->ground = ground;
+    cone->player = body;
+    cone->viewAngle = 60;
+    cone->viewMeshHeight = 0.5f;
+    cone->viewMaxDistance = 2000;
+    cone->material = Material::Create(Shader::kViewCone);
+    engine.Frame(1.f / 60);
+    ASSERT_TRUE(cone->viewQuad && cone->filter && cone->renderer);
+    EXPECT_EQ(cone->viewQuad->transform().parent(), &body->transform());
+    EXPECT_NEAR(cone->viewQuad->transform().position().y, 0.5f, 1e-5f);
+    EXPECT_FALSE(cone->renderer->castShadows || cone->renderer->receiveShadows ||
+                 cone->renderer->useLightProbes);
+    EXPECT_EQ(cone->renderer->sharedMaterial(), cone->material);
+    EXPECT_EQ(cone->wallPointList.size(), 4u);
+    const Mesh& mesh = *cone->filter->sharedMesh();
+    bool reachedFarWall = false;
+    for (Vec3 v : mesh.vertices()) {
+        Vec3 w = cone->viewQuad->transform().TransformPoint(v);
+        reachedFarWall |= std::fabs(w.z - 499.5f) < 0.01f;
+        EXPECT_NEAR(w.y, 0.5f, 1e-3f) << "a flat fan at the view height";
+    }
+    EXPECT_TRUE(reachedFarWall);
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// Turns its object steadily about a local axis and can bob it up and down: coins, pickups,
+// the portal's ring. Put it on the visual child, so whatever moves the pickup itself is
+// not fought with.
+
+#include "platform/math/Vec.h"
+#include "platform/scene/Component.h"
+
+namespace nk {
+
+template <class T>
+class FieldList;
+
+class Spinner final : public Component {
+public:
+    Vec3 axis{0, 1, 0};
+    float speed = 180;    // degrees per second, on the scaled clock
+    float bobHeight = 0;  // local units above and below where the object started
+    float bobSpeed = 1;   // bobs per second
+
+    static void Describe(FieldList<Spinner>& fields);
+
+    void OnCreate() override;
+    void Update() override;
+
+private:
+    float baseHeight_ = 0;
+    float phase_ = 0;
+};
+
+}  // namespace nk
