@@ -56,11 +56,9 @@ void FieldCodec<std::shared_ptr<RenderTexture>>::Read(const Json& j,
         v = nullptr;
         return;
     }
-    if (j.is_object() && j.contains("externalAsset") && ctx.externalAssets) {
-        size_t index = j["externalAsset"].get<size_t>();
-        if (index < ctx.externalAssets->size())
-            v = std::const_pointer_cast<RenderTexture>(
-                std::static_pointer_cast<const RenderTexture>((*ctx.externalAssets)[index]));
+    std::shared_ptr<const RenderTexture> shared;
+    if (ReadExternalAsset(j, shared, ctx)) {
+        v = std::const_pointer_cast<RenderTexture>(std::move(shared));
         return;
     }
     Json width = j.is_object() ? j.value("width", Json()) : Json();
@@ -76,9 +74,7 @@ void FieldCodec<std::shared_ptr<RenderTexture>>::Read(const Json& j,
 
 Json FieldCodec<std::shared_ptr<RenderTexture>>::Write(const std::shared_ptr<RenderTexture>& v,
                                                        WriteContext& ctx) {
-    if (!v || !ctx.externalAssets) return nullptr;
-    ctx.externalAssets->push_back(std::static_pointer_cast<const void>(v));
-    return Json{{"externalAsset", ctx.externalAssets->size() - 1}};
+    return WriteExternalAsset(v, ctx);
 }
 
 }  // namespace nk

@@ -53,6 +53,21 @@ struct WriteContext {
 
 void ReportFieldError(const ReadContext& ctx, std::string_view problem);
 
+// Copies of live objects write keyless assets as {"externalAsset": i} into a side table.
+template <class T>
+bool ReadExternalAsset(const Json& j, std::shared_ptr<const T>& out, const ReadContext& ctx) {
+    if (!j.is_object() || !j.contains("externalAsset") || !ctx.externalAssets) return false;
+    size_t index = j["externalAsset"].get<size_t>();
+    if (index < ctx.externalAssets->size())
+        out = std::static_pointer_cast<const T>((*ctx.externalAssets)[index]);
+    return true;
+}
+inline Json WriteExternalAsset(std::shared_ptr<const void> asset, WriteContext& ctx) {
+    if (!asset || !ctx.externalAssets) return nullptr;
+    ctx.externalAssets->push_back(std::move(asset));
+    return Json{{"externalAsset", ctx.externalAssets->size() - 1}};
+}
+
 template <class F>
 struct FieldCodec;
 
@@ -219,12 +234,7 @@ struct FieldCodec<AssetRef<T>> {
             v = {};
             return;
         }
-        if (j.is_object() && j.contains("externalAsset") && ctx.externalAssets) {
-            size_t index = j["externalAsset"].get<size_t>();
-            if (index < ctx.externalAssets->size())
-                v.asset = std::static_pointer_cast<const T>((*ctx.externalAssets)[index]);
-            return;
-        }
+        if (ReadExternalAsset(j, v.asset, ctx)) return;
         const Json* key = j.is_object() && j.contains("asset") ? &j["asset"] : &j;
         if (!key->is_string()) {
             ReportFieldError(ctx, "expects {\"asset\": key}");
@@ -236,9 +246,7 @@ struct FieldCodec<AssetRef<T>> {
     static Json Write(const AssetRef<T>& v, WriteContext& ctx) {
         if (!v.key.empty()) return Json{{"asset", v.key}};
         // An asset made or set in code has no key: a copy shares the same one.
-        if (!v.asset || !ctx.externalAssets) return nullptr;
-        ctx.externalAssets->push_back(v.asset);
-        return Json{{"externalAsset", ctx.externalAssets->size() - 1}};
+        return WriteExternalAsset(v.asset, ctx);
     }
 };
 
@@ -253,11 +261,9 @@ struct FieldCodec<std::shared_ptr<T>> {
             v = nullptr;
             return;
         }
-        if (j.is_object() && j.contains("externalAsset") && ctx.externalAssets) {
-            size_t index = j["externalAsset"].get<size_t>();
-            if (index < ctx.externalAssets->size())
-                v = std::const_pointer_cast<Asset>(
-                    std::static_pointer_cast<const Asset>((*ctx.externalAssets)[index]));
+        std::shared_ptr<const Asset> shared;
+        if (ReadExternalAsset(j, shared, ctx)) {
+            v = std::const_pointer_cast<Asset>(std::move(shared));
             return;
         }
         const Json* key = j.is_object() && j.contains("asset") ? &j["asset"] : &j;
@@ -274,9 +280,7 @@ struct FieldCodec<std::shared_ptr<T>> {
         v = std::const_pointer_cast<Asset>(std::move(asset));
     }
     static Json Write(const std::shared_ptr<T>& v, WriteContext& ctx) {
-        if (!v || !ctx.externalAssets) return nullptr;
-        ctx.externalAssets->push_back(std::static_pointer_cast<const void>(v));
-        return Json{{"externalAsset", ctx.externalAssets->size() - 1}};
+        return WriteExternalAsset(v, ctx);
     }
 };
 
