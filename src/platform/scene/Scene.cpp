@@ -282,8 +282,9 @@ void Scene::UnloadNonPersistent() {
     std::vector<Ref<GameObject>> doomed;
     for (Transform* r : roots_)
         if (!r->gameObject().persistent_) doomed.emplace_back(&r->gameObject());
-    for (auto& o : doomed)
-        if (o) DestroyImmediate(o.get());
+    // Last root first: each one then leaves the end of the root list.
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+        if (*it) DestroyImmediate(it->get());
 }
 
 }  // namespace nk

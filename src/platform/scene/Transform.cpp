@@ -95,8 +95,10 @@ std::string Transform::Path() const {
 
 void Transform::Detach() {
     std::vector<Transform*>& list = parent_ ? parent_->children_ : owner_.scene().roots_;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it != list.end()) list.erase(it);
+    // From the back: tearing a tree down releases children last-first, which keeps a map
+    // root with hundreds of children linear to destroy.
+    auto it = std::find(list.rbegin(), list.rend(), this);
+    if (it != list.rend()) list.erase(std::next(it).base());
     parent_ = nullptr;
 }
 
