@@ -78,13 +78,14 @@ void Game::StartPreview() {
             // A template that brings its own camera is looked at through it.
             if (shown->GetComponentInChildren<nk::Camera>()) return;
             nk::Scene& scene = engine_.scene();
+            // From the front and above: a model faces +z, the way it walks.
             nk::GameObject* eye = scene.CreateObject("PreviewCamera");
-            eye->transform().SetEulerAngles({55, 0, 0});
-            eye->transform().SetPosition(-(eye->transform().forward() * 14.f));
+            eye->transform().SetEulerAngles({40, 180, 0});
+            eye->transform().SetPosition(nk::Vec3{0, 1, 0} - eye->transform().forward() * 14.f);
             nk::Camera* camera = eye->AddComponent<nk::Camera>();
             camera->orthographicSize = 2.5f;
             nk::GameObject* sun = scene.CreateObject("PreviewLight");
-            sun->transform().SetEulerAngles({50, -30, 0});
+            sun->transform().SetEulerAngles({50, 150, 0});
             sun->AddComponent<nk::Light>();
         });
 }
