@@ -1,5 +1,10 @@
 # Helpers shared by every folder's CMakeLists.
 
+# The GL driver that SDL loads and unloads keeps a few small blocks that the leak checker
+# of the asan preset can no longer attribute; tests that open a GL context skip the leak
+# check (every other sanitizer check stays on).
+set(NK_GL_TEST_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
 # Warnings are errors on our own code only; third-party headers come in as SYSTEM.
 function(nk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
@@ -14,10 +19,11 @@ function(nk_library name)
   nk_warnings(${name})
 endfunction()
 
-# nk_test(prefix name SOURCES ... DEPS ...): a GoogleTest binary whose cases are
-# registered in CTest as <prefix>.<Suite>.<Case>, so `ctest -R prefix` selects a folder.
+# nk_test(prefix name SOURCES ... DEPS ... [ENVIRONMENT VAR=value]): a GoogleTest binary
+# whose cases are registered in CTest as <prefix>.<Suite>.<Case>, so `ctest -R prefix`
+# selects a folder.
 function(nk_test prefix name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENVIRONMENT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -25,5 +31,10 @@ function(nk_test prefix name)
   # Where the tests find the repository and the built content, wherever ctest runs them.
   target_compile_definitions(${name} PRIVATE
     NK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NK_CONTENT_DIR="${PROJECT_BINARY_DIR}/content")
-  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 30)
+  if(ARG_ENVIRONMENT)
+    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 30
+      PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 30)
+  endif()
 endfunction()

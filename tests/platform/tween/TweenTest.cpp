@@ -113,9 +113,10 @@ TEST_F(TweenTest, DelayHoldsTheTweenAndTheStartIsReadWhenItBegins) {
     EXPECT_FLOAT_EQ(value, 2);
     Frames(2);
     EXPECT_FLOAT_EQ(value, 6);
+    nk::Ref<Tween> handle(t);
     Frames(2);
     EXPECT_FLOAT_EQ(value, 10);
-    EXPECT_TRUE(t->IsComplete());
+    EXPECT_FALSE(handle) << "a finished tween is released; only a Ref may outlive it";
 }
 
 TEST_F(TweenTest, KillStopsWhereItIsOrCompletesToTheEnd) {
