@@ -61,8 +61,8 @@ struct Map {
     void Rebuild(float yaw) {
         guard->transform().SetEulerAngles({0, yaw, 0});
         Vec3 p = guard->transform().position();
-        Core::IndicatorUtil::RefreashViewQuad(corners, guard->transform(), {p.x, 0.3f, p.z}, 90,
-                                              8, quad->transform(), *filter, buffers);
+        Core::IndicatorUtil::RefreashViewQuad(corners, guard->transform(), {p.x, 0.3f, p.z}, 90, 8,
+                                              quad->transform(), *filter, buffers);
     }
 };
 
@@ -95,9 +95,10 @@ int main(int argc, char** argv) {
             ConsoleReporter::ReportRuns(runs);
             for (const Run& r : runs) {
                 double us = r.GetAdjustedRealTime();
-                std::printf("view cone: %.1f us per cone with %.0f corners; 30 guards take %.1f%% "
-                            "of a 60 fps frame\n",
-                            us, r.counters.at("corners").value, 30 * us / 16666.7 * 100);
+                std::printf(
+                    "view cone: %.1f us per cone with %.0f corners; 30 guards take %.1f%% "
+                    "of a 60 fps frame\n",
+                    us, r.counters.at("corners").value, 30 * us / 16666.7 * 100);
             }
         }
     } reporter;

@@ -27,8 +27,8 @@ bool Game::OpenDisplay() {
         return true;
     }
     std::string error;
-    window_ = nk::Window::Create(nk::Window::kDesignWidth, nk::Window::kDesignHeight, screenshot,
-                                 &error);
+    window_ =
+        nk::Window::Create(nk::Window::kDesignWidth, nk::Window::kDesignHeight, screenshot, &error);
     std::unique_ptr<nk::GlBackend> backend = window_ ? nk::GlBackend::Create(&error) : nullptr;
     if (!backend) {
         window_.reset();
@@ -67,8 +67,9 @@ void Game::Start() {
         StartPreview();
         return;
     }
-    nk::AssetSystem::Current().LoadSceneAsync(kFirstScene, nk::LoadSceneMode::Single,
-                                              [this](const nk::SceneInstance&) { started_ = true; });
+    nk::AssetSystem::Current().LoadSceneAsync(
+        kFirstScene, nk::LoadSceneMode::Single,
+        [this](const nk::SceneInstance&) { started_ = true; });
 }
 
 void Game::StartPreview() {
@@ -127,7 +128,8 @@ int Game::Run(const std::atomic<bool>& stop) {
     const bool visible = window_ && !window_->offscreen();
     const bool measured = visible && !options_.dt;
     const float fixedDt = options_.dt.value_or(1.f / 60);
-    const int frames = !options_.screenshotFile.empty() && options_.frames < 0 ? 1 : options_.frames;
+    const int frames =
+        !options_.screenshotFile.empty() && options_.frames < 0 ? 1 : options_.frames;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     auto next = last;

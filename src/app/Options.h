@@ -9,7 +9,7 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    int frames = -1;  // stop after this many frames; -1 runs until quit
+    int frames = -1;          // stop after this many frames; -1 runs until quit
     std::optional<float> dt;  // fixed frame time; headless default 1/60
     std::string dataDir;
     std::string contentDir;
@@ -17,8 +17,8 @@ struct Options {
     bool traceEvents = false;
     std::string inputFile;
     std::string reportStateFile;
-    std::string screenshotFile;  // PNG of the last frame, rendered offscreen
-    std::string previewTemplate; // show one template instead of booting the game
+    std::string screenshotFile;   // PNG of the last frame, rendered offscreen
+    std::string previewTemplate;  // show one template instead of booting the game
     bool help = false;
 };
 

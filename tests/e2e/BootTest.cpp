@@ -8,8 +8,8 @@
 
 TEST(Boot, HeadlessRunRaisesConfigLoadedBeforeGameInitedAndExitsCleanly) {
     TempFolder data;
-    GameRun run = RunGame({"--headless", "--frames", "60", "--trace-events", "--data-dir",
-                           data.str()});
+    GameRun run =
+        RunGame({"--headless", "--frames", "60", "--trace-events", "--data-dir", data.str()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     size_t loaded = run.Find("event ConfigLoaded");
     size_t inited = run.Find("event GameInited");
@@ -21,8 +21,8 @@ TEST(Boot, HeadlessRunRaisesConfigLoadedBeforeGameInitedAndExitsCleanly) {
 TEST(Boot, ReportStateSummarisesTheRun) {
     TempFolder data;
     std::string report = (data.path() / "state.json").string();
-    GameRun run = RunGame({"--headless", "--frames", "30", "--data-dir", data.str(),
-                           "--report-state", report});
+    GameRun run = RunGame(
+        {"--headless", "--frames", "30", "--data-dir", data.str(), "--report-state", report});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(report);
     nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
@@ -35,8 +35,8 @@ TEST(Boot, TheProfileIsSavedAtQuitAndKeptByTheNextRun) {
     TempFolder data;
     std::string report = (data.path() / "state.json").string();
     auto run = [&] {
-        GameRun r = RunGame({"--headless", "--frames", "20", "--data-dir", data.str(),
-                             "--report-state", report});
+        GameRun r = RunGame(
+            {"--headless", "--frames", "20", "--data-dir", data.str(), "--report-state", report});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(r.Contains("BaseDataContainer count=9")) << r.output;
         std::ifstream in(report);
@@ -73,7 +73,8 @@ TEST(Boot, TheLogFileGetsWhatStderrGets) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(logFile);
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* line : {"BaseDataContainer count=9", "event ConfigLoaded", "event GameInited"}) {
+    for (const char* line :
+         {"BaseDataContainer count=9", "event ConfigLoaded", "event GameInited"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
         EXPECT_TRUE(run.Contains(line)) << line;
     }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "assets/ResManager.h"
+#include "config/DataManager.h"
 #include "core/EventManager.h"
 #include "core/LogUtil.h"
 #include "core/Modules.h"
-#include "assets/ResManager.h"
-#include "config/DataManager.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"

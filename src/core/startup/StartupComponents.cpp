@@ -5,6 +5,8 @@
 
 namespace Core {
 
-void RegisterStartupComponents() { nk::ComponentRegistry::Instance().Register<GameInit>("GameInit"); }
+void RegisterStartupComponents() {
+    nk::ComponentRegistry::Instance().Register<GameInit>("GameInit");
+}
 
 }  // namespace Core

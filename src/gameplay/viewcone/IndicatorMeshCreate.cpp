@@ -20,9 +20,9 @@ void IndicatorMeshCreate::CollectWallPoints() {
     std::vector<nk::MeshFilter*> meshes;
     for (const auto& w : walls)
         if (w) meshes.push_back(w.get());
-    wallPointList = ground ? IndicatorUtil::CollectWallPointList(meshes, ground->transform(),
-                                                                 viewMeshHeight)
-                           : std::vector<Vec3>{};
+    wallPointList =
+        ground ? IndicatorUtil::CollectWallPointList(meshes, ground->transform(), viewMeshHeight)
+               : std::vector<Vec3>{};
 }
 
 void IndicatorMeshCreate::Start() {

@@ -25,7 +25,9 @@ struct ExactHash {
     }
 };
 
-Vec3 RotateAboutUp(Vec3 v, float degrees) { return Quat::AngleAxis(degrees, Vec3::Up()) * v; }
+Vec3 RotateAboutUp(Vec3 v, float degrees) {
+    return Quat::AngleAxis(degrees, Vec3::Up()) * v;
+}
 
 }  // namespace
 
@@ -50,8 +52,7 @@ std::vector<Vec3> IndicatorUtil::CollectWallPointList(std::span<nk::MeshFilter* 
 }
 
 std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin,
-                                                           float viewMaxDistance,
-                                                           float rayReach) {
+                                                           float viewMaxDistance, float rayReach) {
     static const int wallMask = nk::LayerMask::Bit(nk::Layers::kWall);
     std::array<Vec3, 3> dirs = {dir, RotateAboutUp(dir, kSideRayOffset),
                                 RotateAboutUp(dir, -kSideRayOffset)};

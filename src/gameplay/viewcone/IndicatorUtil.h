@@ -46,10 +46,10 @@ public:
                                  float rayReach = kRayReach);
 
     // The sorted ray ends (no apex) into `out`, which is cleared first.
-    static void GetObstaclePointList(const std::vector<nk::Vec3>& wallPointList,
-                                     nk::Vec3 position, nk::Vec3 forward, float viewAngle,
-                                     float viewDistance, std::vector<nk::Vec3>& out,
-                                     ViewConeBuffers& buffers, float rayReach = kRayReach);
+    static void GetObstaclePointList(const std::vector<nk::Vec3>& wallPointList, nk::Vec3 position,
+                                     nk::Vec3 forward, float viewAngle, float viewDistance,
+                                     std::vector<nk::Vec3>& out, ViewConeBuffers& buffers,
+                                     float rayReach = kRayReach);
 
     // Ends of the rays along `dir` and 0.1 degrees to either side; a ray that meets no
     // wall ends at origin + direction * viewMaxDistance.

@@ -35,7 +35,9 @@ Engine& Engine::Instance() {
     return *Running();
 }
 
-bool Engine::HasInstance() { return Running() != nullptr; }
+bool Engine::HasInstance() {
+    return Running() != nullptr;
+}
 
 void Engine::Add(FrameStage stage, std::type_index type, std::unique_ptr<System> system) {
     auto at = std::upper_bound(systems_.begin(), systems_.end(), stage,

@@ -11,7 +11,9 @@ Input*& Installed() {
 }
 }  // namespace
 
-void Input::Install(Input* input) { Installed() = input; }
+void Input::Install(Input* input) {
+    Installed() = input;
+}
 
 Input& Input::Current() {
     static Input fallback;
@@ -19,7 +21,9 @@ Input& Input::Current() {
     return i ? *i : fallback;
 }
 
-void Input::Push(PointerEvent event) { queued_.push_back(event); }
+void Input::Push(PointerEvent event) {
+    queued_.push_back(event);
+}
 
 void Input::SetScript(std::vector<ScriptedPointer> script) {
     script_ = std::move(script);

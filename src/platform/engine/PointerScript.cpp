@@ -21,10 +21,14 @@ std::optional<std::vector<ScriptedPointer>> PointerScript::Parse(std::string_vie
                   static_cast<bool>(fields >> phase >> e.event.position.x >> e.event.position.y);
         std::string rest;
         if (ok && fields >> rest) ok = false;
-        if (ok && phase == "down") e.event.phase = PointerPhase::Down;
-        else if (ok && phase == "move") e.event.phase = PointerPhase::Move;
-        else if (ok && phase == "up") e.event.phase = PointerPhase::Up;
-        else ok = false;
+        if (ok && phase == "down")
+            e.event.phase = PointerPhase::Down;
+        else if (ok && phase == "move")
+            e.event.phase = PointerPhase::Move;
+        else if (ok && phase == "up")
+            e.event.phase = PointerPhase::Up;
+        else
+            ok = false;
         if (!ok) {
             error = "line " + std::to_string(number) +
                     ": expected '<seconds> down|move|up <x> <y>', got '" + line + "'";
@@ -32,8 +36,9 @@ std::optional<std::vector<ScriptedPointer>> PointerScript::Parse(std::string_vie
         }
         events.push_back(e);
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptedPointer& a, const ScriptedPointer& b) { return a.time < b.time; });
+    std::stable_sort(
+        events.begin(), events.end(),
+        [](const ScriptedPointer& a, const ScriptedPointer& b) { return a.time < b.time; });
     return events;
 }
 

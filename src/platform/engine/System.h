@@ -13,7 +13,7 @@ enum class FrameStage {
     // 5. frame ticks, 6. routines (scene)
     Navigation,  // agents move towards the destinations the ticks just set
     Animators,   // 7. transitions, behaviour exit/enter/update
-    Tweens,     // 8.
+    Tweens,      // 8.
     // 9. late ticks, 10. deferred destruction (scene)
     Render,  // 11.
 };

@@ -35,9 +35,13 @@ std::string& DataFolderStorage() {
 
 }  // namespace
 
-const std::string& Files::DataFolder() { return DataFolderStorage(); }
+const std::string& Files::DataFolder() {
+    return DataFolderStorage();
+}
 
-void Files::SetDataFolder(const std::string& folder) { DataFolderStorage() = WithSlash(folder); }
+void Files::SetDataFolder(const std::string& folder) {
+    DataFolderStorage() = WithSlash(folder);
+}
 
 bool Files::Exists(const std::string& path) {
     std::error_code ec;

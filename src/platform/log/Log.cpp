@@ -18,9 +18,12 @@ Sink& TheSink() {
 
 const char* Prefix(LogSeverity s) {
     switch (s) {
-        case LogSeverity::Info: return "[info] ";
-        case LogSeverity::Warning: return "[warning] ";
-        case LogSeverity::Error: return "[error] ";
+        case LogSeverity::Info:
+            return "[info] ";
+        case LogSeverity::Warning:
+            return "[warning] ";
+        case LogSeverity::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -56,7 +59,9 @@ void Log::CloseFile() {
     TheSink().file = nullptr;
 }
 
-void Log::SetStderrEnabled(bool enabled) { TheSink().toStderr = enabled; }
+void Log::SetStderrEnabled(bool enabled) {
+    TheSink().toStderr = enabled;
+}
 
 Log::Listener Log::SetListener(Listener listener) {
     Listener previous = std::move(TheSink().listener);
@@ -65,8 +70,9 @@ Log::Listener Log::SetListener(Listener listener) {
 }
 
 LogCapture::LogCapture() {
-    previous_ = Log::SetListener(
-        [this](LogSeverity s, std::string_view text) { lines_.push_back({s, std::string(text)}); });
+    previous_ = Log::SetListener([this](LogSeverity s, std::string_view text) {
+        lines_.push_back({s, std::string(text)});
+    });
     Log::SetStderrEnabled(false);
 }
 
@@ -75,7 +81,9 @@ LogCapture::~LogCapture() {
     Log::SetStderrEnabled(true);
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 int LogCapture::Count(std::string_view fragment) const {
     int n = 0;

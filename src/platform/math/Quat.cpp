@@ -24,7 +24,8 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     Vec3 f = forward.Normalized();
     if (f.SqrLength() < kEpsilon) return Identity();
     Vec3 r = Vec3::Cross(up, f);
-    if (r.SqrLength() < kEpsilon) r = Vec3::Cross(std::fabs(f.y) < 0.99f ? Vec3::Up() : Vec3::Right(), f);
+    if (r.SqrLength() < kEpsilon)
+        r = Vec3::Cross(std::fabs(f.y) < 0.99f ? Vec3::Up() : Vec3::Right(), f);
     r = r.Normalized();
     Vec3 u = Vec3::Cross(f, r);
     // Columns r, u, f form the rotation matrix; convert to a quaternion.

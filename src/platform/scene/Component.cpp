@@ -4,10 +4,16 @@
 
 namespace nk {
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name();
+}
 
-void Component::SetEnabled(bool enabled) { owner_->scene().SetComponentEnabled(*this, enabled); }
+void Component::SetEnabled(bool enabled) {
+    owner_->scene().SetComponentEnabled(*this, enabled);
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_->activeInHierarchy() && !destroying_;
@@ -21,7 +27,9 @@ void Component::StopRoutine(const RoutineHandle& routine) {
     owner_->scene().routines().Stop(routine.state());
 }
 
-void Component::StopAllRoutines() { owner_->scene().routines().StopAll(this); }
+void Component::StopAllRoutines() {
+    owner_->scene().routines().StopAll(this);
+}
 
 void Component::Invoke(std::string name, float delay, std::function<void()> call) {
     owner_->scene().routines().Invoke(this, std::move(name), delay, -1.f, std::move(call));

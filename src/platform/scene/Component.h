@@ -65,7 +65,7 @@ private:
     friend class GameObject;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;     // OnCreate has run
+    bool created_ = false;       // OnCreate has run
     bool enableCalled_ = false;  // between OnEnable and OnDisable
     bool started_ = false;
     bool destroying_ = false;

@@ -5,8 +5,8 @@
 namespace nk {
 namespace {
 constexpr std::array<std::string_view, Layers::kCount> kNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-    "Wall", "Model", "Player", "Enemy", "Bullet", "Prop", "Ground"};
+    "Default", "TransparentFX", "Ignore Raycast", "",      "Water",  "UI",   "",      "",
+    "Wall",    "Model",         "Player",         "Enemy", "Bullet", "Prop", "Ground"};
 }
 
 int Layers::NameToLayer(std::string_view name) {

@@ -38,8 +38,7 @@ public:
         if (object) Acquire(static_cast<Object*>(object)->lifeToken());
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
     Ref(const Ref& other) { Acquire(other.token_); }
     Ref(Ref&& other) noexcept : token_(other.token_) { other.token_ = nullptr; }
     Ref& operator=(const Ref& other) {

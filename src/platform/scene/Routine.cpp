@@ -19,7 +19,9 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-static RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
+static RoutineState& StateOf(Routine::Handle h) {
+    return *h.promise().state;
+}
 
 bool Routine::Awaiter::await_ready() {
     // Only a suspended parent knows its runner, so the child starts in await_suspend.
@@ -95,10 +97,14 @@ void RoutineRunner::StopAll(const Object* owner) {
 
 bool RoutineRunner::Ready(const RoutineState& s) const {
     switch (s.wait) {
-        case RoutineState::Wait::Frame: return Time::frameCount() > s.frame;
-        case RoutineState::Wait::Until: return Time::time() >= s.until;
-        case RoutineState::Wait::Child: return !s.child || s.child->done;
-        case RoutineState::Wait::None: return false;
+        case RoutineState::Wait::Frame:
+            return Time::frameCount() > s.frame;
+        case RoutineState::Wait::Until:
+            return Time::time() >= s.until;
+        case RoutineState::Wait::Child:
+            return !s.child || s.child->done;
+        case RoutineState::Wait::None:
+            return false;
     }
     return false;
 }

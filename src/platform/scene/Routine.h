@@ -6,9 +6,9 @@
 
 #include <coroutine>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <memory>
 #include <vector>
 
 #include "platform/scene/Object.h"
@@ -21,8 +21,8 @@ struct RoutineState {
     enum class Wait { None, Frame, Until, Child };
     std::coroutine_handle<> handle;
     Wait wait = Wait::None;
-    int64_t frame = 0;   // frame the routine suspended in, for Wait::Frame
-    float until = 0;     // game time to resume at, for Wait::Until
+    int64_t frame = 0;  // frame the routine suspended in, for Wait::Frame
+    float until = 0;    // game time to resume at, for Wait::Until
     std::shared_ptr<RoutineState> child;
     Ref<Object> owner;
     RoutineRunner* runner = nullptr;

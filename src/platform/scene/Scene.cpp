@@ -16,7 +16,9 @@ Scene& Scene::Current() {
     return s ? *s : fallback;
 }
 
-void Scene::Install(Scene* scene) { Installed() = scene; }
+void Scene::Install(Scene* scene) {
+    Installed() = scene;
+}
 
 Scene::~Scene() {
     // Tear down root by root with hooks, as a scene unload would.

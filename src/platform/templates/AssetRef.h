@@ -26,8 +26,8 @@ public:
 
     template <class T>
     static void Register(std::function<std::shared_ptr<const T>(const std::string&)> resolve) {
-        Table()[std::type_index(typeid(T))] = [resolve = std::move(resolve)](
-                                                  const std::string& key) {
+        Table()[std::type_index(typeid(T))] = [resolve =
+                                                   std::move(resolve)](const std::string& key) {
             return std::static_pointer_cast<const void>(resolve(key));
         };
     }

@@ -38,16 +38,15 @@ template <class T>
 class FieldList {
 public:
     template <class F, class C>
-        requires std::derived_from<T, C>
-    FieldList& Field(std::string name, F C::*member) {
-        fields_.push_back(FieldInfo{
-            std::move(name),
-            [member](Component& c, const Json& j, ReadContext& ctx) {
-                FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
-            },
-            [member](const Component& c, WriteContext& ctx) {
-                return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
-            }});
+    requires std::derived_from<T, C> FieldList& Field(std::string name, F C::*member) {
+        fields_.push_back(FieldInfo{std::move(name),
+                                    [member](Component& c, const Json& j, ReadContext& ctx) {
+                                        FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
+                                    },
+                                    [member](const Component& c, WriteContext& ctx) {
+                                        return FieldCodec<F>::Write(
+                                            static_cast<const T&>(c).*member, ctx);
+                                    }});
         return *this;
     }
     // The value is read from the getter's result and handed to the setter; values that name

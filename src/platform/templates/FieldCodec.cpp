@@ -45,14 +45,18 @@ static bool ReadFloats(const Json& j, float* out, size_t min, size_t max) {
 
 void FieldCodec<Vec2>::Read(const Json& j, Vec2& v, ReadContext& ctx) {
     float f[2];
-    if (ReadFloats(j, f, 2, 2)) v = {f[0], f[1]};
-    else ReportFieldError(ctx, "expects [x, y]");
+    if (ReadFloats(j, f, 2, 2))
+        v = {f[0], f[1]};
+    else
+        ReportFieldError(ctx, "expects [x, y]");
 }
 
 void FieldCodec<Vec3>::Read(const Json& j, Vec3& v, ReadContext& ctx) {
     float f[3];
-    if (ReadFloats(j, f, 3, 3)) v = {f[0], f[1], f[2]};
-    else ReportFieldError(ctx, "expects [x, y, z]");
+    if (ReadFloats(j, f, 3, 3))
+        v = {f[0], f[1], f[2]};
+    else
+        ReportFieldError(ctx, "expects [x, y, z]");
 }
 
 void FieldCodec<Quat>::Read(const Json& j, Quat& v, ReadContext& ctx) {
@@ -73,8 +77,10 @@ void FieldCodec<Color>::Read(const Json& j, Color& v, ReadContext& ctx) {
             char* end = nullptr;
             unsigned long bits = std::strtoul(s.c_str() + 1, &end, 16);
             if (end && *end == '\0') {
-                if (s.size() == 7) v = Color::Hex(static_cast<uint32_t>(bits));
-                else v = Color::Hex(static_cast<uint32_t>(bits >> 8), (bits & 0xff) / 255.f);
+                if (s.size() == 7)
+                    v = Color::Hex(static_cast<uint32_t>(bits));
+                else
+                    v = Color::Hex(static_cast<uint32_t>(bits >> 8), (bits & 0xff) / 255.f);
                 return;
             }
         }

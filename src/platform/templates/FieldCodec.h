@@ -30,12 +30,14 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::kValues; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::kValues;
+};
 
 // Reading happens in two passes: objects and fields first, then the references
 // between them, once every object of the template exists.
 struct ReadContext {
-    GameObject* root = nullptr;  // paths are relative to it
+    GameObject* root = nullptr;                       // paths are relative to it
     const std::vector<Object*>* externals = nullptr;  // targets outside a copied tree
     const std::vector<std::shared_ptr<const void>>* externalAssets = nullptr;  // keyless assets
     std::vector<std::function<void()>>* fixups = nullptr;
@@ -74,20 +76,25 @@ struct FieldCodec;
 template <>
 struct FieldCodec<bool> {
     static void Read(const Json& j, bool& v, ReadContext& ctx) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number()) v = j.get<double>() != 0;
-        else ReportFieldError(ctx, "expects a bool");
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number())
+            v = j.get<double>() != 0;
+        else
+            ReportFieldError(ctx, "expects a bool");
     }
     static Json Write(bool v, WriteContext&) { return v; }
 };
 
 template <class F>
-    requires(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)
-struct FieldCodec<F> {
+requires(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) struct FieldCodec<F> {
     static void Read(const Json& j, F& v, ReadContext& ctx) {
-        if (j.is_number()) v = static_cast<F>(j.get<double>());
-        else if (j.is_boolean()) v = j.get<bool>() ? 1 : 0;
-        else ReportFieldError(ctx, "expects a number");
+        if (j.is_number())
+            v = static_cast<F>(j.get<double>());
+        else if (j.is_boolean())
+            v = j.get<bool>() ? 1 : 0;
+        else
+            ReportFieldError(ctx, "expects a number");
     }
     static Json Write(F v, WriteContext&) { return v; }
 };
@@ -95,8 +102,10 @@ struct FieldCodec<F> {
 template <>
 struct FieldCodec<std::string> {
     static void Read(const Json& j, std::string& v, ReadContext& ctx) {
-        if (j.is_string()) v = j.get<std::string>();
-        else ReportFieldError(ctx, "expects a string");
+        if (j.is_string())
+            v = j.get<std::string>();
+        else
+            ReportFieldError(ctx, "expects a string");
     }
     static Json Write(const std::string& v, WriteContext&) { return v; }
 };
@@ -130,7 +139,7 @@ struct FieldCodec<Color> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static void Read(const Json& j, E& v, ReadContext& ctx) {
         if (j.is_number_integer()) {

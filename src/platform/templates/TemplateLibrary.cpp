@@ -26,8 +26,8 @@ public:
             Log::Error(where_ + ": templates nest too deep (a template includes itself?)");
             return nullptr;
         }
-        GameObject* root = Scene::Current().CreateObjectForBuild(
-            node.value("name", defaultName), parent);
+        GameObject* root =
+            Scene::Current().CreateObjectForBuild(node.value("name", defaultName), parent);
         Fill(*root, node, root, depth);
         return root;
     }
@@ -50,10 +50,13 @@ private:
         if (auto it = node.find("tag"); it != node.end() && it->is_string())
             o.SetTag(it->get<std::string>());
         if (auto it = node.find("layer"); it != node.end()) {
-            int layer = it->is_string() ? Layers::NameToLayer(it->get<std::string>())
-                                        : it->is_number_integer() ? it->get<int>() : -1;
-            if (layer < 0 || layer >= Layers::kCount) ReportFieldError(ctx, "has an unknown layer");
-            else o.SetLayer(layer);
+            int layer = it->is_string()           ? Layers::NameToLayer(it->get<std::string>())
+                        : it->is_number_integer() ? it->get<int>()
+                                                  : -1;
+            if (layer < 0 || layer >= Layers::kCount)
+                ReportFieldError(ctx, "has an unknown layer");
+            else
+                o.SetLayer(layer);
         }
         if (auto it = node.find("active"); it != node.end() && it->is_boolean())
             o.SetActive(it->get<bool>());
@@ -114,7 +117,8 @@ private:
         if (!list.is_array()) return;
         for (const Json& entry : list) {
             std::string path = entry.value("path", "");
-            Transform* t = path.empty() ? &nestedRoot.transform() : nestedRoot.transform().Find(path);
+            Transform* t =
+                path.empty() ? &nestedRoot.transform() : nestedRoot.transform().Find(path);
             std::string className = entry.value("type", "");
             if (!t) {
                 Log::Error(where_ + ": override path '" + path + "' not found in '" +
@@ -122,7 +126,8 @@ private:
                 continue;
             }
             if (className.empty()) {  // object-level override
-                ApplyObjectFields(t->gameObject(), entry.value("fields", Json::object()), scopeRoot);
+                ApplyObjectFields(t->gameObject(), entry.value("fields", Json::object()),
+                                  scopeRoot);
                 continue;
             }
             const ComponentType* type = ComponentRegistry::Instance().Find(className);
@@ -172,7 +177,8 @@ private:
         if (!root) return;
         // What the including template says about the copy is written in its own scope.
         ApplyObjectFields(*root, node, scopeRoot);
-        if (auto it = node.find("components"); it != node.end()) AddComponents(*root, *it, scopeRoot);
+        if (auto it = node.find("components"); it != node.end())
+            AddComponents(*root, *it, scopeRoot);
         if (auto it = node.find("children"); it != node.end() && it->is_array())
             for (const Json& child : *it) BuildChild(child, *root, scopeRoot, depth);
         if (auto it = node.find("overrides"); it != node.end())
@@ -257,17 +263,20 @@ static Json SnapshotNode(const GameObject& o, WriteContext& ctx) {
     for (const auto& c : o.components()) {
         const ComponentType* type = ComponentRegistry::Instance().Find(*c);
         if (!type) {
-            Log::Warning("copy of '" + o.name() + "' leaves out a component with no registered class");
+            Log::Warning("copy of '" + o.name() +
+                         "' leaves out a component with no registered class");
             continue;
         }
         Json fields = Json::object();
         for (const FieldInfo& f : type->fields) fields[f.name] = f.write(*c, ctx);
-        components.push_back({{"type", type->className}, {"enabled", c->enabled()}, {"fields", fields}});
+        components.push_back(
+            {{"type", type->className}, {"enabled", c->enabled()}, {"fields", fields}});
     }
     node["components"] = std::move(components);
     Json children = Json::array();
     for (const Transform* child : t.children())
-        if (!child->gameObject().destroying()) children.push_back(SnapshotNode(child->gameObject(), ctx));
+        if (!child->gameObject().destroying())
+            children.push_back(SnapshotNode(child->gameObject(), ctx));
     node["children"] = std::move(children);
     return node;
 }

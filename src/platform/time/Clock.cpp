@@ -28,6 +28,8 @@ Clock& Time::Current() {
     return c ? *c : fallback;
 }
 
-void Time::Install(Clock* clock) { Installed() = clock; }
+void Time::Install(Clock* clock) {
+    Installed() = clock;
+}
 
 }  // namespace nk

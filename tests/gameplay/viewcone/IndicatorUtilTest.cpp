@@ -46,7 +46,8 @@ protected:
     }
     std::vector<Vec3> WorldVertices() {
         std::vector<Vec3> out;
-        for (Vec3 v : filter->sharedMesh()->vertices()) out.push_back(quad->transform().TransformPoint(v));
+        for (Vec3 v : filter->sharedMesh()->vertices())
+            out.push_back(quad->transform().TransformPoint(v));
         return out;
     }
 
@@ -103,7 +104,8 @@ TEST_F(ViewCone, CornersAreFloorVerticesOfWallsTakenOnce) {
     MeshFilter* b = Wall({2, 0, 5}, {2, 2, 2});  // shares the corners at x = 1
     GameObject* ground = engine.scene().CreateObject("Ground");
     std::vector<MeshFilter*> walls = {a, b};
-    std::vector<Vec3> corners = IndicatorUtil::CollectWallPointList(walls, ground->transform(), 0.7f);
+    std::vector<Vec3> corners =
+        IndicatorUtil::CollectWallPointList(walls, ground->transform(), 0.7f);
     ASSERT_EQ(corners.size(), 6u) << "4 + 4 floor corners, 2 of them shared; tops dropped";
     for (Vec3 c : corners) {
         EXPECT_FLOAT_EQ(c.y, 0.7f);
@@ -138,7 +140,8 @@ TEST_F(ViewCone, TheFanWrapsAroundAWallCorner) {
     Wall({0, 0, 20}, {100, 2, 1});                 // a back wall at z = 19.5
     GameObject* ground = engine.scene().CreateObject("Ground");
     std::vector<MeshFilter*> walls = {box};
-    std::vector<Vec3> corners = IndicatorUtil::CollectWallPointList(walls, ground->transform(), kEye);
+    std::vector<Vec3> corners =
+        IndicatorUtil::CollectWallPointList(walls, ground->transform(), kEye);
     Rebuild(corners, 90, 50);
     std::vector<Vec3> world = WorldVertices();
     bool atCorner = false, pastCorner = false;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/AllocationCounter.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorSystem.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/animation/StateBehaviourRegistry.h"
 #include "platform/engine/Engine.h"
+#include "support/AllocationCounter.h"
 
 using namespace nk;
 

@@ -61,11 +61,12 @@ TEST(Engine, FrameRunsStagesInTheFixedOrder) {
                                                "destroyed", "render"}));
     order.clear();
     engine.Frame(1.f / 60);
-    EXPECT_EQ(order, (std::vector<std::string>{"assets", "physics", "update", "routine",
-                                               "navigation", "animators", "tweens", "late",
-                                               "render"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"assets", "physics", "update", "routine", "navigation",
+                                        "animators", "tweens", "late", "render"}));
     EXPECT_EQ(&engine.Use<StageProbe<FrameStage::Render>>(),
-              engine.Find<StageProbe<FrameStage::Render>>()) << "one system per type";
+              engine.Find<StageProbe<FrameStage::Render>>())
+        << "one system per type";
     order.clear();
 }
 
@@ -83,8 +84,8 @@ TEST(Engine, MainThreadQueueTakesWorkFromOtherThreads) {
 
 TEST(PointerScript, ParsesEventsAndNamesTheBadLine) {
     std::string error;
-    auto events = PointerScript::Parse("# drag\n0.5 down 375 300\n\n0.6 move 375.5 420\n0.9 up 375 420\n",
-                                       error);
+    auto events = PointerScript::Parse(
+        "# drag\n0.5 down 375 300\n\n0.6 move 375.5 420\n0.9 up 375 420\n", error);
     ASSERT_TRUE(events);
     ASSERT_EQ(events->size(), 3u);
     EXPECT_EQ((*events)[1].event.phase, PointerPhase::Move);

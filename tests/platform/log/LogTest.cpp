@@ -10,9 +10,9 @@
 using namespace nk;
 
 TEST(Log, TheFileGetsEveryLineWithItsSeverityAndCapturesSeeThemToo) {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("nk_log_" + std::to_string(::getpid()) + ".txt"))
-                           .string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("nk_log_" + std::to_string(::getpid()) + ".txt"))
+            .string();
     std::filesystem::remove(path);
     {
         LogCapture capture;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "support/AllocationCounter.h"
 #include "NavWorld.h"
 #include "platform/log/Log.h"
+#include "support/AllocationCounter.h"
 
 using namespace nk;
 using navtest::NavWorld;

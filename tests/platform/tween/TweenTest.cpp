@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "support/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenSystem.h"
+#include "support/AllocationCounter.h"
 
 using namespace nk;
 
