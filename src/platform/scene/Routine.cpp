@@ -135,10 +135,12 @@ void RoutineRunner::Step() {
     // Entries added while stepping are first looked at in the next frame.
     size_t count = routines_.size();
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<RoutineState> s = routines_[i];
+        // The list may grow while a routine runs, but nothing leaves it before the loop
+        // ends, so the state outlives this pointer.
+        RoutineState* s = routines_[i].get();
         if (s->done) continue;
         if (!s->owner) {  // the owner was destroyed
-            Stop(s);
+            Stop(routines_[i]);
             continue;
         }
         if (Ready(*s)) Resume(*s);

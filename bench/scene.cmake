@@ -1,0 +1,1 @@
+nk_bench(bench_scene DEPS nk_platform_engine nk_alloc_counter)
