@@ -179,41 +179,21 @@ std::vector<Shader> Build() {
         s.properties = {ColorProp("_Color", {1, 1, 1, 0.35f}), FloatProp("_Distance", 5),
                         FloatProp("_Softness", 0.2f)};
     }
-    {
-        Shader& s = add(Shader::kTransparent);
+    // Tinted, textured and blended, without depth writes: plain transparent surfaces,
+    // particles and lines differ only in blending and culling.
+    auto blended = [&](std::string_view name, BlendMode blend, CullMode cull) {
+        Shader& s = add(name);
         s.fragmentSource = Fragment(kTransparentFragment, false);
         s.queue = RenderQueue::kTransparent;
-        s.blend = BlendMode::Alpha;
+        s.blend = blend;
         s.zWrite = false;
+        s.cull = cull;
         s.properties = {ColorProp("_Color", Color::White()), TexProp("_MainTex")};
-    }
-    {
-        Shader& s = add(Shader::kParticles);
-        s.fragmentSource = Fragment(kTransparentFragment, false);
-        s.queue = RenderQueue::kTransparent;
-        s.blend = BlendMode::Alpha;
-        s.zWrite = false;
-        s.cull = CullMode::Off;
-        s.properties = {ColorProp("_Color", Color::White()), TexProp("_MainTex")};
-    }
-    {
-        Shader& s = add(Shader::kParticlesAdditive);
-        s.fragmentSource = Fragment(kTransparentFragment, false);
-        s.queue = RenderQueue::kTransparent;
-        s.blend = BlendMode::Additive;
-        s.zWrite = false;
-        s.cull = CullMode::Off;
-        s.properties = {ColorProp("_Color", Color::White()), TexProp("_MainTex")};
-    }
-    {
-        Shader& s = add(Shader::kLine);
-        s.fragmentSource = Fragment(kTransparentFragment, false);
-        s.queue = RenderQueue::kTransparent;
-        s.blend = BlendMode::Alpha;
-        s.zWrite = false;
-        s.cull = CullMode::Off;
-        s.properties = {ColorProp("_Color", Color::White()), TexProp("_MainTex")};
-    }
+    };
+    blended(Shader::kTransparent, BlendMode::Alpha, CullMode::Back);
+    blended(Shader::kParticles, BlendMode::Alpha, CullMode::Off);
+    blended(Shader::kParticlesAdditive, BlendMode::Additive, CullMode::Off);
+    blended(Shader::kLine, BlendMode::Alpha, CullMode::Off);
     {
         Shader& s = add(Shader::kUI);
         s.vertexSource = kCanvasVertex;
