@@ -4,7 +4,8 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <limits>
+
+#include "config/RowFields.h"
 
 namespace Core {
 
@@ -20,109 +21,45 @@ double ShortestDouble(float value) {
     return std::strtod(buf, nullptr);
 }
 
-class Reader {
-public:
-    explicit Reader(const Json& object) : object_(object) {}
+// The profile is read with its member order kept: balances come back in the order their
+// types were first changed.
+using Fields = BasicRowFields<Json>;
 
-    const Json* Member(const char* name) {
-        auto it = object_.find(name);
-        if (it == object_.end() || it->is_null()) return nullptr;
-        return &*it;
-    }
-    void Read(const char* name, int& out) {
-        if (const Json* v = Member(name)) {
-            if (IsInt(*v))
-                out = v->get<int>();
-            else
-                Fail(name);
-        }
-    }
-    void Read(const char* name, bool& out) {
-        if (const Json* v = Member(name)) {
-            if (v->is_boolean())
-                out = v->get<bool>();
-            else
-                Fail(name);
-        }
-    }
-    void Read(const char* name, float& out) {
-        if (const Json* v = Member(name)) {
-            if (v->is_number())
-                out = v->get<float>();
-            else
-                Fail(name);
-        }
-    }
-    void Read(const char* name, std::string& out) {
-        if (const Json* v = Member(name)) {
-            if (v->is_string())
-                out = v->get<std::string>();
-            else
-                Fail(name);
-        }
-    }
-    void Read(const char* name, std::optional<std::string>& out) {
-        std::string text;
-        if (Member(name)) {
-            Read(name, text);
-            out = text;
-        }
-    }
-    void Read(const char* name, std::vector<int>& out) {
-        const Json* v = Member(name);
-        if (!v) return;
-        if (!v->is_array()) return Fail(name);
-        out.clear();
-        for (const Json& e : *v) {
-            if (!IsInt(e)) return Fail(name);
-            out.push_back(e.get<int>());
-        }
-    }
-    void Read(const char* name, LocalDateTime& out) {
-        const Json* v = Member(name);
-        if (!v) return;
-        std::optional<LocalDateTime> time;
-        if (v->is_string()) time = LocalDateTime::Parse(v->get<std::string>());
-        if (time)
-            out = *time;
-        else
-            Fail(name);
-    }
-    void Read(const char* name, Currency& out) {
-        const Json* v = Member(name);
-        if (!v) return;
-        if (!v->is_object()) return Fail(name);
-        auto dict = v->find("curDict");
-        if (dict == v->end() || dict->is_null()) return;
-        if (!dict->is_object()) return Fail(name);
-        out.curDict.clear();
-        for (auto it = dict->begin(); it != dict->end(); ++it) {
-            const std::string& key = it.key();
-            int type = 0;
-            auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), type);
-            if (ec != std::errc() || ptr != key.data() + key.size() || !IsInt(it.value())) {
-                return Fail(name);
-            }
-            out.curDict.emplace_back(type, it.value().get<int>());
-        }
-    }
+void ReadOptional(Fields& f, const char* name, std::optional<std::string>& out) {
+    std::string text;
+    if (!f.Member(name)) return;
+    f.Read(name, text);
+    out = text;
+}
 
-    const std::string& error() const { return error_; }
+void ReadTime(Fields& f, const char* name, LocalDateTime& out) {
+    const Json* v = f.Member(name);
+    if (!v) return;
+    std::optional<LocalDateTime> time;
+    if (v->is_string()) time = LocalDateTime::Parse(v->get<std::string>());
+    if (time)
+        out = *time;
+    else
+        f.Fail(name, "an ISO 8601 local time");
+}
 
-private:
-    static bool IsInt(const Json& v) {
-        if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(INT32_MAX);
-        if (!v.is_number_integer()) return false;
-        int64_t i = v.get<int64_t>();
-        return i >= INT32_MIN && i <= INT32_MAX;
+void ReadCurrency(Fields& f, const char* name, Currency& out) {
+    const Json* v = f.Member(name);
+    if (!v) return;
+    if (!v->is_object()) return f.Fail(name, "an object");
+    auto dict = v->find("curDict");
+    if (dict == v->end() || dict->is_null()) return;
+    if (!dict->is_object()) return f.Fail(name, "an object with a curDict object");
+    out.curDict.clear();
+    for (auto it = dict->begin(); it != dict->end(); ++it) {
+        const std::string& key = it.key();
+        int type = 0;
+        auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), type);
+        if (ec != std::errc() || ptr != key.data() + key.size() || !Fields::FitsInt(it.value()))
+            return f.Fail(name, "a map of decimal currency types to integer balances");
+        out.curDict.emplace_back(type, it.value().get<int>());
     }
-    void Fail(const char* name) {
-        if (error_.empty()) error_ = std::string("member '") + name + "' has the wrong kind";
-    }
-
-    const Json& object_;
-    std::string error_;
-};
+}
 
 }  // namespace
 
@@ -168,12 +105,12 @@ std::optional<User> User::FromJson(const std::string& text, std::string& error) 
         return std::nullopt;
     }
     User user;
-    Reader r(root);
+    Fields r(root);
     r.Read("Uid", user.Uid);
-    r.Read("Token", user.Token);
+    ReadOptional(r, "Token", user.Token);
     r.Read("abType", user.abType);
     r.Read("IsA", user.IsA);
-    r.Read("Currency", user.Currency);
+    ReadCurrency(r, "Currency", user.Currency);
     r.Read("Level", user.Level);
     r.Read("Node", user.Node);
     r.Read("RandomLevel", user.RandomLevel);
@@ -185,9 +122,9 @@ std::optional<User> User::FromJson(const std::string& text, std::string& error) 
     r.Read("skin", user.skin);
     r.Read("unlockSkins", user.unlockSkins);
     r.Read("skinProgress", user.skinProgress);
-    r.Read("CreateTime", user.CreateTime);
-    r.Read("LastLoginTime", user.LastLoginTime);
-    r.Read("UserName", user.userName);
+    ReadTime(r, "CreateTime", user.CreateTime);
+    ReadTime(r, "LastLoginTime", user.LastLoginTime);
+    ReadOptional(r, "UserName", user.userName);
     if (!r.error().empty()) {
         error = r.error();
         return std::nullopt;
