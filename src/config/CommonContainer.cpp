@@ -7,11 +7,7 @@
 namespace Core {
 
 void CommonContainer::Load() {
-    std::weak_ptr<IBaseDataContainer> self = weak_from_this();
-    DataManager::Instance().LoadConfigFile(
-        configNameRes, [self](std::shared_ptr<const nk::TextAsset> asset) {
-            if (auto table = self.lock()) static_cast<CommonContainer&>(*table).OnFinish(asset);
-        });
+    DataManager::Instance().LoadTableText(*this);
 }
 
 void CommonContainer::OnFinish(const std::shared_ptr<const nk::TextAsset>& asset) {

@@ -21,13 +21,7 @@ class DataContainer : public IBaseDataContainer {
 public:
     using Bean = TBean;
 
-    void Load() override {
-        std::weak_ptr<IBaseDataContainer> self = weak_from_this();
-        DataManager::Instance().LoadConfigFile(
-            configNameRes, [self](std::shared_ptr<const nk::TextAsset> asset) {
-                if (auto table = self.lock()) static_cast<DataContainer&>(*table).OnFinish(asset);
-            });
-    }
+    void Load() override { DataManager::Instance().LoadTableText(*this); }
 
     void OnFinish(const std::shared_ptr<const nk::TextAsset>& asset) {
         dataList.clear();

@@ -49,6 +49,15 @@ public:
     void OnLoadedEvent(IBaseDataContainer& table);
     void LoadConfigFile(const std::string& configName,
                         std::function<void(std::shared_ptr<const nk::TextAsset>)> callBack);
+    // Loads a table's own text and hands it to its OnFinish, unless the table is gone by
+    // the time the text arrives.
+    template <class Table>
+    void LoadTableText(Table& table) {
+        std::weak_ptr<IBaseDataContainer> self = table.weak_from_this();
+        LoadConfigFile(table.configNameRes, [self](std::shared_ptr<const nk::TextAsset> asset) {
+            if (auto alive = self.lock()) static_cast<Table&>(*alive).OnFinish(asset);
+        });
+    }
 
     // The table stored under T's class name, made empty and stored when there is none.
     template <class T>

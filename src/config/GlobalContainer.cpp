@@ -9,11 +9,7 @@
 namespace Core {
 
 void GlobalContainer::Load() {
-    std::weak_ptr<IBaseDataContainer> self = weak_from_this();
-    DataManager::Instance().LoadConfigFile(
-        configNameRes, [self](std::shared_ptr<const nk::TextAsset> asset) {
-            if (auto table = self.lock()) static_cast<GlobalContainer&>(*table).OnFinish(asset);
-        });
+    DataManager::Instance().LoadTableText(*this);
 }
 
 void GlobalContainer::OnFinish(const std::shared_ptr<const nk::TextAsset>& asset) {
