@@ -23,7 +23,12 @@ Engine::Engine() : scene_(std::make_unique<Scene>()), previous_(Running()) {
 Engine::~Engine() {
     // The scene goes first: OnDestroy hooks may still use the systems.
     scene_.reset();
-    while (!systems_.empty()) systems_.pop_back();
+    // Last made, first gone; a system being torn down is no longer found.
+    while (!systems_.empty()) {
+        std::replace(bySlot_.begin(), bySlot_.end(), systems_.back().system.get(),
+                     static_cast<System*>(nullptr));
+        systems_.pop_back();
+    }
     Running() = previous_;
     Time::Install(previous_ ? &previous_->clock_ : nullptr);
     Scene::Install(previous_ ? previous_->scene_.get() : nullptr);
@@ -39,10 +44,17 @@ bool Engine::HasInstance() {
     return Running() != nullptr;
 }
 
-void Engine::Add(FrameStage stage, std::type_index type, std::unique_ptr<System> system) {
+size_t Engine::NextSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+void Engine::Add(FrameStage stage, size_t slot, std::unique_ptr<System> system) {
+    if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
+    bySlot_[slot] = system.get();
     auto at = std::upper_bound(systems_.begin(), systems_.end(), stage,
                                [](FrameStage s, const Entry& e) { return s < e.stage; });
-    systems_.insert(at, Entry{stage, type, std::move(system)});
+    systems_.insert(at, Entry{stage, std::move(system)});
 }
 
 void Engine::RunStage(FrameStage stage, float dt) {

@@ -5,7 +5,6 @@
 // One engine runs at a time; creating it makes its clock, scene and input current.
 
 #include <memory>
-#include <typeindex>
 #include <vector>
 
 #include "platform/engine/Input.h"
@@ -40,14 +39,14 @@ public:
         if (T* found = Find<T>()) return *found;
         auto system = std::make_unique<T>();
         T& ref = *system;
-        Add(T::kStage, std::type_index(typeid(T)), std::move(system));
+        Add(T::kStage, SlotOf<T>(), std::move(system));
         return ref;
     }
+    // Constant time: facilities look themselves up on every query (a ray, a load).
     template <class T>
     T* Find() const {
-        for (const Entry& e : systems_)
-            if (e.type == std::type_index(typeid(T))) return static_cast<T*>(e.system.get());
-        return nullptr;
+        size_t slot = SlotOf<T>();
+        return slot < bySlot_.size() ? static_cast<T*>(bySlot_[slot]) : nullptr;
     }
 
     // Application events, forwarded to every active component.
@@ -61,17 +60,24 @@ public:
 private:
     struct Entry {
         FrameStage stage;
-        std::type_index type;
         std::unique_ptr<System> system;
     };
-    void Add(FrameStage stage, std::type_index type, std::unique_ptr<System> system);
+    // Each system type gets a small number of its own the first time it is named.
+    template <class T>
+    static size_t SlotOf() {
+        static const size_t slot = NextSlot();
+        return slot;
+    }
+    static size_t NextSlot();
+    void Add(FrameStage stage, size_t slot, std::unique_ptr<System> system);
     void RunStage(FrameStage stage, float dt);
 
     Clock clock_;
     std::unique_ptr<Scene> scene_;
     Input* input_ = nullptr;
     MainThreadQueue* mainThread_ = nullptr;
-    std::vector<Entry> systems_;  // kept sorted by stage, then by order of creation
+    std::vector<Entry> systems_;   // kept sorted by stage, then by order of creation
+    std::vector<System*> bySlot_;  // the same systems by type slot
     bool quitRequested_ = false;
     Engine* previous_ = nullptr;
 };
