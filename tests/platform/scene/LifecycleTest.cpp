@@ -69,6 +69,84 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndNullsRefs) {
     EXPECT_EQ(scene.objectCount(), 0u);
 }
 
+TEST_F(LifecycleTest, DestroyedComponentLastsTheFrameAndLeavesItsObjectAndSiblings) {
+    GameObject* o = scene.CreateObject("A");
+    o->AddComponent<Probe>("kept");
+    Probe* doomed = o->AddComponent<Probe>("doomed");
+    Ref<GameObject> objectRef(o);
+    Ref<Probe> doomedRef(doomed);
+    engine.Frame(1.f / 60);
+    journal.clear();
+    scene.Destroy(doomed);
+    EXPECT_TRUE(doomedRef) << "still there until the frame ends";
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"kept.update", "doomed.update", "kept.late", "doomed.late",
+                                        "doomed.disable", "doomed.destroy"}));
+    EXPECT_FALSE(doomedRef);
+    ASSERT_TRUE(objectRef);
+    ASSERT_EQ(o->components().size(), 1u);
+    EXPECT_EQ(o->GetComponent<Probe>()->id, "kept");
+    journal.clear();
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"kept.update", "kept.late"}));
+}
+
+TEST_F(LifecycleTest, ObjectsDestroyedByOnDestroyGoInTheSameFrame) {
+    struct TakesAlong : Component {
+        Ref<GameObject> other;
+        void OnDestroy() override { gameObject().scene().Destroy(other.get()); }
+    };
+    // a takes b along, b takes c: two rounds of destruction inside one frame.
+    GameObject* a = scene.CreateObject("A");
+    GameObject* b = scene.CreateObject("B");
+    GameObject* c = scene.CreateObject("C");
+    a->AddComponent<TakesAlong>()->other = b;
+    b->AddComponent<TakesAlong>()->other = c;
+    Ref<GameObject> bRef(b), cRef(c);
+    scene.Destroy(a);
+    engine.Frame(1.f / 60);
+    EXPECT_FALSE(bRef);
+    EXPECT_FALSE(cRef);
+    EXPECT_EQ(scene.objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, TickListStaysRightAcrossItsCompaction) {
+    struct Counter : Component {
+        int id = 0;
+        std::vector<int>* order = nullptr;
+        void Update() override { order->push_back(id); }
+    };
+    std::vector<int> order;
+    std::vector<Counter*> counters;
+    auto add = [&](int id) {
+        Counter* c = scene.CreateObject("T")->AddComponent<Counter>();
+        c->id = id;
+        c->order = &order;
+        counters.push_back(c);
+    };
+    for (int i = 0; i < 200; ++i) add(i);
+    engine.Frame(1.f / 60);
+    // Well past the number of dead entries that makes the list close its gaps.
+    for (int i = 0; i < 150; ++i) scene.Destroy(counters[i]);
+    engine.Frame(1.f / 60);
+    // One more goes and one comes after the compaction has moved the survivors.
+    Ref<Counter> last(counters[199]);
+    scene.Destroy(counters[199]);
+    add(200);
+    engine.Frame(1.f / 60);
+    EXPECT_FALSE(last);
+    order.clear();
+    engine.Frame(1.f / 60);
+    engine.Frame(1.f / 60);
+    std::vector<int> once;
+    for (int i = 150; i < 199; ++i) once.push_back(i);
+    once.push_back(200);
+    std::vector<int> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(order, twice);
+}
+
 TEST_F(LifecycleTest, DestroyingAParentTakesItsChildren) {
     GameObject* parent = scene.CreateObject("P");
     GameObject* child = scene.CreateObject("C", &parent->transform());
