@@ -187,23 +187,24 @@ void Scene::Destroy(Component* component) {
 
 void Scene::CallDestroyHooks(GameObject& o) {
     o.destroying_ = true;
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (c.enableCalled_) Disable(c);
-        routines_.StopAll(&c);
-        routines_.CancelInvoke(&c, {});
-    }
+    // The object goes out as a whole: every component is disabled before any is destroyed.
+    for (size_t i = 0; i < o.components_.size(); ++i)
+        if (o.components_[i]->enableCalled_) Disable(*o.components_[i]);
     o.activeInHierarchy_ = false;
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (c.created_ && !c.destroying_) {
-            c.destroying_ = true;
-            c.OnDestroy();
-        }
-        c.destroying_ = true;
-    }
+    for (size_t i = 0; i < o.components_.size(); ++i) EndComponent(*o.components_[i]);
     std::vector<Transform*> children = o.transform_.children_;
     for (Transform* child : children) CallDestroyHooks(child->gameObject());
+}
+
+void Scene::EndComponent(Component& c) {
+    if (c.enableCalled_) Disable(c);
+    routines_.StopAll(&c);
+    routines_.CancelInvoke(&c, {});
+    if (c.created_ && !c.destroying_) {
+        c.destroying_ = true;
+        c.OnDestroy();
+    }
+    c.destroying_ = true;
 }
 
 void Scene::DestroyImmediate(GameObject* object) {
@@ -237,14 +238,7 @@ void Scene::ReleaseComponent(Component& c) {
 void Scene::DestroyImmediate(Component* c) {
     if (!c) return;
     GameObject& o = *c->owner_;
-    if (c->enableCalled_) Disable(*c);
-    routines_.StopAll(c);
-    routines_.CancelInvoke(c, {});
-    if (c->created_ && !c->destroying_) {
-        c->destroying_ = true;
-        c->OnDestroy();
-    }
-    c->destroying_ = true;
+    EndComponent(*c);
     ReleaseComponent(*c);
     auto it = std::find_if(o.components_.begin(), o.components_.end(),
                            [c](const auto& p) { return p.get() == c; });

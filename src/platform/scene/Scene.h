@@ -71,6 +71,8 @@ private:
     void Disable(Component& c);
     void SetComponentEnabled(Component& c, bool enabled);
     void CallDestroyHooks(GameObject& object);
+    // OnDisable if still enabled, its routines and delayed calls stopped, OnDestroy once.
+    void EndComponent(Component& component);
     void Release(GameObject& object);
     void ReleaseComponent(Component& component);
     template <class F>
