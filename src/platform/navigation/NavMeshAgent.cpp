@@ -209,8 +209,15 @@ void NavMeshAgent::Advance(float dt, const NavMesh& mesh) {
     float wanted = 0;
     if (steering && left > kArrived && speed > 0) {
         wanted = speed;
-        if (autoBraking && acceleration > 0)
-            wanted = std::min(wanted, std::sqrt(2.f * acceleration * left));
+        if (autoBraking && acceleration > 0) {
+            // Braking comes in whole frames: from v the agent still covers v·dt, then
+            // (v − a·dt)·dt, …, v(v + a·dt) / 2a in all; v is the speed for which that
+            // is what is left. The smooth-motion √(2a·left) is more than that, so the
+            // speed fell behind it and the agent reached its stop faster than it brakes.
+            const float brake = acceleration * dt;
+            wanted = std::min(
+                wanted, 0.5f * (std::sqrt(brake * brake + 8.f * acceleration * left) - brake));
+        }
         Vec3 toCorner = Flat(steeringTarget() - position_).Normalized();
         desiredVelocity_ = toCorner * wanted;
     }

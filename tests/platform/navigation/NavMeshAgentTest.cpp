@@ -78,7 +78,7 @@ TEST_F(NavAgent, StopsAtItsStoppingDistanceWithOrWithoutBraking) {
         float stoppingDistance;
         bool autoBraking;
     };
-    for (Case c : {Case{1.5f, true}, Case{1.5f, false}, Case{0.f, false}}) {
+    for (Case c : {Case{1.5f, true}, Case{0.f, true}, Case{1.5f, false}, Case{0.f, false}}) {
         SCOPED_TRACE(testing::Message()
                      << "stop " << c.stoppingDistance << " braking " << c.autoBraking);
         if (!nav.navMesh()) Bake();
@@ -87,12 +87,29 @@ TEST_F(NavAgent, StopsAtItsStoppingDistanceWithOrWithoutBraking) {
         agent->autoBraking = c.autoBraking;
         const Vec3 goal{0, 0, 2};
         ASSERT_TRUE(agent->SetDestination(goal));
+        float leftBefore = std::numeric_limits<float>::infinity();
+        float lastSpeed = 0, speedBeforeLast = 0;  // of the last two frames that moved
         ASSERT_TRUE(RunUntil(
             [&] {
-                return agent->velocity().Length() == 0 && agent->hasPath() &&
-                       agent->transform().position().x > -7;
+                float s = agent->velocity().Length();
+                if (c.autoBraking) {
+                    // From this speed it can still stop within what was left.
+                    EXPECT_LE(s, std::sqrt(2 * agent->acceleration * leftBefore) + 1e-3f)
+                        << leftBefore << " before the stop";
+                }
+                leftBefore = agent->remainingDistance() - c.stoppingDistance;
+                if (s > 0) {
+                    speedBeforeLast = lastSpeed;
+                    lastSpeed = s;
+                }
+                return s == 0 && agent->hasPath() && agent->transform().position().x > -7;
             },
             5));
+        if (c.autoBraking) {
+            EXPECT_LT(speedBeforeLast, 0.5f * agent->speed) << "slowed over the last stretch";
+        } else {
+            EXPECT_NEAR(speedBeforeLast, agent->speed, 1e-3f) << "full speed into the stop";
+        }
         float reached = agent->transform().position().x;
         EXPECT_NEAR(Across(agent->transform().position(), goal), c.stoppingDistance, 0.02f);
         EXPECT_NEAR(agent->remainingDistance(), c.stoppingDistance, 0.02f);
