@@ -62,10 +62,12 @@ TEST_F(TweenTest, MovesFromWhereItStandsToTheTargetWithTheDefaultEase) {
 
 TEST_F(TweenTest, YoyoColourWithTwoLoopsEndsWhereItStartedAndCompletesOnce) {
     Paint paint;
+    paint.color = {0, 0.5f, 0, 1};
     int completions = 0;
+    Color atCompletion;
     PaintTo(paint, {1, 0, 0, 1}, 0.25f)->SetLoops(2, LoopType::Yoyo)->OnComplete([&] {
         ++completions;
-        paint.color = Color::Black();  // the hurt flash settles on black
+        atCompletion = paint.color;
     });
     Frames(2);
     EXPECT_NEAR(paint.color.r, 1, 1e-6f) << "red at the turn";
@@ -73,12 +75,56 @@ TEST_F(TweenTest, YoyoColourWithTwoLoopsEndsWhereItStartedAndCompletesOnce) {
     Frames(1);
     EXPECT_NEAR(paint.color.r, 0.75f, 1e-6f) << "way back mirrors the out-quad curve";
     Frames(1);
-    EXPECT_EQ(paint.color, Color::Black());
     EXPECT_EQ(completions, 1);
+    EXPECT_EQ(atCompletion, Color(0, 0.5f, 0, 1)) << "back on the start before the callback";
+    EXPECT_EQ(paint.color, Color(0, 0.5f, 0, 1));
     int writes = paint.writes;
     Frames(4);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(paint.writes, writes) << "a finished tween writes nothing more";
+}
+
+TEST_F(TweenTest, YoyoEndsOnItsStartAfterAnEvenNumberOfLoops) {
+    struct Case {
+        int loops;
+        float end;
+    };
+    for (Case c : {Case{2, 2}, Case{3, 8}, Case{4, 2}}) {
+        SCOPED_TRACE(c.loops);
+        float value = 2;
+        bool completed = false;
+        Tween::To([&] { return value; }, [&](float v) { value = v; }, 8, 0.25f)
+            ->SetLoops(c.loops, LoopType::Yoyo)
+            ->OnComplete([&] { completed = true; });
+        Frames(2 * c.loops - 1);
+        EXPECT_FALSE(completed);
+        Frames(1);
+        EXPECT_TRUE(completed);
+        EXPECT_EQ(value, c.end);
+    }
+}
+
+TEST_F(TweenTest, ZeroSecondTweenCompletesOnItsFirstStepOnce) {
+    struct Case {
+        int loops;
+        LoopType type;
+        float end;
+    };
+    const Case cases[] = {{1, LoopType::Restart, 8}, {2, LoopType::Yoyo, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loops);
+        float value = 2;
+        int completions = 0;
+        Tween::To([&] { return value; }, [&](float v) { value = v; }, 8, 0)
+            ->SetLoops(c.loops, c.type)
+            ->OnComplete([&] { ++completions; });
+        Frames(1);
+        EXPECT_EQ(value, c.end);
+        EXPECT_EQ(completions, 1);
+        Frames(3);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(system().activeCount(), 0u);
+    }
 }
 
 TEST_F(TweenTest, RestartLoopsJumpBackAndInfiniteLoopsNeverComplete) {
