@@ -13,6 +13,8 @@ namespace {
 
 // Flips "isRun" every frame so the animator keeps switching between two states.
 struct Pacer : StateBehaviour {
+    static inline int enters = 0;
+    void OnStateEnter(Animator&) override { ++enters; }
     void OnStateUpdate(Animator& a) override {
         a.SetBool("isRun", !a.GetBool("isRun"));
         a.SetTrigger("tick");  // never consumed by Move, consumed by Idle
@@ -46,12 +48,14 @@ TEST(AnimationSteadyStateTest, UpdatingAnimatorsAndClipPlayersAllocatesNothing) 
     AnimatorSystem& system = *engine.Find<AnimatorSystem>();
     for (int i = 0; i < 3; ++i) system.Step(1.f / 60);
 
+    // Idle was entered on the first step, Move on the second, Idle on the third.
+    ASSERT_EQ(animators[0]->currentStateName(), "Idle");
+    Pacer::enters = 0;
     long before = AllocationCount();
-    for (int i = 0; i < 120; ++i) system.Step(1.f / 60);
+    for (int i = 0; i < 121; ++i) system.Step(1.f / 60);
     EXPECT_EQ(AllocationCount() - before, 0);
-    EXPECT_EQ(animators[0]->currentStateName(), animators[99]->currentStateName());
-    EXPECT_TRUE(animators[0]->currentStateName() == "Idle" ||
-                animators[0]->currentStateName() == "Move");
+    EXPECT_EQ(Pacer::enters, 100 * 121) << "every animator switches state on every step";
+    for (Animator* a : animators) EXPECT_EQ(a->currentStateName(), "Move");
 }
 
 }  // namespace
