@@ -28,7 +28,7 @@ const Color kBoxAlbedo{0.8f, 0.2f, 0.1f, 1};
 const Color kAmbient{0.2f, 0.2f, 0.2f, 1};
 const Color kSky{0.1f, 0.1f, 0.3f, 1};
 const Color kCone{1, 0, 0, 0.5f};
-const Vec3 kLightEuler{50, 30, 0};
+const Vec3 kStraightDown{90, 0, 0};
 
 struct Pixel {
     int r, g, b;
@@ -62,9 +62,9 @@ protected:
         RenderSettings& settings = RenderSettings::Current();
         settings.fog = false;
         settings.ambientLight = kAmbient;
-        GameObject* sun = engine->scene().CreateObject("Sun");
-        sun->transform().SetEulerAngles(kLightEuler);
-        sun->AddComponent<Light>();
+        GameObject* sunObject = engine->scene().CreateObject("Sun");
+        sunObject->transform().SetEulerAngles(kStraightDown);
+        sun = sunObject->AddComponent<Light>();
 
         Vec3 forward = Quat::Euler(60, 0, 0) * Vec3::Forward();
         camera = MakeCamera(*engine, forward * -20.f, {60, 0, 0}, 5);
@@ -129,11 +129,6 @@ protected:
         EXPECT_NEAR(p.g, c.g * 255, tolerance + 0.5f);
         EXPECT_NEAR(p.b, c.b * 255, tolerance + 0.5f);
     }
-    static Color Lit(Color albedo, Vec3 normal, Color tint = Color::Black()) {
-        Vec3 toLight = -(Quat::Euler(kLightEuler) * Vec3::Forward());
-        float d = std::max(Vec3::Dot(normal, toLight), 0.f) + kAmbient.r;
-        return {albedo.r * d + tint.r, albedo.g * d + tint.g, albedo.b * d + tint.b, 1};
-    }
     static Color Over(Color top, Color under) {
         return Color::Lerp(under, {top.r, top.g, top.b, 1}, top.a);
     }
@@ -141,6 +136,7 @@ protected:
     std::unique_ptr<Engine> engine;
     RenderSystem* render = nullptr;
     Camera* camera = nullptr;
+    Light* sun = nullptr;
     MeshRenderer* box = nullptr;
     MeshRenderer* cone = nullptr;
     std::vector<uint8_t> pixels;
@@ -153,9 +149,10 @@ TEST_F(GlRender, LitBoxAndViewConeOverlayLandWhereTheCameraPutsThem) {
     Draw();
     EXPECT_FALSE(log.Contains("GL:")) << log.Lines().front().text;
 
-    // Each face of the box is lit by its own flat normal.
-    ExpectColor(At({-2.5f, 1, -1}), Lit(kBoxAlbedo, {0, 1, 0}));
-    ExpectColor(At({-2.5f, 0.5f, -1.5f}), Lit(kBoxAlbedo, {0, 0, -1}));
+    // Each face of the box is lit by its own flat normal: the top takes the whole white
+    // light (0.8, 0.2, 0.1) * (1 + 0.2), the front none of it, the ambient only.
+    ExpectColor(At({-2.5f, 1, -1}), {0.96f, 0.24f, 0.12f, 1});
+    ExpectColor(At({-2.5f, 0.5f, -1.5f}), {0.16f, 0.04f, 0.02f, 1});
     ExpectColor(At({0, 0, 3}), kFloor);
     ExpectColor(At({0, 0, 4.6f}), kSky);  // past the floor's far edge
 
@@ -201,12 +198,39 @@ TEST_F(GlRender, RebuiltConeReusesItsBuffersAndShowsTheNewShape) {
     ExpectColor(At(apex + Vec3{1, 0, 0.2f}), Over(kCone, kFloor));
 }
 
+TEST_F(GlRender, LitFaceTakesItsLightByTheAngleAndTheAmbientAlways) {
+    BuildScene();
+    RenderSettings::Current().ambientLight = {0.1f, 0.2f, 0.3f, 1};
+    sun->color = {1, 0.5f, 0.25f, 1};
+    sun->intensity = 0.8f;  // a light of (0.8, 0.4, 0.2)
+    struct Case {
+        const char* what;
+        Vec3 lightEuler;
+        Color albedo;
+        Color top;
+    };
+    const Case cases[] = {
+        {"straight on", kStraightDown, Color::White(), {0.9f, 0.6f, 0.5f, 1}},
+        {"60 degrees off the normal: half", {30, 0, 0}, Color::White(), {0.5f, 0.4f, 0.4f, 1}},
+        {"from behind: ambient only", {-90, 0, 0}, Color::White(), {0.1f, 0.2f, 0.3f, 1}},
+        {"straight on a bluish face", kStraightDown, {0.5f, 0.5f, 1, 1}, {0.45f, 0.3f, 0.5f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sun->transform().SetEulerAngles(c.lightEuler);
+        box->material()->SetColor(c.albedo);
+        Draw();
+        ExpectColor(At({-2.5f, 1, -1}), c.top);
+    }
+}
+
 TEST_F(GlRender, HurtTintAddsToTheLitColourAndFogCoversDistantSurfaces) {
     BuildScene();
     const Color tint{0.15f, 0, 0.1f, 1};
     box->material()->SetColor("_OtherColor", tint);
     Draw();
-    ExpectColor(At({-2.5f, 1, -1}), Lit(kBoxAlbedo, {0, 1, 0}, tint));
+    // The ambient-lit front, (0.16, 0.04, 0.02), with the tint on top.
+    ExpectColor(At({-2.5f, 0.5f, -1.5f}), {0.31f, 0.04f, 0.12f, 1});
 
     // Fog complete before anything the camera sees (20 units away).
     RenderSettings& settings = RenderSettings::Current();
