@@ -65,11 +65,6 @@ void Files::SetDataFolder(const std::string& folder) {
     DataFolderStorage() = WithSlash(folder);
 }
 
-bool Files::Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 bool Files::Missing(const std::string& path) {
     std::error_code ec;
     // Only "no such entry": a parent that is a file, or one that cannot be searched, is no

@@ -13,7 +13,6 @@ public:
     static const std::string& DataFolder();
     static void SetDataFolder(const std::string& folder);
 
-    static bool Exists(const std::string& path);
     // Nothing at all is at `path`. A folder, or a file that cannot be read or even looked
     // at, is not missing.
     static bool Missing(const std::string& path);
