@@ -159,12 +159,11 @@ TEST_F(SchedulesTest, CallbackMayRecycleRearmCancelOrChangeItsOwnTimer) {
         auto token = std::make_shared<int>(0);
         std::weak_ptr<int> watch = token;
         bool acted = false;
+        // Reads what the closure holds after acting: the sanitizers catch a closure freed
+        // under it, and `watch` tells of one destroyed without them.
         auto body = [&] {
-            // Everything the closure holds is read before acting: afterwards it may be gone.
-            std::weak_ptr<int>* w = &watch;
-            std::vector<std::string>* out = &calls;
             if (!std::exchange(acted, true)) c.act(timer, calls);
-            out->push_back(w->expired() ? "closure destroyed" : "fired");
+            calls.push_back(watch.expired() ? "closure destroyed" : "fired");
         };
         if (c.argCallback)
             timer = Schedules::AddTimer(0, nullptr)
