@@ -110,7 +110,8 @@ void UserModule::ChangeCurrency(const CurrencyType& type, int value, bool add,
 void UserModule::Save() {
     if (!user) return;
     if (saveBlocked_) {
-        LogUtil::LogWarning("profile not saved: " + SavePath() + " could not be read and is kept");
+        LogUtil::LogWarning("profile not saved: " + SavePath() +
+                            " holds a save that could not be read, left as it is");
         return;
     }
     ResManager::Instance->SaveLocalFile(Global::USER_SAVE_PATH, user->ToJson(),

@@ -131,8 +131,13 @@ void Files::RemoveLeftoverTemporaries(const std::string& folder) {
 }
 
 std::optional<std::string> Files::MoveAside(const std::string& path, const std::string& suffix) {
+    // A name that cannot even be looked at counts as free: the rename then fails and says why.
+    auto taken = [](const std::string& name) {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(name, ec));
+    };
     std::string aside = path + suffix;
-    for (int n = 1; !Missing(aside); ++n) aside = path + suffix + "." + std::to_string(n);
+    for (int n = 1; taken(aside); ++n) aside = path + suffix + "." + std::to_string(n);
     std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {

@@ -96,7 +96,10 @@ TEST_F(FilesTest, MoveAsideNeverReplacesWhatWasSetAsideBefore) {
 
     LogCapture log;
     EXPECT_EQ(Files::MoveAside(save.string(), ".bad"), std::nullopt);
-    EXPECT_EQ(log.Count("cannot move"), 1);
+    Write(dir / "file", "x");
+    EXPECT_EQ(Files::MoveAside((dir / "file/data.typ").string(), ".bad"), std::nullopt)
+        << "a file in place of the folder";
+    EXPECT_EQ(log.Count("cannot move"), 2);
 }
 
 TEST_F(FilesTest, LeftoverTemporariesAreRemovedAndNothingElse) {
