@@ -14,6 +14,7 @@ void ResManager::OnCreate() {
     Label(label);
     _poolManager = std::make_unique<PoolManager>(&transform());
     gameObject().scene().DontDestroyOnLoad(&gameObject());
+    nk::Files::RemoveLeftoverTemporaries(LocalDataPath());
 }
 
 void ResManager::OnDestroy() {
@@ -105,15 +106,19 @@ std::string ResManager::LocalFilePath(const std::string& name, const std::string
     return LocalDataPath() + name + suffix;
 }
 
-std::string ResManager::LoadLocalFile(const std::string& name, const std::string& suffix) {
+std::optional<std::string> ResManager::LoadLocalFile(const std::string& name,
+                                                     const std::string& suffix) {
     std::string path = LocalFilePath(name, suffix);
-    if (!nk::Files::Exists(path)) return "";
+    if (nk::Files::Missing(path)) return "";
     std::optional<std::string> text = nk::Files::ReadText(path);
-    if (!text) {
-        nk::Log::Error("cannot read local file " + path);
-        return "";
-    }
-    return *text;
+    if (!text) nk::Log::Error("cannot read local file " + path);
+    return text;
+}
+
+std::optional<std::string> ResManager::MoveLocalFileAside(const std::string& name,
+                                                          const std::string& suffix,
+                                                          const std::string& asideSuffix) {
+    return nk::Files::MoveAside(LocalFilePath(name, suffix), asideSuffix);
 }
 
 void ResManager::SaveLocalFile(const std::string& name, const std::string& data,

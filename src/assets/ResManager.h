@@ -80,15 +80,17 @@ public:
         nk::AssetSystem::Current().ReleaseHandle(handle);
     }
 
-    // The whole text of LocalDataPath() + name + suffix, or "" when there is no such file.
-    std::string LoadLocalFile(const std::string& name, const std::string& suffix);
+    // The whole text of LocalDataPath() + name + suffix, "" when there is no such file, and
+    // nothing (with an error line) when something is there that cannot be read: a caller
+    // must not take that for a first start and write over it.
+    std::optional<std::string> LoadLocalFile(const std::string& name, const std::string& suffix);
     // A record read from the file's JSON; null for a missing or empty file, and null with an
-    // error line for text that is not a T.
+    // error line for a file that cannot be read or holds text that is not a T.
     template <class T>
     std::unique_ptr<T> LoadLocalFile(const std::string& name, const std::string& suffix) {
-        std::string text = LoadLocalFile(name, suffix);
-        if (text.empty()) return nullptr;
-        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        std::optional<std::string> text = LoadLocalFile(name, suffix);
+        if (!text || text->empty()) return nullptr;
+        nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
         if (!j.is_discarded()) {
             try {
                 return std::make_unique<T>(j.get<T>());
@@ -98,6 +100,11 @@ public:
         nk::Log::Error("local file " + name + suffix + " does not hold a readable record");
         return nullptr;
     }
+    // Renames the file to name + suffix + asideSuffix, numbered when that is taken (see
+    // nk::Files::MoveAside). Its new path, or nothing when it could not be moved.
+    std::optional<std::string> MoveLocalFileAside(const std::string& name,
+                                                  const std::string& suffix,
+                                                  const std::string& asideSuffix);
     // Replaces the file's whole content with `data`, creating the folder if needed.
     void SaveLocalFile(const std::string& name, const std::string& data, const std::string& suffix);
     // The record as compact JSON, written as above.

@@ -5,40 +5,65 @@
 namespace Core {
 
 std::shared_ptr<Timer> Timer::Init(float delay, std::function<void()> callback) {
+    ParkFunc();
     func = std::move(callback);
+    loop = 1;
     endTime = nk::Time::time() + delay;
-    return shared_from_this();
+    return weak_from_this().lock();
 }
 
 std::shared_ptr<Timer> Timer::SetArgCallBack(std::function<void(const std::any&)> callback,
                                              std::any argument) {
+    ParkArgFunc();
     argFunc = std::move(callback);
     arg = std::move(argument);
-    return shared_from_this();
+    return weak_from_this().lock();
 }
 
 std::shared_ptr<Timer> Timer::SetLoop(int loops, float seconds) {
     interval = seconds;
     loop = loops <= 0 ? kEndless : loops;
-    return shared_from_this();
+    return weak_from_this().lock();
 }
 
 std::shared_ptr<Timer> Timer::SetRunTime(float time) {
     endTime += time;
-    return shared_from_this();
+    return weak_from_this().lock();
 }
 
 void Timer::Execute() {
-    if (nk::Time::time() < endTime || loop <= 0) return;
-    if (func) func();
-    if (argFunc) argFunc(arg);
+    const float now = nk::Time::time();
+    if (now < endTime || loop <= 0) return;
     --loop;
     // Measured from this frame, not from the old endTime: a late frame never makes a
     // repeating timer fire twice to catch up.
-    endTime = nk::Time::time() + interval;
+    endTime = now + interval;
+    running_ = Running::Func;
+    if (func) func();
+    running_ = Running::ArgFunc;
+    if (argFunc) argFunc(arg);
+    running_ = Running::None;
+    parkedFunc_ = nullptr;
+    parkedArgFunc_ = nullptr;
+    parkedArg_.reset();
+}
+
+// Only the first replacement during a call can hit the running closure; later ones replace
+// closures set during the call, which are not running.
+void Timer::ParkFunc() {
+    if (running_ == Running::Func && !parkedFunc_) parkedFunc_ = std::move(func);
+}
+
+void Timer::ParkArgFunc() {
+    if (running_ == Running::ArgFunc && !parkedArgFunc_) {
+        parkedArgFunc_ = std::move(argFunc);
+        parkedArg_ = std::move(arg);
+    }
 }
 
 void Timer::OnRecyclele() {
+    ParkFunc();
+    ParkArgFunc();
     func = nullptr;
     argFunc = nullptr;
     loop = 1;

@@ -1,6 +1,31 @@
 #include "progress/Currency.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace Core {
+
+namespace {
+
+bool StoreSaturated(int& balance, int64_t result) {
+    constexpr int64_t lowest = std::numeric_limits<int>::min();
+    constexpr int64_t highest = std::numeric_limits<int>::max();
+    balance = static_cast<int>(std::clamp(result, lowest, highest));
+    return balance == result;
+}
+
+}  // namespace
+
+bool Currency::Add(const CurrencyType& type, int value) {
+    int& balance = Slot(type.TypeValue());
+    return StoreSaturated(balance, int64_t(balance) + value);
+}
+
+bool Currency::Sub(const CurrencyType& type, int value) {
+    int& balance = Slot(type.TypeValue());
+    return StoreSaturated(balance, int64_t(balance) - value);
+}
 
 int Currency::Get(const CurrencyType& type) const {
     for (const auto& [key, balance] : curDict)

@@ -11,9 +11,10 @@ namespace Core {
 
 class Currency {
 public:
-    void Add(const CurrencyType& type, int value) { Slot(type.TypeValue()) += value; }
-    // No lower bound: the callers check prices first.
-    void Sub(const CurrencyType& type, int value) { Slot(type.TypeValue()) -= value; }
+    // No lower bound: the callers check prices first. A result beyond the int range stops
+    // at its end; both return false when that happened.
+    bool Add(const CurrencyType& type, int value);
+    bool Sub(const CurrencyType& type, int value);
     void Set(const CurrencyType& type, int value) { Slot(type.TypeValue()) = value; }
     int Get(const CurrencyType& type) const;
 

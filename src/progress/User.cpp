@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "config/RowFields.h"
+#include "core/LogUtil.h"
 
 namespace Core {
 
@@ -43,6 +46,15 @@ void ReadTime(Fields& f, const char* name, LocalDateTime& out) {
         f.Fail(name, "an ISO 8601 local time");
 }
 
+// Like Fields::Read, but a number past the float range (1e39) is refused rather than read
+// as infinity, which the save could only write back as null.
+void ReadFinite(Fields& f, const char* name, float& out) {
+    const Json* v = f.Member(name);
+    if (!v) return;
+    if (!v->is_number() || !std::isfinite(v->get<float>())) return f.Fail(name, "a finite number");
+    out = v->get<float>();
+}
+
 void ReadCurrency(Fields& f, const char* name, Currency& out) {
     const Json* v = f.Member(name);
     if (!v) return;
@@ -57,6 +69,15 @@ void ReadCurrency(Fields& f, const char* name, Currency& out) {
         auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), type);
         if (ec != std::errc() || ptr != key.data() + key.size() || !Fields::FitsInt(it.value()))
             return f.Fail(name, "a map of decimal currency types to integer balances");
+        // "1" and "01" name one currency, which must keep one balance. The first counts: it
+        // is the one the game showed while it read both.
+        bool seen = std::any_of(out.curDict.begin(), out.curDict.end(),
+                                [type](const auto& entry) { return entry.first == type; });
+        if (seen) {
+            LogUtil::LogWarning("profile: curDict member \"" + key + "\" names currency " +
+                                std::to_string(type) + " again; the first balance is kept");
+            continue;
+        }
         out.curDict.emplace_back(type, it.value().get<int>());
     }
 }
@@ -87,7 +108,9 @@ std::string User::ToJson() const {
     j["Health"] = Health;
     j["skin"] = skin;
     j["unlockSkins"] = unlockSkins;
-    j["skinProgress"] = ShortestDouble(skinProgress);
+    // JSON has no infinity or NaN (they would be written as null, which reads back as no
+    // number at all); a broken progress restarts from empty rather than breaking the save.
+    j["skinProgress"] = std::isfinite(skinProgress) ? ShortestDouble(skinProgress) : 0.0;
     j["CreateTime"] = CreateTime.ToIso8601();
     j["LastLoginTime"] = LastLoginTime.ToIso8601();
     j["UserName"] = UserName();
@@ -121,7 +144,7 @@ std::optional<User> User::FromJson(const std::string& text, std::string& error) 
     r.Read("Health", user.Health);
     r.Read("skin", user.skin);
     r.Read("unlockSkins", user.unlockSkins);
-    r.Read("skinProgress", user.skinProgress);
+    ReadFinite(r, "skinProgress", user.skinProgress);
     ReadTime(r, "CreateTime", user.CreateTime);
     ReadTime(r, "LastLoginTime", user.LastLoginTime);
     ReadOptional(r, "UserName", user.userName);

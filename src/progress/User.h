@@ -1,7 +1,9 @@
 #pragma once
 // The player's whole persistent state: identity and A/B groups, balances, the position in
 // the level chain, health and skins. Saved as one compact JSON object whose members carry
-// these names, in this order.
+// these names, in this order. The balances' "curDict" keys are currency types in decimal,
+// written plainly ("1"); any decimal form reads ("01"), and when two keys name the same
+// type the first one counts and the other is dropped with a warning.
 
 #include <optional>
 #include <string>

@@ -1,6 +1,8 @@
 #include "progress/UserModule.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "assets/ResManager.h"
@@ -13,18 +15,20 @@ namespace Core {
 
 namespace {
 
-std::mt19937_64& Random() {
-    static std::mt19937_64 engine{std::random_device{}()};
-    return engine;
-}
-
+// Every draw comes straight from the system's source rather than from a generator seeded
+// once: a seed has too few bits to keep installs apart, and processes forked from one that
+// seeded already would all draw the same numbers.
 float Draw01() {
-    return std::uniform_real_distribution<float>(0.f, 1.f)(Random());
+    std::random_device source;
+    return std::uniform_real_distribution<float>(0.f, 1.f)(source);
 }
 
-// A random (version 4) GUID in its 36-character lowercase hyphenated form.
-std::string NewGuid() {
-    uint64_t hi = Random()(), lo = Random()();
+// A random (version 4) GUID in its 36-character lowercase hyphenated form. It is also the
+// analytics player id.
+std::string NewUid() {
+    std::random_device source;
+    auto draw64 = [&source] { return uint64_t(source()) << 32 | uint32_t(source()); };
+    uint64_t hi = draw64(), lo = draw64();
     hi = (hi & ~0xF000ull) | 0x4000ull;                         // version 4
     lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;  // RFC 4122 variant
     char text[37];
@@ -34,32 +38,49 @@ std::string NewGuid() {
     return text;
 }
 
+std::string SavePath() {
+    return ResManager::LocalDataPath() + Global::USER_SAVE_PATH + Global::TEXT_SUFFIX;
+}
+
 }  // namespace
 
 void UserModule::Init() {
     ResManager& res = *ResManager::Instance;
-    std::string text = res.LoadLocalFile(Global::USER_SAVE_PATH, Global::TEXT_SUFFIX);
-    if (!text.empty()) {
-        std::string why;
-        if (std::optional<User> loaded = User::FromJson(text, why)) {
+    std::optional<std::string> text =
+        res.LoadLocalFile(Global::USER_SAVE_PATH, Global::TEXT_SUFFIX);
+    std::string why;
+    if (!text) {
+        why = "the file cannot be read";
+    } else if (!text->empty()) {
+        if (std::optional<User> loaded = User::FromJson(*text, why))
             user = std::make_unique<User>(std::move(*loaded));
-        } else {
-            // A damaged save must not stop the game; keep it for whoever wants to look.
-            res.SaveLocalFile(Global::USER_SAVE_PATH, text, kBadSuffix);
-            LogUtil::LogError("profile " + ResManager::LocalDataPath() + Global::USER_SAVE_PATH +
-                              Global::TEXT_SUFFIX + " is unreadable (" + why + "); kept as " +
-                              Global::USER_SAVE_PATH + kBadSuffix + ", starting a new profile");
-        }
     }
+    // A damaged save must not stop the game, nor be lost.
+    if (!user && !why.empty()) KeepSaveAside(why);
     if (!user) CreateUser();
     user->CreateTime = LocalDateTime::Now();
+}
+
+void UserModule::KeepSaveAside(const std::string& why) {
+    std::optional<std::string> kept = ResManager::Instance->MoveLocalFileAside(
+        Global::USER_SAVE_PATH, Global::TEXT_SUFFIX, kBadSuffix);
+    if (kept) {
+        LogUtil::LogError("profile " + SavePath() + " is unreadable (" + why + "); kept as " +
+                          std::filesystem::path(*kept).filename().string() +
+                          ", starting a new profile");
+        return;
+    }
+    saveBlocked_ = true;
+    LogUtil::LogError("profile " + SavePath() + " is unreadable (" + why +
+                      ") and could not be moved aside; playing a new profile that is not "
+                      "saved, so the file stays as it is");
 }
 
 void UserModule::CreateUser() {
     user = std::make_unique<User>();
     user->CreateTime = LocalDateTime::Now();
     user->LastLoginTime = user->CreateTime;
-    user->Uid = NewGuid();
+    user->Uid = NewUid();
     user->abType = int(Draw01() > 0.5f ? ABType::A : ABType::B);
     user->IsA = Draw01() > 0.5f;
     user->Level = 1;
@@ -77,11 +98,10 @@ int UserModule::GetCurrency(const CurrencyType& type) const {
 void UserModule::ChangeCurrency(const CurrencyType& type, int value, bool add,
                                 [[maybe_unused]] Reason reason) {
     if (!user) return;
-    if (add) {
-        user->Currency.Add(type, value);
-    } else {
-        user->Currency.Sub(type, value);
-    }
+    bool exact = add ? user->Currency.Add(type, value) : user->Currency.Sub(type, value);
+    if (!exact)
+        LogUtil::LogWarning("ChangeCurrency: balance of type " + std::to_string(type.TypeValue()) +
+                            " stopped at " + std::to_string(user->Currency.Get(type)));
     EventManager::Instance().Dispatch(
         EventType::CurrencyChange,
         GameEvent<CurrencyType, int, bool>(type, user->Currency.Get(type), add));
@@ -89,6 +109,11 @@ void UserModule::ChangeCurrency(const CurrencyType& type, int value, bool add,
 
 void UserModule::Save() {
     if (!user) return;
+    if (saveBlocked_) {
+        LogUtil::LogWarning("profile not saved: " + SavePath() +
+                            " holds a save that could not be read, left as it is");
+        return;
+    }
     ResManager::Instance->SaveLocalFile(Global::USER_SAVE_PATH, user->ToJson(),
                                         Global::TEXT_SUFFIX);
 }

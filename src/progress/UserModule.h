@@ -25,17 +25,24 @@ public:
     // The profile, shared: callers change its fields in place. Null before Init.
     User* GetUser() const { return user.get(); }
     int GetCurrency(const CurrencyType& type) const;
-    // Adds or subtracts (no lower bound) and raises CurrencyChange with
-    // (type, new balance, add).
+    // Adds or subtracts (no lower bound; a balance stops at the ends of the int range) and
+    // raises CurrencyChange with (type, new balance, add).
     void ChangeCurrency(const CurrencyType& type, int value, bool add, Reason reason);
-    // Writes the profile to "data.typ"; nothing before Init.
+    // Writes the profile to "data.typ"; nothing before Init, nor when a save that could not
+    // be read could not be moved out of the way either.
     void Save() override;
 
-    // Where an unreadable save file is kept ("data.typ.bad"), beside the save file.
-    static constexpr const char* kBadSuffix = ".typ.bad";
+    // Added to the save file's name to keep one that could not be read ("data.typ.bad",
+    // then "data.typ.bad.1", ...), beside the save file.
+    static constexpr const char* kBadSuffix = ".bad";
 
 private:
+    // Moves an unreadable save out of the way; if that fails, nothing is saved this run so
+    // the file stays as it is.
+    void KeepSaveAside(const std::string& why);
+
     std::unique_ptr<User> user;
+    bool saveBlocked_ = false;
 };
 
 }  // namespace Core

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "assets/ResManagerFixture.h"
@@ -52,6 +53,31 @@ TEST_F(LocalFileTest, RecordsAreStoredAsCompactJson) {
     nk::LogCapture log;
     EXPECT_EQ(m.LoadLocalFile<Record>("data", ".typ"), nullptr);
     EXPECT_EQ(log.Count("data.typ"), 1);
+}
+
+// Something that is there but cannot be read is told apart from no file at all, so that a
+// caller never takes it for a first start.
+TEST_F(LocalFileTest, AnUnreadableFileIsNotAMissingOne) {
+    ResManager& m = MakeManager();
+    fs::create_directories(Folder() + "data.typ");
+    nk::LogCapture log;
+    EXPECT_EQ(m.LoadLocalFile("data", ".typ"), std::nullopt);
+    EXPECT_EQ(m.LoadLocalFile<Record>("data", ".typ"), nullptr);
+    EXPECT_EQ(log.Count("cannot read local file"), 2);
+
+    std::optional<std::string> kept = m.MoveLocalFileAside("data", ".typ", ".bad");
+    EXPECT_EQ(kept, Folder() + "data.typ.bad");
+    EXPECT_TRUE(fs::is_directory(Folder() + "data.typ.bad"));
+    EXPECT_EQ(m.LoadLocalFile("data", ".typ"), "");
+}
+
+TEST_F(LocalFileTest, StartingRemovesWhatAnInterruptedSaveLeft) {
+    fs::create_directories(Folder());
+    std::ofstream(Folder() + "data.typ.tmp31337") << "half a sav";
+    std::ofstream(Folder() + "data.typ") << "{}";
+    MakeManager();
+    EXPECT_FALSE(fs::exists(Folder() + "data.typ.tmp31337"));
+    EXPECT_TRUE(fs::exists(Folder() + "data.typ"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Schedules.h"
@@ -114,6 +115,86 @@ TEST_F(SchedulesTest, CallbacksCancellingAndAddingDuringATick) {
     calls.clear();
     engine.Frame(kDt);
     EXPECT_EQ(calls, (std::vector<std::string>{"added"}));
+}
+
+// A callback may do anything to its own timer on its first firing; what it did stands, and
+// the closure it runs in outlives the call even when the timer drops it.
+TEST_F(SchedulesTest, CallbackMayRecycleRearmCancelOrChangeItsOwnTimer) {
+    using Act = std::function<void(std::shared_ptr<Timer>&, std::vector<std::string>&)>;
+    struct Case {
+        const char* name;
+        bool argCallback;  // the acting callback is the argument one
+        Act act;
+        std::vector<std::string> later;  // fired in the two firings' time that follows
+    };
+    const Case cases[] = {
+        {"recycle", false, [](auto& t, auto&) { t->OnRecyclele(); }, {}},
+        {"cancel", false, [](auto& t, auto&) { Schedules::CancelTimer(t); }, {}},
+        {"re-arm",
+         false,
+         [](auto& t, auto& calls) { t->Init(0.5f, [&calls] { calls.push_back("rearmed"); }); },
+         {"rearmed"}},
+        {"change its loop", false, [](auto& t, auto&) { t->SetLoop(1, 1); }, {"fired"}},
+        {"add a timer",
+         false,
+         [](auto&, auto& calls) {
+             Schedules::AddTimer(0.5f, [&calls] { calls.push_back("added"); });
+         },
+         {"added", "fired", "fired"}},
+        {"replace the argument callback",
+         true,
+         [](auto& t, auto& calls) {
+             t->SetArgCallBack(
+                 [&calls](const std::any& a) { calls.push_back(std::any_cast<std::string>(a)); },
+                 std::string("second"));
+         },
+         {"second", "second"}},
+        {"recycle from the argument callback", true, [](auto& t, auto&) { t->OnRecyclele(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> calls;
+        std::shared_ptr<Timer> timer;
+        // The closure owns `token`: `watch` expiring means the running closure was destroyed.
+        auto token = std::make_shared<int>(0);
+        std::weak_ptr<int> watch = token;
+        bool acted = false;
+        // Reads what the closure holds after acting: the sanitizers catch a closure freed
+        // under it, and `watch` tells of one destroyed without them.
+        auto body = [&] {
+            if (!std::exchange(acted, true)) c.act(timer, calls);
+            calls.push_back(watch.expired() ? "closure destroyed" : "fired");
+        };
+        if (c.argCallback)
+            timer = Schedules::AddTimer(0, nullptr)
+                        ->SetArgCallBack([token, body](const std::any&) { body(); }, std::any());
+        else
+            timer = Schedules::AddTimer(0, [token, body] { body(); });
+        timer->SetLoop(-1, 0.5f);
+        token.reset();
+
+        float start = nk::Time::time();
+        engine.Frame(kDt);
+        EXPECT_EQ(calls, std::vector<std::string>{"fired"});
+        calls.clear();
+        RunUntil(start + kDt + 1);
+        EXPECT_EQ(calls, c.later);
+        Schedules::CancelTimer(timer);
+        RunUntil(nk::Time::time() + 2);  // lets the case's timers run out before the next
+    }
+}
+
+TEST(Timer, APlainRecordWorksWithoutASharedPtr) {
+    nk::Engine engine;
+    int fired = 0;
+    Timer timer;
+    EXPECT_EQ(timer.Init(0, [&] { ++fired; }), nullptr);
+    EXPECT_EQ(timer.SetLoop(2, 0), nullptr);
+    EXPECT_EQ(timer.SetRunTime(0), nullptr);
+    EXPECT_EQ(timer.SetArgCallBack([&](const std::any&) { ++fired; }, 1), nullptr);
+    timer.Execute();
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(timer.loop, 1);
 }
 
 TEST_F(SchedulesTest, CancelLeavesARecycledTimerScheduledAndAlwaysEmptiesTheVariable) {

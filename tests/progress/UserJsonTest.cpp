@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "core/LogUtil.h"
+#include "platform/log/Log.h"
 #include "progress/User.h"
 
 using Core::CurrencyType;
@@ -66,6 +71,57 @@ TEST(UserJson, BalancesKeepTheOrderTheirTypesFirstChanged) {
     EXPECT_NE(user.ToJson().find(R"("curDict":{"2":15,"1":-30})"), std::string::npos);
     user.Currency.Set(CurrencyType::Money, 100);
     EXPECT_EQ(user.Currency.Get(CurrencyType::Money), 100);
+}
+
+// "1" and "01" name one currency: the first member's balance is the one read, changed and
+// written back, under the plain key.
+TEST(UserJson, KeysNamingOneCurrencyKeepOneBalance) {
+    nk::LogCapture log;
+    Core::LogUtil::Init(Core::LogEnableType::Debug);
+    std::string why;
+    auto user = User::FromJson(R"({"Currency":{"curDict":{"01":5,"2":3,"1":7}}})", why);
+    Core::LogUtil::ResetForTests();
+    ASSERT_TRUE(user) << why;
+    EXPECT_EQ(log.Count("\"1\" names currency 1 again"), 1);
+    EXPECT_EQ(user->Currency.Get(CurrencyType::Money), 5);
+    user->Currency.Add(CurrencyType::Money, 10);
+    EXPECT_NE(user->ToJson().find(R"("curDict":{"1":15,"2":3})"), std::string::npos)
+        << user->ToJson();
+}
+
+TEST(UserJson, ABrokenFloatIsNeverWrittenAsNull) {
+    User user;
+    for (float broken : {std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        user.skinProgress = broken;
+        EXPECT_NE(user.ToJson().find(R"("skinProgress":0.0,)"), std::string::npos) << user.ToJson();
+    }
+}
+
+TEST(UserJson, BalancesStopAtTheEndsOfTheIntRange) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int start, add, sub;
+        int expected;
+        bool exact;
+    };
+    for (const Case& c : std::vector<Case>{
+             {kMax - 1, 1, 0, kMax, true},
+             {kMax - 1, 5, 0, kMax, false},
+             {kMax, kMax, 0, kMax, false},
+             {kMin + 1, 0, 1, kMin, true},
+             {kMin + 1, 0, 5, kMin, false},
+             {0, 0, kMin, kMax, false},
+             {-5, kMin, 0, kMin, false},
+         }) {
+        SCOPED_TRACE(std::to_string(c.start) + " +" + std::to_string(c.add) + " -" +
+                     std::to_string(c.sub));
+        Core::Currency currency;
+        currency.Set(CurrencyType::Money, c.start);
+        bool exact = c.sub ? currency.Sub(CurrencyType::Money, c.sub)
+                           : currency.Add(CurrencyType::Money, c.add);
+        EXPECT_EQ(currency.Get(CurrencyType::Money), c.expected);
+        EXPECT_EQ(exact, c.exact);
+    }
 }
 
 TEST(LocalDateTime, ReadsAndWritesIsoTimes) {

@@ -1,9 +1,18 @@
 // The profile module: first and later starts, currency changes and unreadable saves.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
 
 #include "assets/ResManager.h"
@@ -146,21 +155,60 @@ TEST_F(UserModuleTest, ChangeCurrencyChangesTheBalanceAndAnnouncesIt) {
 
     module.Save();
     EXPECT_NE(ReadSave().find(R"("curDict":{"1":-430,"0":5})"), std::string::npos) << ReadSave();
+
+    module.ChangeCurrency(CurrencyType::Money, std::numeric_limits<int>::max(), false,
+                          Reason::BuySkin);
+    EXPECT_EQ(heard.back().Value2, std::numeric_limits<int>::min());
+    EXPECT_EQ(log_->Count("stopped at -2147483648"), 1);
 }
 
-// An unreadable save must not stop start-up: it is kept beside as data.typ.bad (replacing
-// an older one) and the game goes on with a new profile.
-TEST_F(UserModuleTest, UnreadableSaveIsKeptAsideAndANewProfileStarts) {
+// The id is also the analytics player id. Processes forked from one that made an id already
+// (the way app processes start from a common parent) must still make different ones.
+TEST_F(UserModuleTest, ForkedProcessesMakeDifferentUids) {
+    UserModule parent;
+    parent.CreateUser();
+    auto uidInAChild = [] {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) return std::string("no pipe");
+        pid_t child = ::fork();
+        if (child == 0) {
+            UserModule module;
+            module.CreateUser();
+            const std::string& uid = module.GetUser()->Uid;
+            std::_Exit(::write(pipeEnds[1], uid.data(), uid.size()) == ssize_t(uid.size()) ? 0 : 1);
+        }
+        ::close(pipeEnds[1]);
+        char text[64] = {};
+        ssize_t n = ::read(pipeEnds[0], text, sizeof text - 1);
+        ::close(pipeEnds[0]);
+        ::waitpid(child, nullptr, 0);
+        return n > 0 ? std::string(text, size_t(n)) : std::string("nothing read");
+    };
+    std::string first = uidInAChild(), second = uidInAChild();
+    EXPECT_EQ(first.size(), 36u) << first;
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, parent.GetUser()->Uid);
+}
+
+// A damaged save must not stop start-up: it is moved aside, never over an older one, and
+// the game goes on with a new profile.
+TEST_F(UserModuleTest, DamagedSaveIsKeptAsideAndANewProfileStarts) {
     const std::pair<const char*, const char*> cases[] = {
         {"bad JSON", R"({"Level":)"},
         {"not an object", "[1,2,3]"},
         {"member of the wrong kind", R"({"Level":"one"})"},
         {"currency key not a number", R"({"Currency":{"curDict":{"money":5}}})"},
+        {"balance not a number", R"({"Currency":{"curDict":{"1":"lots"}}})"},
+        {"skin not an integer", R"({"unlockSkins":[1,2.5]})"},
+        {"progress a string", R"({"skinProgress":"half"})"},
+        {"progress past the float range", R"({"skinProgress":1e39})"},
         {"time not ISO 8601", R"({"CreateTime":"yesterday"})"},
     };
     WriteSave("an older damaged save", ".typ.bad");
+    int number = 0;
     for (const auto& [label, text] : cases) {
         SCOPED_TRACE(label);
+        const std::string kept = ".typ.bad." + std::to_string(++number);
         WriteSave(text);
         log_->Clear();
         UserModule module;
@@ -168,13 +216,116 @@ TEST_F(UserModuleTest, UnreadableSaveIsKeptAsideAndANewProfileStarts) {
         ASSERT_NE(module.GetUser(), nullptr);
         EXPECT_EQ(module.GetUser()->Level, 1);
         EXPECT_EQ(module.GetUser()->unlockSkins, std::vector<int>{1});
-        EXPECT_EQ(ReadSave(".typ.bad"), text);
+        EXPECT_EQ(ReadSave(kept.c_str()), text);
+        EXPECT_EQ(ReadSave(".typ.bad"), "an older damaged save");
         ASSERT_EQ(log_->Count("[ERROR]"), 1);
-        EXPECT_EQ(log_->Count((folder_ / "GameData" / "data.typ").string()), 1);
+        EXPECT_EQ(log_->Count("kept as data" + kept + ","), 1);
 
         module.Save();
         std::string why;
         EXPECT_TRUE(Core::User::FromJson(ReadSave(), why)) << why;
+    }
+}
+
+TEST_F(UserModuleTest, AFolderWhereTheSaveShouldBeIsMovedAsideWhole) {
+    fs::create_directories(SavePath());
+    std::ofstream(SavePath() / "inside") << "kept";
+    UserModule module;
+    module.Init();
+    ASSERT_NE(module.GetUser(), nullptr);
+    EXPECT_EQ(module.GetUser()->Level, 1);
+    EXPECT_EQ(nk::Files::ReadText((SavePath(".typ.bad") / "inside").string()), "kept");
+    EXPECT_EQ(log_->Count("kept as data.typ.bad,"), 1);
+    module.Save();
+    std::string why;
+    EXPECT_TRUE(Core::User::FromJson(ReadSave(), why)) << why;
+}
+
+// Root reads and renames whatever the modes say, so these scenarios run in a child process
+// that becomes `nobody` first when the tests run as root.
+class UnprivilegedSaveTest : public UserModuleTest {
+protected:
+    static constexpr uid_t kNobody = 65534;
+
+    // Gives the data folder to the user the scenario runs as.
+    void HandOver() {
+        if (::geteuid() != 0) return;
+        for (const auto& e : fs::recursive_directory_iterator(folder_))
+            EXPECT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0) << e.path();
+        EXPECT_EQ(::chown(folder_.c_str(), kNobody, kNobody), 0);
+    }
+    // The child's failures are printed on its stderr, which the parent shows.
+    template <class Scenario>
+    void RunUnprivileged(Scenario scenario) {
+        EXPECT_EXIT(
+            {
+                if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                                         ::setuid(kNobody) != 0)) {
+                    std::fputs("cannot become nobody\n", stderr);
+                    std::_Exit(2);
+                }
+                ::testing::TestPartResultArray failures;
+                {
+                    ::testing::ScopedFakeTestPartResultReporter reporter(&failures);
+                    scenario();
+                }
+                for (int i = 0; i < failures.size(); ++i) {
+                    const ::testing::TestPartResult& r = failures.GetTestPartResult(i);
+                    std::fprintf(stderr, "%s:%d: %s\n", r.file_name(), r.line_number(),
+                                 r.message());
+                }
+                std::_Exit(failures.size() == 0 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+};
+
+// A save that cannot be read is no first start: it is moved aside, not written over.
+TEST_F(UnprivilegedSaveTest, UnreadableSaveIsMovedAsideNotOverwritten) {
+    WriteSave(R"({"Level":9})");
+    fs::permissions(SavePath(), fs::perms::none);
+    HandOver();
+    RunUnprivileged([this] {
+        UserModule module;
+        module.Init();
+        EXPECT_EQ(module.GetUser()->Level, 1);
+        EXPECT_EQ(log_->Count("kept as data.typ.bad,"), 1);
+        module.Save();
+    });
+    EXPECT_EQ(fs::status(SavePath(".typ.bad")).permissions(), fs::perms::none);
+    fs::permissions(SavePath(".typ.bad"), fs::perms::owner_read);
+    EXPECT_EQ(ReadSave(".typ.bad"), R"({"Level":9})");
+    std::string why;
+    std::optional<Core::User> saved = Core::User::FromJson(ReadSave(), why);
+    ASSERT_TRUE(saved) << why;
+    EXPECT_EQ(saved->Level, 1);
+}
+
+// When the folder refuses the rename, nothing claims the file was kept and nothing is saved
+// over it, whether it could not be read or read as no profile.
+TEST_F(UnprivilegedSaveTest, SaveThatCannotBeMovedAsideIsLeftAsItIs) {
+    const fs::path gameData = folder_ / "GameData";
+    for (bool readable : {false, true}) {
+        SCOPED_TRACE(readable ? "damaged" : "unreadable");
+        WriteSave(R"({"Level":"nine"})");
+        if (!readable) fs::permissions(SavePath(), fs::perms::none);
+        fs::permissions(gameData, fs::perms::owner_read | fs::perms::owner_exec);
+        HandOver();
+        RunUnprivileged([this] {
+            UserModule module;
+            module.Init();
+            EXPECT_EQ(module.GetUser()->Level, 1);
+            EXPECT_EQ(log_->Count("kept as"), 0);
+            EXPECT_EQ(log_->Count("could not be moved aside"), 1);
+            log_->Clear();
+            module.Save();
+            EXPECT_EQ(log_->Count("profile not saved"), 1);
+            EXPECT_EQ(log_->Count("[ERROR]"), 0) << "no write is even tried";
+        });
+        fs::permissions(gameData, fs::perms::owner_all);
+        fs::permissions(SavePath(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadSave(), R"({"Level":"nine"})");
+        EXPECT_FALSE(fs::exists(SavePath(".typ.bad")));
     }
 }
 

@@ -40,6 +40,11 @@ void GameInit::Describe(nk::FieldList<GameInit>& fields) {
 }
 
 void GameInit::OnCreate() {
+    if (started_) {
+        LogUtil::LogWarning("GameInit: the game has started already; this one stays inert");
+        return;
+    }
+    started_ = startedHere_ = true;
     nk::AssetSystem::Current();  // reads the catalogue; nothing waits for it here
     HotFix = true;
     InitLanguage();
@@ -49,18 +54,18 @@ void GameInit::OnCreate() {
 
 void GameInit::InitLanguage() {
     if (Language == LanguageType::None) Language = LanguageFromTag(nk::Device::SystemLanguage());
-    // The localisation service takes Language as its current language here.
+    // The localisation service calls here to take Language as its current language.
 }
 
 nk::Routine GameInit::Init() {
     LogUtil::Init(LogEnableType::Debug);
-    // Content update, then (HotFix) patch loading, each awaited, go here.
+    // The content updater calls here and is awaited, then (HotFix) the patch loader.
     DataManager::Instance().Load(false);
     DataManager::Instance().LoadGameSetting(runType);
     // No time limit: a table that never loads keeps the game on its first screen.
     while (!DataManager::Instance().IsLoaded() || !DataManager::Setting) co_await nk::NextFrame{};
     EventManager::Instance().Dispatch(EventType::ConfigLoaded);
-    // The network front connects here.
+    // The network connector calls here to connect the front before the modules start.
     Modules::Instance().Init();
     EventManager::Instance().Dispatch(EventType::GameInited);
     if (!PreloadTemplates.empty() && !ResManager::Instance) {
@@ -72,11 +77,11 @@ nk::Routine GameInit::Init() {
 }
 
 void GameInit::OnApplicationPause(bool pauseStatus) {
-    if (pauseStatus) Modules::Instance().Save();
+    if (pauseStatus && startedHere_) Modules::Instance().Save();
 }
 
 void GameInit::OnApplicationQuit() {
-    Modules::Instance().Save();
+    if (startedHere_) Modules::Instance().Save();
 }
 
 }  // namespace Core

@@ -1,7 +1,8 @@
 #pragma once
 // The program's entry point in the first scene: picks the display language, runs the
 // start-up routine that brings the game to "every module initialised", and saves the
-// modules when the application is paused or quits.
+// modules when the application is paused or quits. Start-up runs once per process: a
+// later GameInit (a scene that brings one again) does nothing at all.
 
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ public:
     static LanguageType LanguageFromTag(std::string_view tag);
 
     static void Describe(nk::FieldList<GameInit>& fields);
+    static void ResetForTests() { started_ = false; }
 
     void OnCreate() override;
     void OnApplicationPause(bool pauseStatus) override;
@@ -39,6 +41,9 @@ public:
 private:
     void InitLanguage();
     nk::Routine Init();
+
+    static inline bool started_ = false;
+    bool startedHere_ = false;
 };
 
 }  // namespace Core

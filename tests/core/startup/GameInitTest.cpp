@@ -41,6 +41,7 @@ protected:
         ResManager::ResetForTests();
         DataManager::ResetForTests();
         nk::Device::ResetForTests();
+        GameInit::ResetForTests();
     }
 
     // A GameInit whose fields are set before its creation hooks run, as scene data does.
@@ -113,6 +114,30 @@ TEST_F(GameInitTest, PauseSavesOnceResumeSavesNothingQuitSaves) {
     EXPECT_EQ(Journal().size(), 4u);
 }
 
+// A scene that brings another GameInit, before or after start-up finished, starts nothing
+// again, and pause and quit still save each module once.
+TEST_F(GameInitTest, StartUpRunsOncePerProcess) {
+    int configLoaded = 0, gameInited = 0;
+    EventManager& events = EventManager::Instance();
+    events.AddListener(EventType::ConfigLoaded,
+                       Listener::Of(this, "config", [&](const std::any&) { ++configLoaded; }));
+    events.AddListener(EventType::GameInited,
+                       Listener::Of(this, "inited", [&](const std::any&) { ++gameInited; }));
+    Create(LanguageType::CN);
+    Create(LanguageType::EN);
+    for (int i = 0; i < 10 && !gameInited; ++i) engine.Frame(1.f / 60);
+    ASSERT_EQ(gameInited, 1);
+    Create(LanguageType::TW);
+    Journal().clear();
+    for (int i = 0; i < 10; ++i) engine.Frame(1.f / 60);
+    EXPECT_EQ(configLoaded, 1);
+    EXPECT_EQ(gameInited, 1);
+    EXPECT_TRUE(Journal().empty()) << Journal().front();
+    engine.SendQuit();
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"save Login", "save User", "save Level", "save Role"}));
+}
+
 TEST_F(GameInitTest, SceneDataFillsTheFieldsButHotFixIsForcedOn) {
     RegisterCoreComponents();
     RegisterStartupComponents();
@@ -147,6 +172,7 @@ TEST_F(GameInitTest, LanguageNoneIsChosenFromTheDeviceAnyOtherValueStands) {
              {"en-US", LanguageType::CN, LanguageType::CN},
          }) {
         coretest::ResetModuleState();
+        GameInit::ResetForTests();
         nk::Device::SetSystemLanguageForTests(c.device);
         EXPECT_EQ(Create(c.configured)->Language, c.expected) << c.device;
     }
