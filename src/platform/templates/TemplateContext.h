@@ -13,7 +13,8 @@
 namespace nk {
 
 struct ReadContext {
-    std::string asset;                   // "template 'Guard' in template 'Map'"
+    std::string asset;  // "template 'Guard' in template 'Map'": where it is written, and the
+                        // template or scene being instantiated
     const std::string* rootName = nullptr;  // the first step of every object path
     const GameObject* root = nullptr;    // the object being instantiated
     GameObject* scope = nullptr;         // the template root that reference paths start at

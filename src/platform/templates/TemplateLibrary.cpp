@@ -26,6 +26,9 @@ public:
           externals_(externals),
           externalAssets_(externalAssets) {}
 
+    // What error lines call the root's children ("objects" for a scene).
+    void NameRootChildren(std::string list) { rootChildren_ = std::move(list); }
+
     GameObject* Build(const Json& node, Transform* parent) {
         if (!node.is_object()) {
             Log::Error(asset_ + ": is " + KindOf(node) + ", not a JSON object");
@@ -38,8 +41,7 @@ public:
     }
 
     void Finish(GameObject& root) {
-        std::vector<std::function<void()>> work = std::move(deferred_);
-        for (auto& w : work) w();
+        RunDeferred(0);
         Scene::Current().FinishBuild(root);
     }
 
@@ -52,6 +54,14 @@ private:
         std::string_view key;  // empty when it is no template
         int nesting;
     };
+
+    // Runs the work queued since `from`, in the order it was queued.
+    void RunDeferred(size_t from) {
+        std::vector<std::function<void()>> work(std::make_move_iterator(deferred_.begin() + from),
+                                                std::make_move_iterator(deferred_.end()));
+        deferred_.resize(from);
+        for (auto& w : work) w();
+    }
 
     ReadContext Context(const Scope& scope, const GameObject& o, std::string field) {
         ReadContext ctx;
@@ -252,17 +262,18 @@ private:
         if (auto it = node.find("components"); it != node.end()) AddComponents(o, *it, scope);
         auto children = node.find("children");
         if (children == node.end()) return;
+        // A scene's roots are its "objects" to whoever wrote it.
+        std::string list = &o == root_ && !rootChildren_.empty() ? rootChildren_ : "children";
         if (!children->is_array()) {
-            Report(scope, o, "children", "expects a list");
+            Report(scope, o, list, "expects a list");
             return;
         }
         for (size_t i = 0; i < children->size(); ++i)
-            BuildChild((*children)[i], o, scope, depth + 1, i);
+            BuildChild((*children)[i], o, scope, depth + 1, list + "[" + std::to_string(i) + "]");
     }
 
     void BuildChild(const Json& node, GameObject& parent, const Scope& scope, int depth,
-                    size_t index) {
-        std::string field = "children[" + std::to_string(index) + "]";
+                    std::string field) {
         if (!node.is_object()) {
             Report(scope, parent, field, "is " + std::string(KindOf(node)) + ", not an object");
             return;
@@ -298,9 +309,13 @@ private:
         }
         GameObject* root = Create(key, parent, scope);
         if (!root) return;
+        size_t pending = deferred_.size();
         Fill(*root, source->root,
-             Scope{root, "template '" + key + "' in " + scope.asset, &scope, key, scope.nesting + 1},
+             Scope{root, "template '" + key + "' in " + asset_, &scope, key, scope.nesting + 1},
              depth);
+        // The template's own references are complete: resolve them before the including
+        // template renames or moves what their paths name.
+        RunDeferred(pending);
         // What the including template says about the copy is written in its own scope.
         Fill(*root, node, scope, depth);
         if (auto it = node.find("overrides"); it != node.end()) ApplyOverrides(*root, *it, scope);
@@ -312,6 +327,7 @@ private:
     const std::string_view key_;
     const std::vector<Object*>* externals_;
     const std::vector<std::shared_ptr<const void>>* externalAssets_;
+    std::string rootChildren_;
     GameObject* root_ = nullptr;
     size_t made_ = 0;
     bool overLimit_ = false;
@@ -359,6 +375,7 @@ GameObject* TemplateLibrary::Instantiate(const Template& source, Transform* pare
     bool isTemplate = source.kind == "template";
     Builder builder(this, std::string(source.kind) + " '" + source.key + "'", source.key,
                     isTemplate ? std::string_view(source.key) : std::string_view());
+    if (!isTemplate) builder.NameRootChildren("objects");
     GameObject* root = builder.Build(source.root, parent);
     if (!root) return nullptr;
     root->SetName(root->name() + "(Clone)");
