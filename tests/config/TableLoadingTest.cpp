@@ -143,12 +143,12 @@ TEST_P(MalformedTableTest, LoadsEmptyWithOneError) {
     EXPECT_NE(data.GetContainer<Core::I18nCommonsContainer>()->GetDataBean(10001), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, MalformedTableTest,
-    ::testing::Values(MalformedCase{"NotJson", R"({"dataList":[{"id":1,)"},
-                      MalformedCase{"NoList", R"({"rows":[{"id":1}]})"},
-                      MalformedCase{"ListNotArray", R"({"dataList":{"id":1}})"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Texts, MalformedTableTest,
+                         ::testing::Values(MalformedCase{"NotJson", R"({"dataList":[{"id":1,)"},
+                                           MalformedCase{"NoList", R"({"rows":[{"id":1}]})"},
+                                           MalformedCase{"ListNotArray",
+                                                         R"({"dataList":{"id":1}})"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // One bad cell costs its row, not the table: each bad row is one line naming table, row and
 // member.
@@ -164,11 +164,10 @@ TEST_F(TableLoadingTest, BadRowsAreLeftOutAndTheOthersLoad) {
     ASSERT_EQ(levels->GetList().size(), 2u);
     EXPECT_EQ(levels->GetDataBean(1)->node_ids, (std::vector<int>{1, 2}));
     EXPECT_EQ(levels->GetDataBean(6)->node_ids, (std::vector<int>{6}));
-    for (const char* line : {"row 1 is left out: member 'id'", "row 2 is left out: it is not",
-                             "row 3 is left out: member 'node_ids'",
-                             "row 4 is left out: member 'id'"})
-        EXPECT_EQ(log_->Count(std::string("[ERROR]config table ConfigLevel: ") + line), 1)
-            << line;
+    for (const char* line :
+         {"row 1 is left out: member 'id'", "row 2 is left out: it is not",
+          "row 3 is left out: member 'node_ids'", "row 4 is left out: member 'id'"})
+        EXPECT_EQ(log_->Count(std::string("[ERROR]config table ConfigLevel: ") + line), 1) << line;
     EXPECT_EQ(Problems(), 4);
 }
 
@@ -187,12 +186,12 @@ TEST_P(UnreadableGlobalTest, KeepsTheDefaults) {
     EXPECT_GE(log_->Count("[ERROR]config table Global"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, UnreadableGlobalTest,
-    ::testing::Values(MalformedCase{"NoRow", R"({"dataList":[]})"},
-                      MalformedCase{"OnlyRowBad", R"({"dataList":[{"fail_timer":"ten"}]})"},
-                      MalformedCase{"NotATable", R"({"dataList":7})"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Texts, UnreadableGlobalTest,
+                         ::testing::Values(MalformedCase{"NoRow", R"({"dataList":[]})"},
+                                           MalformedCase{"OnlyRowBad",
+                                                         R"({"dataList":[{"fail_timer":"ten"}]})"},
+                                           MalformedCase{"NotATable", R"({"dataList":7})"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TableLoadingTest, TableNeverLoadedIsEmptyNotMissing) {
     auto skins = DataManager::Instance().GetContainer<Core::ConfigSkinContainer>();

@@ -114,8 +114,8 @@ TEST(Boot, APreviewThatDoesNotLoadFailsHoweverShortTheRun) {
 
 TEST(Boot, AScreenshotThatCannotBeWrittenStillSavesAtQuit) {
     TempFolder data;
-    GameRun run = RunGame({"--headless", "--frames", "20", "--data-dir", data.str(),
-                           "--screenshot", (data.path() / "no/such/folder/shot.png").string()});
+    GameRun run = RunGame({"--headless", "--frames", "20", "--data-dir", data.str(), "--screenshot",
+                           (data.path() / "no/such/folder/shot.png").string()});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_TRUE(run.Contains("cannot write the screenshot")) << run.output;
     EXPECT_TRUE(std::filesystem::exists(data.path() / "GameData/data.typ")) << run.output;

@@ -17,9 +17,8 @@ bool ReadKeys(const Json& j, std::vector<ClipKey>& out, const std::string& where
     for (const Json& key : j) {
         ClipKey k;
         bool shaped = key.is_array() && key.size() == 2 && JsonNumber(key[0], k.time) &&
-                      key[1].is_array() && key[1].size() == 3 &&
-                      JsonNumber(key[1][0], k.value.x) && JsonNumber(key[1][1], k.value.y) &&
-                      JsonNumber(key[1][2], k.value.z);
+                      key[1].is_array() && key[1].size() == 3 && JsonNumber(key[1][0], k.value.x) &&
+                      JsonNumber(key[1][1], k.value.y) && JsonNumber(key[1][2], k.value.z);
         if (!shaped) {
             error = where + " must be a list of [time, [x, y, z]] keys";
             return false;

@@ -57,8 +57,7 @@ bool AssetCatalog::Parse(std::string_view text, std::string& error) {
         }
         if (!refused.empty()) {
             Log::Error("asset catalogue " + folder_ + ": entry " + std::to_string(i) +
-                       (e.key.empty() ? "" : " ('" + e.key + "')") + " " + refused +
-                       ": left out");
+                       (e.key.empty() ? "" : " ('" + e.key + "')") + " " + refused + ": left out");
             continue;
         }
         entries_.push_back(std::move(e));

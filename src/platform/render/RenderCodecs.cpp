@@ -84,8 +84,9 @@ void FieldCodec<std::shared_ptr<RenderTexture>>::Read(const Json& j,
               (!j.contains("depthBits") || JsonNumber(j["depthBits"], depth));
     if (!ok || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
         (depth != 0 && depth != 16 && depth != 24)) {
-        ReportFieldError(ctx, "expects {\"width\": 1..4096, \"height\": 1..4096, "
-                              "\"depthBits\": 0/16/24}");
+        ReportFieldError(ctx,
+                         "expects {\"width\": 1..4096, \"height\": 1..4096, "
+                         "\"depthBits\": 0/16/24}");
         return;
     }
     v = std::make_shared<RenderTexture>(width, height, depth);

@@ -54,39 +54,38 @@ class FieldList {
 public:
     template <class F, class C>
     requires std::derived_from<T, C> FieldList& Field(std::string name, F C::*member) {
-        fields_.push_back(FieldInfo{std::move(name),
-                                    [member](Component& c, const Json& j, ReadContext& ctx) {
-                                        T& target = static_cast<T&>(c);
-                                        ReadFieldValue(j, target.*member, ctx,
-                                                       [&target, member](F&& v) {
-                                                           target.*member = std::move(v);
-                                                       });
-                                    },
-                                    [member](const Component& c, WriteContext& ctx) {
-                                        return FieldCodec<F>::Write(
-                                            static_cast<const T&>(c).*member, ctx);
-                                    }});
+        fields_.push_back(FieldInfo{
+            std::move(name),
+            [member](Component& c, const Json& j, ReadContext& ctx) {
+                T& target = static_cast<T&>(c);
+                ReadFieldValue(j, target.*member, ctx,
+                               [&target, member](F&& v) { target.*member = std::move(v); });
+            },
+            [member](const Component& c, WriteContext& ctx) {
+                return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
+            }});
         return *this;
     }
     // A number that only makes sense within [min, max] (a count that sizes memory, a rate):
     // a value outside is refused with an error line and the field keeps what it had.
     template <class F, class C>
-    requires(std::derived_from<T, C> && std::is_arithmetic_v<F>) FieldList& Field(
-        std::string name, F C::*member, F min, F max) {
-        fields_.push_back(FieldInfo{
-            std::move(name),
-            [member, min, max](Component& c, const Json& j, ReadContext& ctx) {
-                F value = static_cast<T&>(c).*member;
-                FieldCodec<F>::Read(j, value, ctx);
-                if (value < min || value > max)
-                    ReportFieldError(ctx, "is " + j.dump() + ", outside " + Json(min).dump() +
-                                              ".." + Json(max).dump());
-                else
-                    static_cast<T&>(c).*member = value;
-            },
-            [member](const Component& c, WriteContext& ctx) {
-                return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
-            }});
+    requires(std::derived_from<T, C>&& std::is_arithmetic_v<F>) FieldList& Field(std::string name,
+                                                                                 F C::*member,
+                                                                                 F min, F max) {
+        fields_.push_back(
+            FieldInfo{std::move(name),
+                      [member, min, max](Component& c, const Json& j, ReadContext& ctx) {
+                          F value = static_cast<T&>(c).*member;
+                          FieldCodec<F>::Read(j, value, ctx);
+                          if (value < min || value > max)
+                              ReportFieldError(ctx, "is " + j.dump() + ", outside " +
+                                                        Json(min).dump() + ".." + Json(max).dump());
+                          else
+                              static_cast<T&>(c).*member = value;
+                      },
+                      [member](const Component& c, WriteContext& ctx) {
+                          return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
+                      }});
         return *this;
     }
     // The value is read from the getter's result and handed to the setter.

@@ -75,7 +75,7 @@ Json WriteReference(WriteContext& ctx, Object* target, const GameObject* object)
 // conversion this way.
 template <class N>
 requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) bool JsonNumber(const Json& j,
-                                                                               N& out) {
+                                                                              N& out) {
     using Limits = std::numeric_limits<N>;
     if constexpr (std::is_integral_v<N>) {
         if (j.is_number_unsigned()) {

@@ -16,10 +16,10 @@ struct ReadContext {
     std::string asset;  // "template 'Guard' in template 'Map'": where it is written, and the
                         // template or scene being instantiated
     const std::string* rootName = nullptr;  // the first step of every object path
-    const GameObject* root = nullptr;    // the object being instantiated
-    GameObject* scope = nullptr;         // the template root that reference paths start at
-    const GameObject* object = nullptr;  // the object being read
-    std::string field;                   // "Brain.hp", "position"
+    const GameObject* root = nullptr;       // the object being instantiated
+    GameObject* scope = nullptr;            // the template root that reference paths start at
+    const GameObject* object = nullptr;     // the object being read
+    std::string field;                      // "Brain.hp", "position"
     const std::vector<Object*>* externals = nullptr;
     const std::vector<std::shared_ptr<const void>>* externalAssets = nullptr;
     std::vector<std::function<void()>>* deferred = nullptr;

@@ -8,8 +8,9 @@
 namespace nk {
 namespace {
 
-const char* KindOf(const Json& j) {
-    return j.type_name();
+// "a JSON number", for lines about a value of the wrong kind.
+std::string KindOf(const Json& j) {
+    return std::string("a JSON ") + j.type_name();
 }
 
 class Builder {
@@ -142,8 +143,8 @@ private:
         ReadTransformPart(node, "scale", scope, o, t.localScale(), &Transform::SetLocalScale);
     }
 
-    void ReadFields(Component& c, const ComponentType& type, const Json& fields,
-                    const Scope& scope, const GameObject& o) {
+    void ReadFields(Component& c, const ComponentType& type, const Json& fields, const Scope& scope,
+                    const GameObject& o) {
         if (!fields.is_object()) {
             Report(scope, o, type.className, "expects its fields as an object");
             return;
@@ -169,8 +170,7 @@ private:
             const Json& entry = list[i];
             std::string field = "components[" + std::to_string(i) + "]";
             if (!entry.is_object()) {
-                Report(scope, o, field,
-                       "is " + std::string(KindOf(entry)) + ", not {\"type\": class}");
+                Report(scope, o, field, "is " + KindOf(entry) + ", not {\"type\": class}");
                 continue;
             }
             auto className = entry.find("type");
@@ -182,7 +182,8 @@ private:
                                     : className->is_string()
                                         ? "'" + className->get<std::string>() + "'"
                                         : className->dump();
-                Report(scope, o, field + ".type", "names " + named + ", which is no component class");
+                Report(scope, o, field + ".type",
+                       "names " + named + ", which is no component class");
                 continue;
             }
             std::unique_ptr<Component> c = type->create();
@@ -209,8 +210,8 @@ private:
             const Json& entry = list[i];
             std::string field = "overrides[" + std::to_string(i) + "]";
             if (!entry.is_object()) {
-                Report(scope, nestedRoot, field, "is " + std::string(KindOf(entry)) +
-                                                     ", not {\"path\": p, \"fields\": {...}}");
+                Report(scope, nestedRoot, field,
+                       "is " + KindOf(entry) + ", not {\"path\": p, \"fields\": {...}}");
                 continue;
             }
             auto path = entry.find("path");
@@ -223,8 +224,8 @@ private:
                 continue;
             }
             std::string where = path == entry.end() ? "" : path->get<std::string>();
-            Transform* t = where.empty() ? &nestedRoot.transform()
-                                         : nestedRoot.transform().Find(where);
+            Transform* t =
+                where.empty() ? &nestedRoot.transform() : nestedRoot.transform().Find(where);
             if (!t) {
                 Report(scope, nestedRoot, field + ".path",
                        "names '" + where + "', which the template lacks");
@@ -238,7 +239,8 @@ private:
                     ApplyObjectFields(target, fields, scope);
                 continue;
             }
-            const ComponentType* type = ComponentRegistry::Instance().Find(className->get<std::string>());
+            const ComponentType* type =
+                ComponentRegistry::Instance().Find(className->get<std::string>());
             Component* component = nullptr;
             if (type)
                 for (const auto& c : target.components())
@@ -275,7 +277,7 @@ private:
     void BuildChild(const Json& node, GameObject& parent, const Scope& scope, int depth,
                     std::string field) {
         if (!node.is_object()) {
-            Report(scope, parent, field, "is " + std::string(KindOf(node)) + ", not an object");
+            Report(scope, parent, field, "is " + KindOf(node) + ", not an object");
             return;
         }
         if (depth > TemplateLibrary::kMaxDepth) {
@@ -433,8 +435,8 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
         Vec3 s = t.lossyScale();
         node["scale"] = {s.x, s.y, s.z};
     }
-    Builder builder(nullptr, "copy of '" + original.name() + "'", original.name(), {},
-                    &externals, &externalAssets);
+    Builder builder(nullptr, "copy of '" + original.name() + "'", original.name(), {}, &externals,
+                    &externalAssets);
     GameObject* root = builder.Build(node, parent);
     root->SetName(original.name() + "(Clone)");
     builder.Finish(*root);

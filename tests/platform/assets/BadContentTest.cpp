@@ -88,12 +88,16 @@ TEST_P(BadContentTest, OneErrorLineAndTheRestLoads) {
     engine.Frame(1.f / 60);
     ASSERT_NE(root, nullptr);
     std::vector<std::string> errors;
+    std::string all;
     for (const LogCapture::Line& l : log.Lines())
-        if (l.severity == LogSeverity::Error) errors.push_back(l.text);
+        if (l.severity == LogSeverity::Error) {
+            errors.push_back(l.text);
+            all += l.text + "\n";
+        }
     if (c.line.empty()) {
-        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_TRUE(errors.empty()) << all;
     } else {
-        ASSERT_EQ(errors.size(), 1u) << errors.front();
+        ASSERT_EQ(errors.size(), 1u) << all;
         for (const std::string& fragment : c.line)
             EXPECT_NE(errors[0].find(fragment), std::string::npos) << errors[0];
     }
@@ -166,14 +170,15 @@ const Case kCases[] = {
                   "fields": {"targetTexture": {"width": 2000000000, "height": 2}}}]}]})"}},
      {"object 'T/Good'", "field 'Camera.targetTexture'"},
      [](GameObject& root) {
-         EXPECT_EQ(root.transform().Find("Good")->gameObject().GetComponent<Camera>()->targetTexture,
-                   nullptr);
+         EXPECT_EQ(
+             root.transform().Find("Good")->gameObject().GetComponent<Camera>()->targetTexture,
+             nullptr);
      }},
     {"LongerReferenceListInTheOverride",
      {{"T", R"({"children": [{"name": "X"},
                              {"template": "Inner", "name": "Good", "overrides": [
-                               {"type": "Holder", "fields": {"targets": )" + ManyTargets(9) +
-                R"(}}]}]})"},
+                               {"type": "Holder", "fields": {"targets": )" +
+                ManyTargets(9) + R"(}}]}]})"},
       {"Inner", R"({"components": [{"type": "Holder", "fields": {"targets": [{"ref": "A"}]}}],
                     "children": [{"name": "A"}]})"}},
      {},
@@ -227,7 +232,8 @@ TEST(BadCatalogueTest, EntriesOutsideTheContentFolderAreLeftOut) {
     content.WriteFile("../outside.json", "outside");
     std::string catalogue = R"({"assets": [
         {"key": "Up", "type": "text", "file": "../outside.json"},
-        {"key": "Absolute", "type": "text", "file": ")" + content.dir() + R"(../outside.json"},
+        {"key": "Absolute", "type": "text", "file": ")" +
+                            content.dir() + R"(../outside.json"},
         {"key": "Good", "type": "text", "file": "text/Good.json"},
         {"key": 5, "type": "text", "file": "text/Good.json"}]})";
     content.WriteFile("catalog.json", catalogue);

@@ -207,8 +207,9 @@ TEST_F(TemplateTest, BadInputIsReportedAndSkipped) {
     EXPECT_EQ(odd->components().size(), 1u);
     EXPECT_EQ(odd->GetComponent<Brain>()->hp, 0);
     EXPECT_EQ(library.Instantiate("Absent"), nullptr);
-    for (const char* fragment : {"Broken", "'Nope'", "field 'Brain.hp' expects a number", "'Furious'",
-                                 "'Missing'", "no field 'extra'", "'Unknown'", "'Absent'"})
+    for (const char* fragment :
+         {"Broken", "'Nope'", "field 'Brain.hp' expects a number", "'Furious'", "'Missing'",
+          "no field 'extra'", "'Unknown'", "'Absent'"})
         EXPECT_TRUE(log.Contains(fragment)) << fragment;
 }
 
