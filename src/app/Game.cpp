@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "app/Registration.h"
@@ -47,6 +48,11 @@ bool Game::OpenDisplay() {
 
 bool Game::LoadInputScript() {
     if (options_.inputFile.empty()) return true;
+    std::error_code ec;
+    if (std::filesystem::is_directory(options_.inputFile, ec)) {
+        nk::Log::Error("the input script '" + options_.inputFile + "' is a folder");
+        return false;
+    }
     std::optional<std::string> text = nk::Files::ReadText(options_.inputFile);
     if (!text) {
         nk::Log::Error("cannot read the input script '" + options_.inputFile + "'");
@@ -107,6 +113,10 @@ bool Game::FinishScreenshot() {
     return true;
 }
 
+std::string Game::FirstAsset() const {
+    return options_.previewTemplate.empty() ? kFirstScene : options_.previewTemplate;
+}
+
 void Game::Quit() {
     engine_.SendQuit();
     if (!options_.reportStateFile.empty()) {
@@ -142,9 +152,7 @@ int Game::Run(const std::atomic<bool>& stop) {
         engine_.Frame(dt);
         if (frame == 1 && !started_) {
             // The asset system has said why in the log.
-            const std::string& what =
-                options_.previewTemplate.empty() ? kFirstScene : options_.previewTemplate;
-            nk::Log::Error("'" + what + "' did not load");
+            nk::Log::Error("'" + FirstAsset() + "' did not load");
             return 1;
         }
         if (visible) {
@@ -154,9 +162,13 @@ int Game::Run(const std::atomic<bool>& stop) {
             std::this_thread::sleep_until(next);
         }
     }
-    if (!options_.screenshotFile.empty() && !FinishScreenshot()) return 1;
+    // A run too short for the check above still fails when nothing arrived.
+    bool arrived = started_;
+    if (!arrived) nk::Log::Error("'" + FirstAsset() + "' did not load");
+    bool saved = options_.screenshotFile.empty() || FinishScreenshot();
+    // Whatever went wrong, quitting saves the way the platform's quit would.
     Quit();
-    return 0;
+    return arrived && saved ? 0 : 1;
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Options.h"
@@ -28,6 +29,8 @@ private:
     void StartPreview();
     void PumpWindowEvents();
     bool FinishScreenshot();
+    // The scene or template the run shows first.
+    std::string FirstAsset() const;
     void Quit();
 
     const Options& options_;

@@ -45,8 +45,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An empty value is never meant: "--data-dir ''" would quietly fall back to the
+        // real profile folder.
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
                 error = a + " needs a value";
                 return false;
             }

@@ -16,8 +16,8 @@ void CommonContainer::OnFinish(const std::shared_ptr<const nk::TextAsset>& asset
     if (asset) {
         if (auto rows = TableText::Rows(asset->text, configNameRes)) {
             dataList.reserve(rows->size());
-            for (nlohmann::json& row : *rows) {
-                dataList.push_back(std::make_shared<const CommonBean>(std::move(row)));
+            for (TableRow& row : *rows) {
+                dataList.push_back(std::make_shared<const CommonBean>(std::move(row.fields)));
             }
         }
     }

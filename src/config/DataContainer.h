@@ -64,17 +64,17 @@ protected:
 
 private:
     void ParseRows(const std::string& text) {
-        std::optional<std::vector<nlohmann::json>> rows = TableText::Rows(text, configNameRes);
+        std::optional<std::vector<TableRow>> rows = TableText::Rows(text, configNameRes);
         if (!rows) return;
         std::vector<std::shared_ptr<TBean>> parsed;
         parsed.reserve(rows->size());
-        for (size_t i = 0; i < rows->size(); ++i) {
+        for (const TableRow& row : *rows) {
             auto bean = std::make_shared<TBean>();
-            RowFields fields((*rows)[i]);
+            RowFields fields(row.fields);
             bean->Read(fields);
             if (!fields.ok()) {
-                TableText::ReportBadRow(configNameRes, i, fields.error());
-                return;
+                TableText::ReportBadRow(configNameRes, row.index, fields.error());
+                continue;
             }
             parsed.push_back(std::move(bean));
         }

@@ -8,13 +8,13 @@
 
 namespace Core {
 
-std::optional<GameSetting> GameSetting::Parse(const std::string& text, std::string& error) {
+GameSetting GameSetting::Parse(const std::string& text, std::vector<std::string>& refused) {
+    GameSetting s;
     nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
-        error = "not a JSON object";
-        return std::nullopt;
+        refused.push_back("not a JSON object: every member keeps its default");
+        return s;
     }
-    GameSetting s;
     RowFields f(root);
     f.Read("ReportUrl", s.ReportUrl);
     f.Read("ReportGameId", s.ReportGameId);
@@ -33,15 +33,11 @@ std::optional<GameSetting> GameSetting::Parse(const std::string& text, std::stri
     f.Read("PatchKey", s.PatchKey);
     f.Read("PatchSignKey", s.PatchSignKey);
     f.Read("GameServerUrl", s.GameServerUrl);
-    if (!f.ok()) {
-        error = f.error();
-        return std::nullopt;
-    }
-    if (runType < int(RunType::Develop) || runType > int(RunType::Release)) {
-        error = "member 'RunType' is not a run type";
-        return std::nullopt;
-    }
-    s.RunType = static_cast<::Core::RunType>(runType);
+    if (runType < int(RunType::Develop) || runType > int(RunType::Release))
+        f.Fail("RunType", "a run type");
+    else
+        s.RunType = static_cast<::Core::RunType>(runType);
+    for (const std::string& e : f.errors()) refused.push_back(e + ": the default is kept");
     return s;
 }
 
@@ -49,14 +45,12 @@ void GameSetting::RegisterLoader() {
     nk::AssetSystem::RegisterLoader<GameSetting>(
         "settings",
         [](const std::string& key, const std::string& text) -> std::shared_ptr<const GameSetting> {
-            std::string error;
-            std::optional<GameSetting> setting = Parse(text, error);
-            // Only the reason goes to the log: the values are account keys.
-            if (!setting) {
-                LogUtil::LogError("run settings " + key + " unreadable: " + error);
-                return nullptr;
-            }
-            return std::make_shared<const GameSetting>(std::move(*setting));
+            std::vector<std::string> refused;
+            auto setting = std::make_shared<const GameSetting>(Parse(text, refused));
+            // Only what was refused goes to the log: the values are account keys.
+            for (const std::string& why : refused)
+                LogUtil::LogError("run settings " + key + ": " + why);
+            return setting;
         });
 }
 

@@ -6,8 +6,8 @@
 // Several values are account keys; they are configuration, never written to the log.
 
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/RunType.h"
 
@@ -33,9 +33,11 @@ struct GameSetting {
     std::string PatchSignKey;   // public key the code patch must be signed with (hex)
     std::string GameServerUrl;  // game server address with one "{0}" for the request path
 
-    // Reads a settings file; nothing, and `error` says why, when the text is not one.
-    static std::optional<GameSetting> Parse(const std::string& text, std::string& error);
-    // Makes the asset system turn "settings" files into GameSetting assets (idempotent).
+    // Reads a settings file. Whatever it holds, the game gets settings: a member it cannot
+    // read keeps its default, and `refused` gets one line for each (never the value).
+    static GameSetting Parse(const std::string& text, std::vector<std::string>& refused);
+    // Makes the asset system turn "settings" files into GameSetting assets (idempotent); what
+    // a file held that was refused goes to the log.
     static void RegisterLoader();
 };
 

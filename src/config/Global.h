@@ -42,7 +42,8 @@ struct Global {
     // Set by the panel manager once its material has loaded.
     static std::shared_ptr<nk::Material> GrayMaterial;
     static constexpr nk::Color DisableColor{96 / 255.f, 96 / 255.f, 96 / 255.f, 1.f};
-    // The tuning row; set when the "Global" table has loaded.
+    // The tuning row; set when the "Global" table has loaded (to the defaults when it has
+    // no readable row).
     static std::shared_ptr<const Global> Instance;
 };
 

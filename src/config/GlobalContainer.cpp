@@ -14,25 +14,24 @@ void GlobalContainer::Load() {
 
 void GlobalContainer::OnFinish(const std::shared_ptr<const nk::TextAsset>& asset) {
     dataList.clear();
-    std::optional<std::vector<nlohmann::json>> rows =
+    std::optional<std::vector<TableRow>> rows =
         TableText::Rows(asset ? asset->text : std::string(), configNameRes);
-    bool malformed = !rows;
     for (size_t i = 0; rows && i < rows->size(); ++i) {
         auto row = std::make_shared<Global>();
-        RowFields fields((*rows)[i]);
+        RowFields fields((*rows)[i].fields);
         row->Read(fields);
         if (!fields.ok()) {
-            TableText::ReportBadRow(configNameRes, i, fields.error());
-            dataList.clear();
-            malformed = true;
-            break;
+            TableText::ReportBadRow(configNameRes, (*rows)[i].index, fields.error());
+            continue;
         }
         dataList.push_back(std::move(row));
     }
+    // Later code reads the tuning record without asking: it is never null, only default.
     if (!dataList.empty()) {
         Global::Instance = dataList.front();
-    } else if (!malformed) {
-        LogUtil::LogError("config table Global has no row: the tuning record stays unset");
+    } else {
+        if (rows) LogUtil::LogError("config table Global has no readable row: the defaults apply");
+        Global::Instance = std::make_shared<const Global>();
     }
     state.OnLoaded();
     TableText::Release(asset);

@@ -1,5 +1,6 @@
 #pragma once
-// The "Global" table: its first row becomes Global::Instance; further rows are ignored.
+// The "Global" table: its first readable row becomes Global::Instance (further rows are
+// ignored); without one the instance holds the defaults.
 
 #include <memory>
 #include <string>

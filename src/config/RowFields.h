@@ -1,8 +1,8 @@
 #pragma once
 // Reads a JSON object's members into typed fields by name: table rows, settings, the
 // profile. A member that is missing or null keeps the field's empty value; a member of the
-// wrong kind is remembered as the first error, so the caller can reject bad text instead
-// of guessing at it. Member() and Fail() let callers read kinds of their own the same way.
+// wrong kind keeps it too and is remembered, so the caller can reject the row or report
+// what it kept. Member() and Fail() let callers read kinds of their own the same way.
 
 #include <nlohmann/json.hpp>
 
@@ -62,7 +62,7 @@ public:
         return &*it;
     }
     void Fail(const char* name, const char* expected) {
-        if (error_.empty()) error_ = std::string("member '") + name + "' is not " + expected;
+        errors_.push_back(std::string("member '") + name + "' is not " + expected);
     }
     static bool FitsInt(const JsonT& value) {
         if (value.is_number_unsigned())
@@ -72,13 +72,15 @@ public:
         return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
     }
 
-    bool ok() const { return error_.empty(); }
+    bool ok() const { return errors_.empty(); }
     // "member 'x' is not an integer" for the first mismatch; empty when none.
-    const std::string& error() const { return error_; }
+    std::string error() const { return errors_.empty() ? std::string() : errors_.front(); }
+    // Every mismatch, in reading order.
+    const std::vector<std::string>& errors() const { return errors_; }
 
 private:
     const JsonT& object_;
-    std::string error_;
+    std::vector<std::string> errors_;
 };
 
 using RowFields = BasicRowFields<nlohmann::json>;

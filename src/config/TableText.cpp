@@ -7,8 +7,8 @@
 
 namespace Core {
 
-std::optional<std::vector<nlohmann::json>> TableText::Rows(const std::string& text,
-                                                           const std::string& table) {
+std::optional<std::vector<TableRow>> TableText::Rows(const std::string& text,
+                                                     const std::string& table) {
     nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     const char* why = nullptr;
     if (root.is_discarded()) {
@@ -22,24 +22,24 @@ std::optional<std::vector<nlohmann::json>> TableText::Rows(const std::string& te
         LogUtil::LogError("config table " + table + " is malformed: " + why);
         return std::nullopt;
     }
-    std::vector<nlohmann::json> rows;
+    std::vector<TableRow> rows;
     nlohmann::json& list = root["dataList"];
     rows.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         nlohmann::json& row = list[i];
         if (row.is_null()) continue;
         if (!row.is_object()) {
-            ReportBadRow(table, i, "the row is not a JSON object");
-            return std::nullopt;
+            ReportBadRow(table, i, "it is not a JSON object");
+            continue;
         }
-        rows.push_back(std::move(row));
+        rows.push_back(TableRow{i, std::move(row)});
     }
     return rows;
 }
 
 void TableText::ReportBadRow(const std::string& table, size_t index, const std::string& why) {
-    LogUtil::LogError("config table " + table + " is malformed: row " + std::to_string(index) +
-                      ": " + why);
+    LogUtil::LogError("config table " + table + ": row " + std::to_string(index) +
+                      " is left out: " + why);
 }
 
 void TableText::ReportDuplicateId(const std::string& table, int id) {

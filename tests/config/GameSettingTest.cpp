@@ -43,26 +43,42 @@ TEST_F(GameSettingTest, RunTypeNamesTheAsset) {
     EXPECT_EQ(s.PatchSignKey, "");  // missing members keep their empty value
 }
 
-TEST_F(GameSettingTest, UnreadableSettingsNeverArriveAndKeepKeysOutOfTheLog) {
-    const char* texts[] = {
-        R"({"ReportGameId":"g","AdSdkKey":"SECRET-KEY-1","isSkipAd":"yes"})",
-        R"({"ReportGameId":"g","AdSdkKey":"SECRET-KEY-1","RunType":7})",
-        R"(["AdSdkKey","SECRET-KEY-1"])",
+// Start-up waits for the settings: whatever the file holds they must arrive, with the
+// defaults for what could not be read and a line for each refusal that never shows a value.
+TEST_F(GameSettingTest, UnreadableMembersKeepTheirDefaultsAndTheSettingsStillArrive) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> refusedMembers;
     };
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        std::string why;
-        EXPECT_FALSE(Core::GameSetting::Parse(text, why).has_value());
-        EXPECT_FALSE(why.empty());
-        EXPECT_EQ(why.find("SECRET"), std::string::npos);
+    const Case cases[] = {
+        {R"({"ReportGameId":"g","AdSdkKey":"SECRET-KEY-1","isSkipAd":"yes","ABVersion":1e12})",
+         {"ABVersion", "isSkipAd"}},
+        {R"({"ReportGameId":"g","AdSdkKey":"SECRET-KEY-1","RunType":7})", {"RunType"}},
+        {R"(["AdSdkKey","SECRET-KEY-1"])", {"not a JSON object"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> refused;
+        Core::GameSetting s = Core::GameSetting::Parse(c.text, refused);
+        ASSERT_EQ(refused.size(), c.refusedMembers.size());
+        for (size_t i = 0; i < refused.size(); ++i) {
+            EXPECT_NE(refused[i].find(c.refusedMembers[i]), std::string::npos) << refused[i];
+            EXPECT_EQ(refused[i].find("SECRET"), std::string::npos);
+        }
+        EXPECT_FALSE(s.isSkipAd);
+        EXPECT_EQ(s.ABVersion, 0);
+        EXPECT_EQ(s.RunType, RunType::Debug);
     }
-    AddAsset("DebugSetting", "settings", texts[0]);
+    AddAsset("DebugSetting", "settings", cases[0].text);
     Start();
     DataManager::Instance().LoadGameSetting(RunType::Debug);
     Frames(3);
-    EXPECT_EQ(DataManager::Setting, nullptr);
-    EXPECT_GE(log_->Count("DebugSetting"), 1);
-    EXPECT_EQ(log_->Count("isSkipAd"), 1);
+    ASSERT_NE(DataManager::Setting, nullptr);
+    EXPECT_EQ(DataManager::Setting->ReportGameId, "g");
+    EXPECT_EQ(DataManager::Setting->AdSdkKey, "SECRET-KEY-1");
+    EXPECT_FALSE(DataManager::Setting->isSkipAd);
+    EXPECT_EQ(log_->Count("[ERROR]run settings DebugSetting: member 'isSkipAd'"), 1);
+    EXPECT_EQ(log_->Count("[ERROR]run settings DebugSetting: member 'ABVersion'"), 1);
     EXPECT_EQ(log_->Count("SECRET"), 0);
 }
 

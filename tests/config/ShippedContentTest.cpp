@@ -149,10 +149,11 @@ TEST_F(ShippedContentTest, EveryRunTypeHasReadableSettings) {
         {"ReleaseSetting", Core::RunType::Release}};
     for (const auto& [key, runType] : runs) {
         SCOPED_TRACE(key);
-        std::string why;
-        auto setting = Core::GameSetting::Parse(
-            Read(content_ / "settings" / (std::string(key) + ".json")), why);
-        ASSERT_TRUE(setting) << why;
+        std::vector<std::string> refused;
+        Core::GameSetting parsed = Core::GameSetting::Parse(
+            Read(content_ / "settings" / (std::string(key) + ".json")), refused);
+        EXPECT_TRUE(refused.empty()) << refused.front();
+        const Core::GameSetting* setting = &parsed;
         EXPECT_EQ(setting->RunType, runType);
         EXPECT_NE(setting->ReportUrl.find("{0}"), std::string::npos);
         EXPECT_FALSE(setting->ReportGameId.empty());

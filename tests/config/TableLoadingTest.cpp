@@ -117,8 +117,8 @@ TEST_F(TableLoadingTest, SecondLoadIsRefused) {
     EXPECT_EQ(nk::AssetSystem::Current().pendingCount(), 0u);
 }
 
-// Bad text must neither crash nor hang start-up: the table loads empty, the others load,
-// and one error line names it.
+// Text that is not a table must neither crash nor hang start-up: the table loads empty, the
+// others load, and one error line names it.
 struct MalformedCase {
     const char* label;
     const char* text;
@@ -143,26 +143,55 @@ TEST_P(MalformedTableTest, LoadsEmptyWithOneError) {
     EXPECT_NE(data.GetContainer<Core::I18nCommonsContainer>()->GetDataBean(10001), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, MalformedTableTest,
-    ::testing::Values(MalformedCase{"NotJson", R"({"dataList":[{"id":1,)"},
-                      MalformedCase{"NoList", R"({"rows":[{"id":1}]})"},
-                      MalformedCase{"ListOfNumbers", R"({"dataList":[1,2]})"},
-                      MalformedCase{"IdAsText", R"({"dataList":[{"id":"3","perfab":"P"}]})"},
-                      MalformedCase{"IdOutOfRange", R"({"dataList":[{"id":3000000000}]})"},
-                      MalformedCase{"WrongArrays",
-                                    R"({"dataList":[{"id":1,"node_ids":["a"],"perfab":[7]}]})"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Texts, MalformedTableTest,
+                         ::testing::Values(MalformedCase{"NotJson", R"({"dataList":[{"id":1,)"},
+                                           MalformedCase{"NoList", R"({"rows":[{"id":1}]})"},
+                                           MalformedCase{"ListNotArray",
+                                                         R"({"dataList":{"id":1}})"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(TableLoadingTest, GlobalWithoutRowsLeavesInstanceUnset) {
+// One bad cell costs its row, not the table: each bad row is one line naming table, row and
+// member.
+TEST_F(TableLoadingTest, BadRowsAreLeftOutAndTheOthersLoad) {
     auto tables = ValidTables();
-    tables["Global"] = R"({"dataList":[]})";
+    tables["ConfigLevel"] = R"({"dataList":[
+        {"id":1,"node_ids":[1,2]}, {"id":"3"}, 5, {"id":4,"node_ids":["a"],"is_rewarded":1},
+        {"id":3000000000}, {"id":6,"node_ids":[6]}]})";
     AddTables(tables);
     Start();
     LoadAll();
-    EXPECT_EQ(Core::Global::Instance, nullptr);
-    EXPECT_EQ(log_->Count("[ERROR]config table Global has no row"), 1);
+    auto levels = DataManager::Instance().GetContainer<ConfigLevelContainer>();
+    ASSERT_EQ(levels->GetList().size(), 2u);
+    EXPECT_EQ(levels->GetDataBean(1)->node_ids, (std::vector<int>{1, 2}));
+    EXPECT_EQ(levels->GetDataBean(6)->node_ids, (std::vector<int>{6}));
+    for (const char* line :
+         {"row 1 is left out: member 'id'", "row 2 is left out: it is not",
+          "row 3 is left out: member 'node_ids'", "row 4 is left out: member 'id'"})
+        EXPECT_EQ(log_->Count(std::string("[ERROR]config table ConfigLevel: ") + line), 1) << line;
+    EXPECT_EQ(Problems(), 4);
 }
+
+// Code reads Global::Instance without asking, so it is never left null.
+class UnreadableGlobalTest : public TableFixture,
+                             public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(UnreadableGlobalTest, KeepsTheDefaults) {
+    auto tables = ValidTables();
+    tables["Global"] = GetParam().text;
+    AddTables(tables);
+    Start();
+    LoadAll();
+    ASSERT_NE(Core::Global::Instance, nullptr);
+    EXPECT_EQ(Core::Global::Instance->fail_timer, 0);
+    EXPECT_GE(log_->Count("[ERROR]config table Global"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnreadableGlobalTest,
+                         ::testing::Values(MalformedCase{"NoRow", R"({"dataList":[]})"},
+                                           MalformedCase{"OnlyRowBad",
+                                                         R"({"dataList":[{"fail_timer":"ten"}]})"},
+                                           MalformedCase{"NotATable", R"({"dataList":7})"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TableLoadingTest, TableNeverLoadedIsEmptyNotMissing) {
     auto skins = DataManager::Instance().GetContainer<Core::ConfigSkinContainer>();

@@ -91,9 +91,32 @@ TEST(Boot, BadCommandLinesAreRefusedWithAReason) {
              {{"--dt", "0"}, "--dt takes seconds"},
              {{"--bogus"}, "unknown option '--bogus'"},
              {{"--headless", "--frames", "1", "--input", "/nonexistent/script"}, "cannot read"},
+             {{"--headless", "--frames", "1", "--data-dir", ""}, "--data-dir needs a value"},
+             {{"--headless", "--frames", "1", "--input",
+               std::filesystem::temp_directory_path().string()},
+              "is a folder"},
          }) {
         GameRun run = RunGame(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.says;
         EXPECT_TRUE(run.Contains(c.says)) << run.output;
     }
+}
+
+TEST(Boot, APreviewThatDoesNotLoadFailsHoweverShortTheRun) {
+    for (const char* frames : {"1", "30"}) {
+        TempFolder data;
+        GameRun run = RunGame(
+            {"--headless", "--frames", frames, "--data-dir", data.str(), "--preview", "Nope"});
+        EXPECT_EQ(run.exitCode, 1) << frames << run.output;
+        EXPECT_TRUE(run.Contains("'Nope' did not load")) << run.output;
+    }
+}
+
+TEST(Boot, AScreenshotThatCannotBeWrittenStillSavesAtQuit) {
+    TempFolder data;
+    GameRun run = RunGame({"--headless", "--frames", "20", "--data-dir", data.str(), "--screenshot",
+                           (data.path() / "no/such/folder/shot.png").string()});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(run.Contains("cannot write the screenshot")) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "GameData/data.typ")) << run.output;
 }

@@ -15,16 +15,14 @@ bool ReadKeys(const Json& j, std::vector<ClipKey>& out, const std::string& where
     }
     out.clear();
     for (const Json& key : j) {
-        bool shaped =
-            key.is_array() && key.size() == 2 && key[0].is_number() && key[1].is_array() &&
-            key[1].size() == 3 &&
-            std::all_of(key[1].begin(), key[1].end(), [](const Json& n) { return n.is_number(); });
+        ClipKey k;
+        bool shaped = key.is_array() && key.size() == 2 && JsonNumber(key[0], k.time) &&
+                      key[1].is_array() && key[1].size() == 3 && JsonNumber(key[1][0], k.value.x) &&
+                      JsonNumber(key[1][1], k.value.y) && JsonNumber(key[1][2], k.value.z);
         if (!shaped) {
             error = where + " must be a list of [time, [x, y, z]] keys";
             return false;
         }
-        ClipKey k{key[0].get<float>(),
-                  {key[1][0].get<float>(), key[1][1].get<float>(), key[1][2].get<float>()}};
         if (!out.empty() && k.time <= out.back().time) {
             error = where + " keys must be in increasing time order";
             return false;

@@ -1,14 +1,11 @@
 #include "platform/animation/AnimatorController.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 
 #include "platform/log/Log.h"
+#include "platform/templates/FieldCodec.h"
 
 namespace nk {
-
-using Json = nlohmann::json;
 
 // Builds a controller from parsed JSON; the first problem found is kept as `error`.
 class AnimatorControllerReader {
@@ -24,7 +21,7 @@ public:
                 return Fail("every parameter needs a \"name\"");
             AnimatorParameter param;
             param.name = p["name"].get<std::string>();
-            std::string type = p.value("type", std::string());
+            std::string type = Text(p, "type");
             const Json* def = p.contains("default") ? &p["default"] : nullptr;
             if (type == "trigger") {
                 param.type = AnimatorParameterType::Trigger;
@@ -36,9 +33,8 @@ public:
                 param.defaultValue = def && def->get<bool>() ? 1 : 0;
             } else if (type == "int") {
                 param.type = AnimatorParameterType::Int;
-                if (def && !def->is_number_integer())
+                if (def && (!def->is_number_integer() || !JsonNumber(*def, param.defaultValue)))
                     return Fail("int '" + param.name + "' needs an integer default");
-                param.defaultValue = def ? def->get<int>() : 0;
             } else {
                 return Fail("parameter '" + param.name + "' has type '" + type +
                             "'; expected trigger, bool or int");
@@ -58,7 +54,7 @@ public:
                 return Fail("every state needs a \"name\"");
             AnimatorState state;
             state.name = s["name"].get<std::string>();
-            state.motion = s.value("motion", state.name);
+            state.motion = s.contains("motion") ? Text(s, "motion") : state.name;
             if (!ReadNumber(s, "speed", state.speed) || !ReadNumber(s, "length", state.length))
                 return false;
             if (state.length <= 0)
@@ -83,8 +79,8 @@ public:
 
     bool ReadTransition(const Json& t, const AnimatorController& c, AnimatorTransition& out) {
         if (!t.is_object()) return Fail("every transition must be an object");
-        std::string from = t.value("from", std::string());
-        std::string to = t.value("to", std::string());
+        std::string from = Text(t, "from");
+        std::string to = Text(t, "to");
         if (from == "*") {
             out.from = AnimatorTransition::kAnyState;
         } else if ((out.from = c.FindState(from)) < 0) {
@@ -93,16 +89,19 @@ public:
         if ((out.to = c.FindState(to)) < 0) return Fail("transition to unknown state '" + to + "'");
         std::string where = "transition " + from + " -> " + to;
         if (t.contains("exitTime")) {
-            if (!t["exitTime"].is_number()) return Fail(where + ": \"exitTime\" must be a number");
+            if (!JsonNumber(t["exitTime"], out.exitTime))
+                return Fail(where + ": \"exitTime\" must be a number");
             out.hasExitTime = true;
-            out.exitTime = t["exitTime"].get<float>();
         }
         if (t.contains("priority")) {
-            if (!t["priority"].is_number_integer())
+            if (!t["priority"].is_number_integer() || !JsonNumber(t["priority"], out.priority))
                 return Fail(where + ": \"priority\" must be an integer");
-            out.priority = t["priority"].get<int>();
         }
-        out.canTransitionToSelf = t.value("canTransitionToSelf", false);
+        if (t.contains("canTransitionToSelf")) {
+            if (!t["canTransitionToSelf"].is_boolean())
+                return Fail(where + ": \"canTransitionToSelf\" must be true or false");
+            out.canTransitionToSelf = t["canTransitionToSelf"].get<bool>();
+        }
         if (t.contains("conditions")) {
             const Json& list = t["conditions"];
             if (!list.is_array()) return Fail(where + ": \"conditions\" must be a list");
@@ -119,6 +118,12 @@ public:
     }
 
 private:
+    // A member that must be text; anything else reads as "", which no name matches.
+    static std::string Text(const Json& object, const char* field) {
+        auto it = object.find(field);
+        return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+    }
+
     bool Fail(std::string message) {
         if (error.empty()) error = std::move(message);
         return false;
@@ -126,9 +131,8 @@ private:
 
     bool ReadNumber(const Json& object, const char* field, float& value) {
         if (!object.contains(field)) return true;
-        if (!object[field].is_number())
+        if (!JsonNumber(object[field], value))
             return Fail(std::string("\"") + field + "\" must be a number");
-        value = object[field].get<float>();
         return true;
     }
 
@@ -159,9 +163,9 @@ private:
                     {"less", AnimatorConditionMode::Less}};
                 if (j.size() == 2)
                     for (const auto& [key, mode] : kTests)
-                        if (j.contains(key) && j[key].is_number_integer()) {
+                        if (j.contains(key) && j[key].is_number_integer() &&
+                            JsonNumber(j[key], out.threshold)) {
                             out.mode = mode;
-                            out.threshold = j[key].get<int>();
                             return true;
                         }
                 return Fail(where + ": int '" + name +

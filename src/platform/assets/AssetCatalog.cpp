@@ -1,14 +1,26 @@
 #include "platform/assets/AssetCatalog.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/io/Files.h"
+#include "platform/log/Log.h"
 
 namespace nk {
 
 bool AssetEntry::HasLabel(std::string_view label) const {
     return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+// Every file is read from inside the content folder: a catalogue that arrives over the
+// network must not make the game read anything else.
+static bool StaysInside(const std::string& file) {
+    std::filesystem::path path(file);
+    if (path.has_root_path()) return false;
+    for (const std::filesystem::path& part : path)
+        if (part == "..") return false;
+    return true;
 }
 
 bool AssetCatalog::Parse(std::string_view text, std::string& error) {
@@ -20,33 +32,36 @@ bool AssetCatalog::Parse(std::string_view text, std::string& error) {
         error = "not a JSON object with an \"assets\" array";
         return false;
     }
-    std::vector<AssetEntry> parsed;
-    for (const nlohmann::json& item : root["assets"]) {
+    const nlohmann::json& items = root["assets"];
+    for (size_t i = 0; i < items.size(); ++i) {
+        const nlohmann::json& item = items[i];
+        auto member = [&item](const char* name) {
+            auto it = item.find(name);
+            return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
         AssetEntry e;
-        if (!item.is_object() || !item.value("key", nlohmann::json()).is_string() ||
-            !item.value("type", nlohmann::json()).is_string() ||
-            !item.value("file", nlohmann::json()).is_string()) {
-            error = "entry " + std::to_string(parsed.size()) + " lacks key, type or file";
-            return false;
+        std::string refused;
+        if (item.is_object()) {
+            e.key = member("key");
+            e.type = member("type");
+            e.file = member("file");
         }
-        e.key = item["key"].get<std::string>();
-        e.type = item["type"].get<std::string>();
-        e.file = item["file"].get<std::string>();
-        if (auto it = item.find("labels"); it != item.end()) {
-            if (!it->is_array()) {
-                error = "labels of '" + e.key + "' are not a list";
-                return false;
-            }
-            for (const nlohmann::json& l : *it)
-                if (l.is_string()) e.labels.push_back(l.get<std::string>());
+        if (e.key.empty() || e.type.empty() || e.file.empty()) {
+            refused = "lacks a key, type or file";
+        } else if (!StaysInside(e.file)) {
+            refused = "names '" + e.file + "', which is outside the content folder";
+        } else if (auto it = item.find("labels"); it != item.end()) {
+            if (!it->is_array()) refused = "has labels that are not a list";
+            for (size_t l = 0; refused.empty() && l < it->size(); ++l)
+                if ((*it)[l].is_string()) e.labels.push_back((*it)[l].get<std::string>());
         }
-        if (e.key.empty() || e.file.empty()) {
-            error = "entry " + std::to_string(parsed.size()) + " has an empty key or file";
-            return false;
+        if (!refused.empty()) {
+            Log::Error("asset catalogue " + folder_ + ": entry " + std::to_string(i) +
+                       (e.key.empty() ? "" : " ('" + e.key + "')") + " " + refused + ": left out");
+            continue;
         }
-        parsed.push_back(std::move(e));
+        entries_.push_back(std::move(e));
     }
-    entries_ = std::move(parsed);
     for (size_t i = 0; i < entries_.size(); ++i) byKey_[entries_[i].key].push_back(i);
     return true;
 }

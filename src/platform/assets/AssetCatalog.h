@@ -20,7 +20,8 @@ struct AssetEntry {
 class AssetCatalog {
 public:
     // Replaces the entries with those of `text`; false with `error` set if it is malformed
-    // (the entries are then left empty).
+    // (the entries are then left empty). An entry that lacks a key, type or file, or whose
+    // file is outside the folder (absolute, or through ".."), is left out with an error line.
     bool Parse(std::string_view text, std::string& error);
     // Reads `folder`/catalog.json; files resolve relative to `folder`.
     bool LoadFolder(const std::string& folder, std::string& error);

@@ -220,23 +220,32 @@ std::shared_ptr<const void> AssetSystem::Fetch(const Resolved& r, std::string& w
 }
 
 bool AssetSystem::LoadNested(const Json& nodes, std::string& why) {
-    if (!nodes.is_array()) return true;
-    for (const Json& node : nodes) {
-        if (!node.is_object()) continue;
-        if (auto t = node.find("template"); t != node.end() && t->is_string()) {
-            std::string key = t->get<std::string>();
-            bool busy = std::find(nesting_.begin(), nesting_.end(), key) != nesting_.end();
-            if (!busy && !library_.Contains(key)) {
-                Resolved r;
-                std::string inner;
-                if (!Select(std::type_index(typeid(Template)), key, "", r, inner) ||
-                    !Fetch(r, inner)) {
-                    why = "nested template '" + key + "': " + inner;
-                    return false;
+    // The builder refuses what nests deeper than its limits, with an error line; loading
+    // those templates would be wasted.
+    if (nesting_.size() > size_t(TemplateLibrary::kMaxNesting)) return true;
+    // A walk of its own instead of recursion: content may nest children thousands deep.
+    std::vector<const Json*> open{&nodes};
+    while (!open.empty()) {
+        const Json& list = *open.back();
+        open.pop_back();
+        if (!list.is_array()) continue;
+        for (const Json& node : list) {
+            if (!node.is_object()) continue;
+            if (auto t = node.find("template"); t != node.end() && t->is_string()) {
+                const std::string& key = t->get_ref<const std::string&>();
+                bool busy = std::find(nesting_.begin(), nesting_.end(), key) != nesting_.end();
+                if (!busy && !library_.Contains(key)) {
+                    Resolved r;
+                    std::string inner;
+                    if (!Select(std::type_index(typeid(Template)), key, "", r, inner) ||
+                        !Fetch(r, inner)) {
+                        why = "nested template '" + key + "': " + inner;
+                        return false;
+                    }
                 }
             }
+            if (auto c = node.find("children"); c != node.end()) open.push_back(&*c);
         }
-        if (auto c = node.find("children"); c != node.end() && !LoadNested(*c, why)) return false;
     }
     return true;
 }
@@ -432,7 +441,8 @@ void AssetSystem::LoadSceneAsync(const std::string& key, LoadSceneMode mode,
         // The roots are built as children of an inactive holder, so references between them
         // resolve as paths from the scene and no hook runs before every root exists.
         const SceneAsset& source = *static_cast<const SceneAsset*>(asset.get());
-        Template holder{key, Json{{"name", key}, {"active", false}, {"children", source.objects}}};
+        Template holder{key, Json{{"name", key}, {"active", false}, {"children", source.objects}},
+                        "scene"};
         SceneInstance instance{key, ++nextSceneId_, {}};
         if (GameObject* h = library_.Instantiate(holder, nullptr)) {
             std::vector<Transform*> roots = h->transform().children();

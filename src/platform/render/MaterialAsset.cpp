@@ -36,11 +36,12 @@ std::shared_ptr<Material> MaterialAsset::Parse(std::string_view key, std::string
     material->SetName(std::string(key));
 
     if (auto queue = root.find("renderQueue"); queue != root.end()) {
-        if (!queue->is_number_integer()) {
+        int order = 0;
+        if (!queue->is_number_integer() || !JsonNumber(*queue, order)) {
             error = "renderQueue must be a whole number";
             return nullptr;
         }
-        material->renderQueueOverride = queue->get<int>();
+        material->renderQueueOverride = order;
     }
     auto properties = root.find("properties");
     if (properties == root.end()) return material;
@@ -52,9 +53,14 @@ std::shared_ptr<Material> MaterialAsset::Parse(std::string_view key, std::string
         const std::string& name = it.key();
         const Json& value = it.value();
         PropertyType type;
+        float number = 0;
         Color color;
         std::shared_ptr<Texture> texture;
         if (value.is_number()) {
+            if (!JsonNumber(value, number)) {
+                error = name + " is out of range for a float";
+                return nullptr;
+            }
             type = PropertyType::Float;
         } else if (TexturePattern::ParseColor(value, color)) {
             type = PropertyType::Color;
@@ -77,7 +83,7 @@ std::shared_ptr<Material> MaterialAsset::Parse(std::string_view key, std::string
             return nullptr;
         }
         if (type == PropertyType::Float)
-            material->SetFloat(name, value.get<float>());
+            material->SetFloat(name, number);
         else if (type == PropertyType::Color)
             material->SetColor(name, color);
         else

@@ -20,6 +20,10 @@ enum class ParticleShape { Point, Sphere, Hemisphere, Cone };
 
 class ParticleSystem final : public Renderer {
 public:
+    // What templates may ask for: each live particle costs a quad to build every frame.
+    static constexpr int kMaxParticles = 10000;
+    static constexpr float kMaxEmissionRate = 10000;  // particles per second
+
     float duration = 1;
     bool looping = true;
     bool playOnAwake = true;  // (re)starts whenever the component becomes active

@@ -1,18 +1,27 @@
 #include "platform/render/RenderCodecs.h"
 
+#include <cstdint>
+
 #include "platform/scene/Layers.h"
 
 namespace nk {
 
 void FieldCodec<ParticleBurst>::Read(const Json& j, ParticleBurst& v, ReadContext& ctx) {
-    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number_integer()) {
-        v = {j[0].get<float>(), j[1].get<int>()};
-    } else if (j.is_object() && j.value("time", Json()).is_number() &&
-               j.value("count", Json()).is_number_integer()) {
-        v = {j["time"].get<float>(), j["count"].get<int>()};
-    } else {
-        ReportFieldError(ctx, "expects {\"time\": seconds, \"count\": n} or [seconds, n]");
+    const Json* time = nullptr;
+    const Json* count = nullptr;
+    if (j.is_array() && j.size() == 2) {
+        time = &j[0];
+        count = &j[1];
+    } else if (j.is_object() && j.contains("time") && j.contains("count")) {
+        time = &j["time"];
+        count = &j["count"];
     }
+    ParticleBurst read;
+    if (time && JsonNumber(*time, read.time) && count->is_number_integer() &&
+        JsonNumber(*count, read.count))
+        v = read;
+    else
+        ReportFieldError(ctx, "expects {\"time\": seconds, \"count\": n} or [seconds, n]");
 }
 
 void FieldCodec<ViewportRect>::Read(const Json& j, ViewportRect& v, ReadContext& ctx) {
@@ -20,17 +29,23 @@ void FieldCodec<ViewportRect>::Read(const Json& j, ViewportRect& v, ReadContext&
         ReportFieldError(ctx, "expects [x, y, width, height]");
         return;
     }
-    for (const Json& e : j)
-        if (!e.is_number()) {
-            ReportFieldError(ctx, "expects [x, y, width, height]");
-            return;
-        }
-    v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+    ViewportRect read;
+    if (!JsonNumber(j[0], read.x) || !JsonNumber(j[1], read.y) || !JsonNumber(j[2], read.width) ||
+        !JsonNumber(j[3], read.height)) {
+        ReportFieldError(ctx, "expects [x, y, width, height]");
+        return;
+    }
+    v = read;
 }
 
 void FieldCodec<LayerBits>::Read(const Json& j, LayerBits& v, ReadContext& ctx) {
     if (j.is_number_integer()) {
-        v.bits = j.get<int>();
+        // Written either way: -1 and 4294967295 both draw every layer.
+        int64_t wide = 0;
+        if (JsonNumber(j, wide) && wide >= INT32_MIN && wide <= int64_t(UINT32_MAX))
+            v.bits = static_cast<int>(static_cast<uint32_t>(wide));
+        else
+            ReportFieldError(ctx, "is a mask wider than 32 bits");
         return;
     }
     if (!j.is_array()) {
@@ -61,15 +76,20 @@ void FieldCodec<std::shared_ptr<RenderTexture>>::Read(const Json& j,
         v = std::const_pointer_cast<RenderTexture>(std::move(shared));
         return;
     }
-    Json width = j.is_object() ? j.value("width", Json()) : Json();
-    Json height = j.is_object() ? j.value("height", Json()) : Json();
-    Json depth = j.is_object() ? j.value("depthBits", Json(16)) : Json();
-    if (!width.is_number_integer() || !height.is_number_integer() || !depth.is_number_integer() ||
-        width.get<int>() < 1 || height.get<int>() < 1) {
-        ReportFieldError(ctx, "expects {\"width\": w, \"height\": h, \"depthBits\": 0/16/24}");
+    // A camera's own target: 4096 a side is what every phone GPU draws into.
+    constexpr int kMaxSide = 4096;
+    int width = 0, height = 0, depth = 16;
+    bool ok = j.is_object() && j.contains("width") && j.contains("height") &&
+              JsonNumber(j["width"], width) && JsonNumber(j["height"], height) &&
+              (!j.contains("depthBits") || JsonNumber(j["depthBits"], depth));
+    if (!ok || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
+        (depth != 0 && depth != 16 && depth != 24)) {
+        ReportFieldError(ctx,
+                         "expects {\"width\": 1..4096, \"height\": 1..4096, "
+                         "\"depthBits\": 0/16/24}");
         return;
     }
-    v = std::make_shared<RenderTexture>(width.get<int>(), height.get<int>(), depth.get<int>());
+    v = std::make_shared<RenderTexture>(width, height, depth);
 }
 
 Json FieldCodec<std::shared_ptr<RenderTexture>>::Write(const std::shared_ptr<RenderTexture>& v,

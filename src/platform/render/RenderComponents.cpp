@@ -59,12 +59,12 @@ void DescribeParticles(FieldList<ParticleSystem>& f) {
         .Field("lifetimeColorEnd", &ParticleSystem::lifetimeColorEnd)
         .Field("endSizeScale", &ParticleSystem::endSizeScale)
         .Field("gravityModifier", &ParticleSystem::gravityModifier)
-        .Field("emissionRate", &ParticleSystem::emissionRate)
+        .Field("emissionRate", &ParticleSystem::emissionRate, 0.f, ParticleSystem::kMaxEmissionRate)
         .Field("bursts", &ParticleSystem::bursts)
         .Field("shape", &ParticleSystem::shape)
         .Field("shapeRadius", &ParticleSystem::shapeRadius)
         .Field("shapeAngle", &ParticleSystem::shapeAngle)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("maxParticles", &ParticleSystem::maxParticles, 0, ParticleSystem::kMaxParticles)
         .Field("worldSpace", &ParticleSystem::worldSpace)
         .Field("randomSeed", &ParticleSystem::randomSeed);
 }

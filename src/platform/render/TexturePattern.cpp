@@ -26,18 +26,16 @@ bool Get(const Json& d, const char* key, T fallback, T& out, std::string& error)
         return true;
     }
     bool fits;
-    if constexpr (std::is_same_v<T, std::string>)
+    if constexpr (std::is_same_v<T, std::string>) {
         fits = it->is_string();
-    else if constexpr (std::is_integral_v<T>)
-        fits = it->is_number_integer();
-    else
-        fits = it->is_number();
-    if (!fits) {
-        error = std::string(key) + " has the wrong type";
-        return false;
+        if (fits) out = it->get<std::string>();
+    } else if constexpr (std::is_integral_v<T>) {
+        fits = it->is_number_integer() && JsonNumber(*it, out);
+    } else {
+        fits = JsonNumber(*it, out);
     }
-    out = it->get<T>();
-    return true;
+    if (!fits) error = std::string(key) + " has the wrong type or is out of range";
+    return fits;
 }
 
 bool ReadCommon(const Json& d, Texture& t, std::string& error) {
@@ -129,12 +127,11 @@ std::shared_ptr<Texture> Radial(const Json& d, std::string& error) {
     }
     for (const Json& s : *list) {
         Stop stop;
-        if (!s.is_array() || s.size() != 2 || !s[0].is_number() ||
+        if (!s.is_array() || s.size() != 2 || !JsonNumber(s[0], stop.at) ||
             !TexturePattern::ParseColor(s[1], stop.color)) {
             error = "stop " + s.dump() + " is not [distance, colour]";
             return nullptr;
         }
-        stop.at = s[0].get<float>();
         if (!stops.empty() && stop.at < stops.back().at) {
             error = "stops must be in increasing distance";
             return nullptr;
@@ -144,14 +141,12 @@ std::shared_ptr<Texture> Radial(const Json& d, std::string& error) {
     bool swept = false;
     float from = 0, to = 360;
     if (auto it = d.find("sweep"); it != d.end()) {
-        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-            (*it)[1].get<float>() <= (*it)[0].get<float>()) {
+        if (!it->is_array() || it->size() != 2 || !JsonNumber((*it)[0], from) ||
+            !JsonNumber((*it)[1], to) || to <= from) {
             error = "sweep must be [from, to] degrees with from < to";
             return nullptr;
         }
         swept = true;
-        from = (*it)[0].get<float>();
-        to = (*it)[1].get<float>();
     }
 
     auto texture = std::make_shared<Texture>(size, size);
@@ -190,10 +185,8 @@ std::shared_ptr<Texture> Radial(const Json& d, std::string& error) {
 bool TexturePattern::ParseColor(const Json& j, Color& out) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float f[4] = {0, 0, 0, 1};
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
-            f[i] = j[i].get<float>();
-        }
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!JsonNumber(j[i], f[i])) return false;
         out = {f[0], f[1], f[2], f[3]};
         return true;
     }

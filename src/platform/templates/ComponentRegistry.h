@@ -34,23 +34,61 @@ struct FieldInfo {
     std::function<Json(const Component&, WriteContext&)> write;
 };
 
+// Reads a field's value into a copy of `current` and hands the copy to `store`. A value that
+// names other objects is handed over once they are resolved, so a later read of the same
+// field (an override of the including template) replaces it, never the storage that
+// pending references point into.
+template <class F, class Store>
+void ReadFieldValue(const Json& j, F current, ReadContext& ctx, Store store) {
+    auto value = std::make_shared<F>(std::move(current));
+    size_t pending = DeferredCount(ctx);
+    FieldCodec<F>::Read(j, *value, ctx);
+    if (DeferredCount(ctx) > pending)
+        Defer(ctx, [value, store] { store(std::move(*value)); });
+    else
+        store(std::move(*value));
+}
+
 template <class T>
 class FieldList {
 public:
     template <class F, class C>
     requires std::derived_from<T, C> FieldList& Field(std::string name, F C::*member) {
-        fields_.push_back(FieldInfo{std::move(name),
-                                    [member](Component& c, const Json& j, ReadContext& ctx) {
-                                        FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
-                                    },
-                                    [member](const Component& c, WriteContext& ctx) {
-                                        return FieldCodec<F>::Write(
-                                            static_cast<const T&>(c).*member, ctx);
-                                    }});
+        fields_.push_back(FieldInfo{
+            std::move(name),
+            [member](Component& c, const Json& j, ReadContext& ctx) {
+                T& target = static_cast<T&>(c);
+                ReadFieldValue(j, target.*member, ctx,
+                               [&target, member](F&& v) { target.*member = std::move(v); });
+            },
+            [member](const Component& c, WriteContext& ctx) {
+                return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
+            }});
         return *this;
     }
-    // The value is read from the getter's result and handed to the setter; values that name
-    // other objects are handed over once the references have been resolved.
+    // A number that only makes sense within [min, max] (a count that sizes memory, a rate):
+    // a value outside is refused with an error line and the field keeps what it had.
+    template <class F, class C>
+    requires(std::derived_from<T, C>&& std::is_arithmetic_v<F>) FieldList& Field(std::string name,
+                                                                                 F C::*member,
+                                                                                 F min, F max) {
+        fields_.push_back(
+            FieldInfo{std::move(name),
+                      [member, min, max](Component& c, const Json& j, ReadContext& ctx) {
+                          F value = static_cast<T&>(c).*member;
+                          FieldCodec<F>::Read(j, value, ctx);
+                          if (value < min || value > max)
+                              ReportFieldError(ctx, "is " + j.dump() + ", outside " +
+                                                        Json(min).dump() + ".." + Json(max).dump());
+                          else
+                              static_cast<T&>(c).*member = value;
+                      },
+                      [member](const Component& c, WriteContext& ctx) {
+                          return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
+                      }});
+        return *this;
+    }
+    // The value is read from the getter's result and handed to the setter.
     template <class Get, class Set>
     FieldList& Property(std::string name, Get get, Set set) {
         using F = std::remove_cvref_t<std::invoke_result_t<Get&, const T&>>;
@@ -58,14 +96,8 @@ public:
             std::move(name),
             [get, set](Component& c, const Json& j, ReadContext& ctx) {
                 T& target = static_cast<T&>(c);
-                auto value = std::make_shared<F>(std::invoke(get, std::as_const(target)));
-                size_t pending = ctx.fixups ? ctx.fixups->size() : 0;
-                FieldCodec<F>::Read(j, *value, ctx);
-                if (ctx.fixups && ctx.fixups->size() > pending)
-                    ctx.fixups->push_back(
-                        [&target, value, set] { std::invoke(set, target, std::move(*value)); });
-                else
-                    std::invoke(set, target, std::move(*value));
+                ReadFieldValue(j, std::invoke(get, std::as_const(target)), ctx,
+                               [&target, set](F&& v) { std::invoke(set, target, std::move(v)); });
             },
             [get](const Component& c, WriteContext& ctx) {
                 return FieldCodec<F>::Write(std::invoke(get, static_cast<const T&>(c)), ctx);

@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,40 +37,72 @@ concept NamedEnum = std::is_enum_v<E> && requires {
     EnumNames<E>::kValues;
 };
 
-// Reading happens in two passes: objects and fields first, then the references
-// between them, once every object of the template exists.
-struct ReadContext {
-    GameObject* root = nullptr;                       // paths are relative to it
-    const std::vector<Object*>* externals = nullptr;  // targets outside a copied tree
-    const std::vector<std::shared_ptr<const void>>* externalAssets = nullptr;  // keyless assets
-    std::vector<std::function<void()>>* fixups = nullptr;
-    std::string where;  // for error lines: template key and field
-    GameObject* Resolve(const std::string& path) const;
-};
+// What a codec reads into and writes from: which asset, object and field it is at, and
+// the side tables of copies. Defined where templates are built; codecs only pass it on.
+struct ReadContext;
+struct WriteContext;
 
-struct WriteContext {
-    const GameObject* root = nullptr;
-    std::vector<Object*>* externals = nullptr;
-    std::vector<std::shared_ptr<const void>>* externalAssets = nullptr;
-    // {"ref": path} inside the tree, {"external": i} outside it, null for no object.
-    Json Reference(Object* target, const GameObject* object) const;
-};
-
+// One error line naming the asset, the object's path in it and the field.
 void ReportFieldError(const ReadContext& ctx, std::string_view problem);
 
-// Copies of live objects write keyless assets as {"externalAsset": i} into a side table.
+// Reading happens in two passes: objects and fields first, then the references between
+// them, once every object of the template exists. `resolve` gets the object at `path`
+// (relative to the template that wrote it), or null after an error line saying so.
+void ResolveLater(ReadContext& ctx, std::string path,
+                  std::function<void(GameObject* target, const ReadContext& at)> resolve);
+// Work that waits for the second pass, and how much of it is queued so far.
+void Defer(ReadContext& ctx, std::function<void()> work);
+size_t DeferredCount(const ReadContext& ctx);
+
+// Copies of live objects write targets outside the copied tree as {"external": i} and
+// keyless assets as {"externalAsset": i} into side tables. True when `j` is such an entry
+// (`out` is null for an index the table lacks).
+bool ReadExternalObject(const Json& j, Object*& out, const ReadContext& ctx);
+bool ReadExternalAsset(const Json& j, std::shared_ptr<const void>& out, const ReadContext& ctx);
 template <class T>
 bool ReadExternalAsset(const Json& j, std::shared_ptr<const T>& out, const ReadContext& ctx) {
-    if (!j.is_object() || !j.contains("externalAsset") || !ctx.externalAssets) return false;
-    size_t index = j["externalAsset"].get<size_t>();
-    if (index < ctx.externalAssets->size())
-        out = std::static_pointer_cast<const T>((*ctx.externalAssets)[index]);
+    std::shared_ptr<const void> asset;
+    if (!ReadExternalAsset(j, asset, ctx)) return false;
+    out = std::static_pointer_cast<const T>(std::move(asset));
     return true;
 }
-inline Json WriteExternalAsset(std::shared_ptr<const void> asset, WriteContext& ctx) {
-    if (!asset || !ctx.externalAssets) return nullptr;
-    ctx.externalAssets->push_back(std::move(asset));
-    return Json{{"externalAsset", ctx.externalAssets->size() - 1}};
+Json WriteExternalAsset(std::shared_ptr<const void> asset, WriteContext& ctx);
+// {"ref": path} inside the tree, {"external": i} outside it, null for no object.
+Json WriteReference(WriteContext& ctx, Object* target, const GameObject* object);
+
+// The value of `j` as an N, when `j` is a number an N can hold: integers in N's range
+// (fractions are cut off), floats finite and in range. Content never reaches an undefined
+// conversion this way.
+template <class N>
+requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) bool JsonNumber(const Json& j,
+                                                                              N& out) {
+    using Limits = std::numeric_limits<N>;
+    if constexpr (std::is_integral_v<N>) {
+        if (j.is_number_unsigned()) {
+            uint64_t v = j.get<uint64_t>();
+            if (v > uint64_t(Limits::max())) return false;
+            out = static_cast<N>(v);
+            return true;
+        }
+        if (j.is_number_integer()) {
+            int64_t v = j.get<int64_t>();
+            if (v < int64_t(Limits::min()) || (v > 0 && uint64_t(v) > uint64_t(Limits::max())))
+                return false;
+            out = static_cast<N>(v);
+            return true;
+        }
+        if (!j.is_number_float()) return false;
+        double d = j.get<double>();
+        if (!(d > double(Limits::min()) - 1.0 && d < double(Limits::max()) + 1.0)) return false;
+        out = static_cast<N>(d);
+        return true;
+    } else {
+        if (!j.is_number()) return false;
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > double(Limits::max())) return false;
+        out = static_cast<N>(d);
+        return true;
+    }
 }
 
 template <class F>
@@ -89,12 +124,12 @@ struct FieldCodec<bool> {
 template <class F>
 requires(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) struct FieldCodec<F> {
     static void Read(const Json& j, F& v, ReadContext& ctx) {
-        if (j.is_number())
-            v = static_cast<F>(j.get<double>());
-        else if (j.is_boolean())
+        if (j.is_boolean())
             v = j.get<bool>() ? 1 : 0;
-        else
+        else if (!j.is_number())
             ReportFieldError(ctx, "expects a number");
+        else if (!JsonNumber(j, v))
+            ReportFieldError(ctx, "is " + j.dump() + ", out of range for its type");
     }
     static Json Write(F v, WriteContext&) { return v; }
 };
@@ -142,11 +177,17 @@ template <class E>
 requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static void Read(const Json& j, E& v, ReadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
-            return;
-        }
         if constexpr (NamedEnum<E>) {
+            // Only the listed values: any other would be an enum value the code never handles.
+            if (j.is_number_integer()) {
+                for (const auto& [name, value] : EnumNames<E>::kValues)
+                    if (j == value) {
+                        v = static_cast<E>(value);
+                        return;
+                    }
+                ReportFieldError(ctx, "has no enum value " + j.dump());
+                return;
+            }
             if (j.is_string()) {
                 for (const auto& [name, value] : EnumNames<E>::kValues)
                     if (name == j.get<std::string>()) {
@@ -154,6 +195,11 @@ struct FieldCodec<E> {
                         return;
                     }
                 ReportFieldError(ctx, "has no enum value named '" + j.get<std::string>() + "'");
+                return;
+            }
+        } else {
+            if (int value = 0; j.is_number_integer() && JsonNumber(j, value)) {
+                v = static_cast<E>(value);
                 return;
             }
         }
@@ -196,10 +242,8 @@ struct FieldCodec<Ref<T>> {
             v = nullptr;
             return;
         }
-        if (j.is_object() && j.contains("external") && ctx.externals) {
-            size_t index = j["external"].get<size_t>();
-            if (index < ctx.externals->size())
-                v = Ref<T>(dynamic_cast<T*>((*ctx.externals)[index]));
+        if (Object* external = nullptr; ReadExternalObject(j, external, ctx)) {
+            v = Ref<T>(dynamic_cast<T*>(external));
             return;
         }
         if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
@@ -207,19 +251,14 @@ struct FieldCodec<Ref<T>> {
             return;
         }
         std::string path = j["ref"].get<std::string>();
-        ReadContext copy = ctx;
-        ctx.fixups->push_back([&v, path, copy] {
-            GameObject* target = copy.Resolve(path);
-            if (!target) {
-                ReportFieldError(copy, "refers to '" + path + "', which the template lacks");
-                return;
-            }
+        ResolveLater(ctx, path, [&v, path](GameObject* target, const ReadContext& at) {
+            if (!target) return;
             if constexpr (std::is_same_v<T, GameObject>) {
                 v = Ref<T>(target);
             } else {
                 T* component = target->GetComponent<T>();
                 if (!component)
-                    ReportFieldError(copy, "refers to '" + path + "', which has no such component");
+                    ReportFieldError(at, "refers to '" + path + "', which has no such component");
                 v = Ref<T>(component);
             }
         });
@@ -228,9 +267,9 @@ struct FieldCodec<Ref<T>> {
         T* target = v.get();
         if (!target) return nullptr;
         if constexpr (std::is_same_v<T, GameObject>) {
-            return ctx.Reference(target, target);
+            return WriteReference(ctx, target, target);
         } else {
-            return ctx.Reference(target, &target->gameObject());
+            return WriteReference(ctx, target, &target->gameObject());
         }
     }
 };

@@ -5,7 +5,9 @@
 // and "children". A child may instead instantiate another template:
 //   {"template": "Coin", "name": "Coin1", "position": [1, 0, 2],
 //    "overrides": [{"path": "Body", "type": "Spinner", "fields": {"speed": 3}}]}
-// Hooks (OnCreate, OnEnable) run only after every field and reference is set.
+// Hooks (OnCreate, OnEnable) run only after every field and reference is set. An override
+// without a "type" sets the object's own fields ({"path": "Body", "fields": {"active": false}}).
+// Bad content is reported (asset, object path, field) and left out; the rest is built.
 
 #include <memory>
 #include <string>
@@ -19,10 +21,18 @@ namespace nk {
 struct Template {
     std::string key;
     Json root;
+    std::string_view kind = "template";  // what error lines call the asset
 };
 
 class TemplateLibrary {
 public:
+    // Limits of one instantiation, far above anything shipped (a map is a few hundred objects
+    // a few levels deep), so that bad content costs one error line instead of the process:
+    // templates inside templates, children inside children, and objects made in all.
+    static constexpr int kMaxNesting = 16;
+    static constexpr int kMaxDepth = 64;
+    static constexpr size_t kMaxObjects = 20000;
+
     // Parses and stores a template; false (and an error line) on bad JSON.
     bool Add(std::string key, std::string_view jsonText);
     void AddParsed(std::string key, Json root);
@@ -30,8 +40,6 @@ public:
     void Add(std::shared_ptr<const Template> source);
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
     const Template* Find(std::string_view key) const;
-    // Adds every *.json below the folder, keyed by file name; returns how many.
-    int AddFolder(const std::string& folder);
 
     // The root is named after the template with "(Clone)" appended. Nullptr (and an error
     // line) for an unknown key.
@@ -45,9 +53,5 @@ private:
 // Copies a live object tree: every registered component with its fields; references
 // into the tree point into the copy, references outside it keep their target.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
-
-// The JSON node a live tree would be written as (what Instantiate copies). Targets
-// outside the tree and assets without a key go into the context's tables.
-Json Snapshot(const GameObject& root, WriteContext& ctx);
 
 }  // namespace nk

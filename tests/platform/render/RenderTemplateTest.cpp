@@ -164,7 +164,7 @@ TEST_F(RenderTemplates, NamesThatDoNotLoadAreReported) {
     EXPECT_EQ(o->GetComponent<MeshFilter>()->sharedMesh(), nullptr);
     EXPECT_EQ(o->GetComponent<MeshRenderer>()->sharedMaterial(), nullptr);
     EXPECT_EQ(o->GetComponent<Camera>()->cullingMask, ~0);
-    EXPECT_TRUE(log.Contains("MeshFilter.mesh names 'Teapot'"));
+    EXPECT_TRUE(log.Contains("field 'MeshFilter.mesh' names 'Teapot'"));
     EXPECT_TRUE(log.Contains("material 'mat_bad': no shader named 'Shiny'"));
     EXPECT_TRUE(log.Contains("unknown layer \"Walls\""));
     EXPECT_TRUE(log.Contains("no enum value named 'Sky'"));

@@ -144,6 +144,32 @@ TEST_F(TemplateTest, NestedTemplatesTakeOverridesWrittenInTheOuterScope) {
     EXPECT_EQ(g2->GetComponent<Brain>()->hp, 3) << "the template itself is unchanged";
 }
 
+// An override without a component type sets the object's own fields.
+TEST_F(TemplateTest, OverridesWithoutATypeSetTheObjectsOwnFields) {
+    LogCapture log;
+    ASSERT_TRUE(library.Add("Guard", kGuard));
+    ASSERT_TRUE(library.Add("Map", R"({"children": [{"template": "Guard", "overrides": [
+        {"path": "Head", "fields": {"name": "Face", "active": false, "layer": "Wall",
+                                    "position": [4, 5, 6], "rotation": [0, 0, 0],
+                                    "scale": [2, 2, 2]}},
+        {"path": "", "fields": {"tag": "Boss"}}]}]})"));
+    GameObject* map = library.Instantiate("Map");
+    ASSERT_NE(map, nullptr);
+    GameObject& guard = map->transform().Find("Guard")->gameObject();
+    EXPECT_EQ(guard.tag(), "Boss");
+    ASSERT_EQ(guard.transform().Find("Head"), nullptr);
+    Transform* face = guard.transform().Find("Face");
+    ASSERT_NE(face, nullptr);
+    EXPECT_FALSE(face->gameObject().activeSelf());
+    EXPECT_EQ(face->gameObject().layer(), Layers::NameToLayer("Wall"));
+    EXPECT_EQ(face->localPosition(), (Vec3{4, 5, 6}));
+    EXPECT_EQ(face->localScale(), (Vec3{2, 2, 2}));
+    EXPECT_NEAR(face->forward().z, 1, 1e-5f);
+    EXPECT_EQ(guard.GetComponent<Brain>()->body.get(), face->gameObject().GetComponent<Body>())
+        << "references of the template still find the renamed object";
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(TemplateTest, CopiesOfLiveObjectsRemapInnerReferencesAndKeepOuterOnes) {
     ASSERT_TRUE(library.Add("Guard", kGuard));
     GameObject* outside = engine.scene().CreateObject("Outside");
@@ -181,8 +207,9 @@ TEST_F(TemplateTest, BadInputIsReportedAndSkipped) {
     EXPECT_EQ(odd->components().size(), 1u);
     EXPECT_EQ(odd->GetComponent<Brain>()->hp, 0);
     EXPECT_EQ(library.Instantiate("Absent"), nullptr);
-    for (const char* fragment : {"Broken", "'Nope'", "hp expects a number", "'Furious'",
-                                 "'Missing'", "no field 'extra'", "'Unknown'", "'Absent'"})
+    for (const char* fragment :
+         {"Broken", "'Nope'", "field 'Brain.hp' expects a number", "'Furious'", "'Missing'",
+          "no field 'extra'", "'Unknown'", "'Absent'"})
         EXPECT_TRUE(log.Contains(fragment)) << fragment;
 }
 
