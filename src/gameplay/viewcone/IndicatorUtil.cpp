@@ -55,8 +55,9 @@ std::vector<Vec3> IndicatorUtil::CollectWallPointList(std::span<nk::MeshFilter* 
 std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin,
                                                            float viewMaxDistance, float rayReach) {
     static const int wallMask = nk::LayerMask::Bit(nk::Layers::kWall);
-    std::array<Vec3, 3> dirs = {dir, RotateAboutUp(dir, kSideRayOffset),
-                                RotateAboutUp(dir, -kSideRayOffset)};
+    static const Quat clockwise = Quat::AngleAxis(kSideRayOffset, Vec3::Up());
+    static const Quat anticlockwise = Quat::AngleAxis(-kSideRayOffset, Vec3::Up());
+    std::array<Vec3, 3> dirs = {dir, clockwise * dir, anticlockwise * dir};
     std::array<Vec3, 3> ends;
     for (int i = 0; i < 3; ++i) {
         nk::RaycastHit hit;

@@ -14,7 +14,7 @@ constexpr float kTiny = 1e-12f;
 constexpr float kRaySlack = 16 * std::numeric_limits<float>::epsilon();
 
 float MaxAbs(Vec3 v) {
-    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+    return std::max(std::max(std::abs(v.x), std::abs(v.y)), std::abs(v.z));
 }
 
 Vec3 SegmentBottom(const WorldShape& s) {
@@ -68,7 +68,8 @@ bool RayBox(const WorldShape& s, Vec3 origin, Vec3 dir, float maxDistance, float
             if (std::abs(o[i]) > h + slack) return false;
             continue;
         }
-        float t1 = (-h - o[i]) / d[i], t2 = (h - o[i]) / d[i];
+        float inv = 1 / d[i];
+        float t1 = (-h - o[i]) * inv, t2 = (h - o[i]) * inv;
         float sign = -1;  // moving up the axis, the ray comes in through the lower face
         if (t1 > t2) {
             std::swap(t1, t2);
@@ -79,7 +80,7 @@ bool RayBox(const WorldShape& s, Vec3 origin, Vec3 dir, float maxDistance, float
             nearAxis = i;
             nearSign = sign;
         }
-        float widen = slack / std::abs(d[i]);
+        float widen = slack * std::abs(inv);
         grownNear = std::max(grownNear, t1 - widen);
         grownFar = std::min(grownFar, t2 + widen);
         if (grownNear > grownFar) return false;
