@@ -8,9 +8,9 @@ namespace nk {
 namespace {
 
 constexpr float kTiny = 1e-12f;
-// Relative to the size of the coordinates: ten times the rounding a ray aimed at a box's
-// corner carries, and a tenth of the 1/1000 of its length by which a ray meant to pass the
-// corner (a view cone's side rays pass at 1/570) keeps clear of it.
+// About 2e-6 of the coordinates' size: ten times the rounding measured on rays aimed at box
+// corners, far below the 1/1000 of its length by which a ray meant to pass a corner keeps
+// clear of it.
 constexpr float kRaySlack = 16 * std::numeric_limits<float>::epsilon();
 
 float MaxAbs(Vec3 v) {
@@ -52,10 +52,10 @@ bool RayBox(const WorldShape& s, Vec3 origin, Vec3 dir, float maxDistance, float
     Vec3 o = s.ToLocal(origin);
     Vec3 d{Vec3::Dot(dir, s.axis[0]), Vec3::Dot(dir, s.axis[1]), Vec3::Dot(dir, s.axis[2])};
     // A ray aimed at a corner that sticks out, as seen from its origin, touches the box in
-    // that one point, and rounding alone would decide whether it hits: a view cone aimed at
-    // a wall's corner would then leak past the wall. So the hit is decided on the box grown
-    // by a slack as wide as the rounding of the coordinates involved, while the distance
-    // stays that of the true box's face.
+    // that one point, and rounding alone would decide whether it hits: a sight line aimed at
+    // a wall's corner would then run on past the wall. So the hit is decided on the box
+    // grown by a slack as wide as the rounding of the coordinates involved, while the
+    // distance stays that of the true box's face.
     float slack = kRaySlack * (MaxAbs(s.center) + MaxAbs(o) + MaxAbs(s.half));
     float tNear = -std::numeric_limits<float>::infinity();
     float grownNear = tNear;
