@@ -43,12 +43,9 @@ void IndicatorMeshCreate::Start() {
 void IndicatorMeshCreate::Update() {
     if (!player || !viewQuad || !filter) return;
     const nk::Transform& body = player->transform();
-    Vec3 apex = body.position() + Vec3{0, viewMeshHeight, 0};
-    std::vector<Vec3>& list = buffers_.points;
-    IndicatorUtil::GetObstaclePointList(wallPointList, apex, body.forward(), viewAngle,
-                                        viewMaxDistance, list, buffers_, kRayReach);
-    list.insert(list.begin(), apex);
-    IndicatorUtil::CreateMesh(list, viewQuad->transform(), *filter, buffers_);
+    IndicatorUtil::RefreashViewQuad(
+        wallPointList, body, body.position() + Vec3{0, viewMeshHeight, 0}, viewAngle,
+        viewMaxDistance, viewQuad->transform(), *filter, buffers_, kRayReach);
 }
 
 }  // namespace Core

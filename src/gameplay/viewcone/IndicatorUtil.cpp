@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <unordered_set>
 
 #include "platform/physics/LayerMask.h"
@@ -54,8 +55,9 @@ std::vector<Vec3> IndicatorUtil::CollectWallPointList(std::span<nk::MeshFilter* 
 std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin,
                                                            float viewMaxDistance, float rayReach) {
     static const int wallMask = nk::LayerMask::Bit(nk::Layers::kWall);
-    std::array<Vec3, 3> dirs = {dir, RotateAboutUp(dir, kSideRayOffset),
-                                RotateAboutUp(dir, -kSideRayOffset)};
+    static const Quat clockwise = Quat::AngleAxis(kSideRayOffset, Vec3::Up());
+    static const Quat anticlockwise = Quat::AngleAxis(-kSideRayOffset, Vec3::Up());
+    std::array<Vec3, 3> dirs = {dir, clockwise * dir, anticlockwise * dir};
     std::array<Vec3, 3> ends;
     for (int i = 0; i < 3; ++i) {
         nk::RaycastHit hit;
@@ -87,9 +89,13 @@ void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList,
 }
 
 float IndicatorUtil::SortKey(Vec3 origin, Vec3 point, Vec3 forward) {
-    Vec3 dir = (point - origin).Normalized();
-    float angle = Vec3::Angle(forward, dir);
-    return Vec3::Dot(Vec3::Up(), Vec3::Cross(forward, dir)) >= 0 ? angle : -angle;
+    // From the cross and dot products rather than an arc cosine, which cannot tell apart
+    // directions 0.02 degrees apart near the forward one: ray ends there at different
+    // ranges would swap and flip slivers of the fan.
+    Vec3 to = point - origin;
+    Vec3 cross = Vec3::Cross(forward, to);
+    float angle = std::atan2(cross.Length(), Vec3::Dot(forward, to)) * nk::kRad2Deg;
+    return Vec3::Dot(Vec3::Up(), cross) >= 0 ? angle : -angle;
 }
 
 void IndicatorUtil::Sort(Vec3 origin, std::vector<Vec3>& list, Vec3 forward,

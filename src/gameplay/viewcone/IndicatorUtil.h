@@ -61,6 +61,7 @@ public:
     // clockwise seen from above.
     static void Sort(nk::Vec3 origin, std::vector<nk::Vec3>& list, nk::Vec3 forward,
                      ViewConeBuffers& buffers);
+    // Signed angle in degrees from `forward` to the point, positive to the right.
     static float SortKey(nk::Vec3 origin, nk::Vec3 point, nk::Vec3 forward);
 
     // Fan mesh around pointList[0] in `viewQuad`'s local space; uv = local (x, z).

@@ -1,5 +1,6 @@
 #include "platform/physics/Shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,14 @@ namespace nk {
 namespace {
 
 constexpr float kTiny = 1e-12f;
+// About 2e-6 of the coordinates' size: ten times the rounding measured on rays aimed at box
+// corners, far below the 1/1000 of its length by which a ray meant to pass a corner keeps
+// clear of it.
+constexpr float kRaySlack = 16 * std::numeric_limits<float>::epsilon();
+
+float MaxAbs(Vec3 v) {
+    return std::max(std::max(std::abs(v.x), std::abs(v.y)), std::abs(v.z));
+}
 
 Vec3 SegmentBottom(const WorldShape& s) {
     return s.center - Vec3{0, s.halfSegment, 0};
@@ -42,17 +51,25 @@ bool RayBox(const WorldShape& s, Vec3 origin, Vec3 dir, float maxDistance, float
             Vec3& normal) {
     Vec3 o = s.ToLocal(origin);
     Vec3 d{Vec3::Dot(dir, s.axis[0]), Vec3::Dot(dir, s.axis[1]), Vec3::Dot(dir, s.axis[2])};
+    // A ray aimed at a corner that sticks out, as seen from its origin, touches the box in
+    // that one point, and rounding alone would decide whether it hits: a sight line aimed at
+    // a wall's corner would then run on past the wall. So the hit is decided on the box
+    // grown by a slack as wide as the rounding of the coordinates involved, while the
+    // distance stays that of the true box's face.
+    float slack = kRaySlack * (MaxAbs(s.center) + MaxAbs(o) + MaxAbs(s.half));
     float tNear = -std::numeric_limits<float>::infinity();
-    float tFar = std::numeric_limits<float>::infinity();
+    float grownNear = tNear;
+    float grownFar = std::numeric_limits<float>::infinity();
     int nearAxis = -1;
     float nearSign = 0;
     for (int i = 0; i < 3; ++i) {
         float h = s.half[i];
         if (std::abs(d[i]) < kTiny) {
-            if (o[i] < -h || o[i] > h) return false;
+            if (std::abs(o[i]) > h + slack) return false;
             continue;
         }
-        float t1 = (-h - o[i]) / d[i], t2 = (h - o[i]) / d[i];
+        float inv = 1 / d[i];
+        float t1 = (-h - o[i]) * inv, t2 = (h - o[i]) * inv;
         float sign = -1;  // moving up the axis, the ray comes in through the lower face
         if (t1 > t2) {
             std::swap(t1, t2);
@@ -63,8 +80,10 @@ bool RayBox(const WorldShape& s, Vec3 origin, Vec3 dir, float maxDistance, float
             nearAxis = i;
             nearSign = sign;
         }
-        tFar = std::min(tFar, t2);
-        if (tNear > tFar) return false;
+        float widen = slack * std::abs(inv);
+        grownNear = std::max(grownNear, t1 - widen);
+        grownFar = std::min(grownFar, t2 + widen);
+        if (grownNear > grownFar) return false;
     }
     if (nearAxis < 0 || tNear < 0 || tNear > maxDistance) return false;
     distance = tNear;

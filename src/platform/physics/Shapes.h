@@ -33,7 +33,9 @@ struct WorldShape {
 };
 
 // Nearest hit of origin + t * unitDir for t in [0, maxDistance]. A ray that starts inside
-// the shape does not hit it, so an eye pressed against a wall still sees the room.
+// the shape does not hit it, so an eye pressed against a wall still sees the room. A ray
+// aimed exactly at a box's corner hits it however the rounding falls: a box counts as hit
+// by a ray that passes it by less than a few millionths of the coordinates' size.
 bool RayShape(const WorldShape& shape, Vec3 origin, Vec3 unitDir, float maxDistance,
               float& distance, Vec3& normal);
 

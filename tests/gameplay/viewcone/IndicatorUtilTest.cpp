@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
 #include "gameplay/viewcone/IndicatorMeshCreate.h"
 #include "gameplay/viewcone/IndicatorUtil.h"
 #include "platform/engine/Engine.h"
@@ -15,6 +20,8 @@ using Core::IndicatorUtil;
 using Core::ViewConeBuffers;
 
 namespace {
+
+constexpr double kDeg = std::numbers::pi / 180;
 
 class ViewCone : public ::testing::Test {
 protected:
@@ -50,6 +57,16 @@ protected:
             out.push_back(quad->transform().TransformPoint(v));
         return out;
     }
+    // The fan's ends go from the left edge clockwise: by the angle of their (x, z) in the
+    // quad's frame, which turns with the guard, right of forward positive.
+    void ExpectFanInAngleOrder() {
+        const std::vector<Vec3>& local = filter->sharedMesh()->vertices();
+        for (size_t i = 2; i < local.size(); ++i)
+            EXPECT_LE(AngleOf(local[i - 1]), AngleOf(local[i])) << "fan end " << i;
+    }
+    static double AngleOf(Vec3 local) {
+        return std::atan2(double{local.x}, double{local.z}) / kDeg;
+    }
 
     static constexpr float kEye = 0.3f;
     Engine engine;
@@ -76,14 +93,10 @@ TEST_F(ViewCone, WithoutWallsTheFanIsTheApexAndTwoEdgeTriples) {
     }
     std::vector<Vec3> world = WorldVertices();
     EXPECT_NEAR(Vec3::Distance(world[0], {2, kEye, 3}), 0, 1e-4f);
-    Vec3 forward = guard->transform().forward();
-    float previous = -1000;
+    const double expected[] = {-30.1, -30, -29.9, 29.9, 30, 30.1};
     for (int i = 1; i < 7; ++i) {
         EXPECT_NEAR(Vec3::Distance(world[i], world[0]), 8, 1e-3f) << "rays meet nothing";
-        float key = IndicatorUtil::SortKey(world[0], world[i], forward);
-        EXPECT_LE(previous, key) << "left edge first, clockwise";
-        previous = key;
-        EXPECT_NEAR(std::fabs(key), 30, 0.11f);
+        EXPECT_NEAR(AngleOf(mesh.vertices()[i]), expected[i - 1], 1e-4) << "left edge first";
     }
     EXPECT_GT(world[1].z, 3) << "facing +x, the guard's left lies towards +z";
 }
@@ -151,6 +164,49 @@ TEST_F(ViewCone, TheFanWrapsAroundAWallCorner) {
     }
     EXPECT_TRUE(atCorner) << "the aimed ray stops on the visible corner";
     EXPECT_TRUE(pastCorner) << "the grazing ray runs on to the back wall";
+    ExpectFanInAngleOrder();
+}
+
+// Where the ray at an outermost corner missed, the fan lost that corner and cut a sliver
+// into the wall: the cone leaked through the corner.
+TEST_F(ViewCone, TheFanKeepsAWallsOutermostCornersWhereverTheGuardStands) {
+    MeshFilter* wall = Wall({1, 0, -2}, {3, 2, 1.2f});
+    wall->transform().SetEulerAngles({0, 20, 0});
+    GameObject* ground = engine.scene().CreateObject("Ground");
+    std::vector<MeshFilter*> walls = {wall};
+    std::vector<Vec3> corners =
+        IndicatorUtil::CollectWallPointList(walls, ground->transform(), kEye);
+    MakeGuard({}, 0);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> turn(0, 360), range(4, 40);
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(trial);
+        float bearing = turn(rng), r = range(rng);
+        Vec3 eye = Vec3{1, kEye, -2} + Quat::AngleAxis(bearing, Vec3::Up()) * Vec3{0, 0, r};
+        guard->transform().SetPosition({eye.x, 0, eye.z});
+        guard->transform().SetEulerAngles({0, bearing + 180 + turn(rng) / 36 - 5, 0});
+        Rebuild(corners, 120, 100);
+        ExpectFanInAngleOrder();
+
+        const Vec3* outermost[2] = {&corners[0], &corners[0]};
+        auto angle = [&](Vec3 c) { return AngleOf(quad->transform().InverseTransformPoint(c)); };
+        for (const Vec3& c : corners) {
+            if (angle(c) < angle(*outermost[0])) outermost[0] = &c;
+            if (angle(c) > angle(*outermost[1])) outermost[1] = &c;
+        }
+        // Along the corner's direction the fan stops at the corner, not behind it. (Where a
+        // face is seen nearly edge-on, rounding may stop it a little short, on the face.)
+        const std::vector<Vec3>& local = filter->sharedMesh()->vertices();
+        for (const Vec3* corner : outermost) {
+            double direction = angle(*corner);
+            float reach = 1.001f * Vec3::Distance(eye, *corner);
+            bool stops = false;
+            for (size_t i = 1; i < local.size(); ++i)
+                stops |= std::abs(AngleOf(local[i]) - direction) < 1e-3 &&
+                         Vec3{local[i].x, 0, local[i].z}.Length() <= reach;
+            EXPECT_TRUE(stops) << "corner at " << direction << " degrees";
+        }
+    }
 }
 
 TEST_F(ViewCone, TheSelfContainedConeMakesItsQuadAndReachesFarWalls) {
@@ -182,6 +238,45 @@ TEST_F(ViewCone, TheSelfContainedConeMakesItsQuadAndReachesFarWalls) {
         EXPECT_NEAR(w.y, 0.5f, 1e-3f) << "a flat fan at the view height";
     }
     EXPECT_TRUE(reachedFarWall);
+}
+
+// Ray ends a hair apart in angle but at different ranges, as a wall's corner and the wall
+// behind it give near the forward direction: any swap flips a sliver of the fan.
+TEST(ViewConeSortTest, PointsGoFromTheLeftClockwiseHoweverCloseTheirAngles) {
+    struct Placed {
+        double degrees, range;  // right of forward positive
+    };
+    const Placed placed[] = {{-89.99, 5}, {-45, 8},     {-44.999, 3}, {-10, 5},
+                             {-0.004, 7}, {-0.002, 2},  {-0.0005, 9}, {0.0005, 1},
+                             {0.001, 40}, {0.003, 1.5}, {0.006, 12},  {0.02, 3},
+                             {30, 2},     {44.999, 9},  {45, 4},      {89.99, 6}};
+    const Vec3 origin{3, 0.3f, -2};
+    std::mt19937 rng(11);
+    for (double yaw : {0.0, 37.0, 90.0, 200.0, 301.5}) {
+        SCOPED_TRACE(yaw);
+        const Vec3 forward{static_cast<float>(std::sin(yaw * kDeg)), 0,
+                           static_cast<float>(std::cos(yaw * kDeg))};
+        std::vector<Vec3> points;
+        for (const Placed& p : placed) {
+            double a = (yaw + p.degrees) * kDeg;
+            points.push_back({static_cast<float>(origin.x + p.range * std::sin(a)), origin.y,
+                              static_cast<float>(origin.z + p.range * std::cos(a))});
+        }
+        // The test's own angle of each point as placed, from its coordinates in double.
+        auto angle = [&](Vec3 p) {
+            double x = p.x - double{origin.x}, z = p.z - double{origin.z};
+            double fx = forward.x, fz = forward.z;
+            return std::atan2(x * fz - z * fx, x * fx + z * fz);
+        };
+        std::vector<Vec3> expected = points;
+        std::sort(expected.begin(), expected.end(),
+                  [&](Vec3 a, Vec3 b) { return angle(a) < angle(b); });
+        std::shuffle(points.begin(), points.end(), rng);
+        ViewConeBuffers buffers;
+        IndicatorUtil::Sort(origin, points, forward, buffers);
+        for (size_t i = 0; i < points.size(); ++i)
+            EXPECT_EQ(points[i], expected[i]) << "place " << i;
+    }
 }
 
 }  // namespace

@@ -125,6 +125,93 @@ TEST_F(RaycastTest, RotatedAndScaledBoxesAreHitOnTheRightFace) {
     }
 }
 
+// A view cone aims rays at wall corners. At a corner that sticks out as seen from the eye
+// the ray touches the box in that one point, so rounding alone would decide hit or miss; a
+// miss lets the cone leak past the wall. Corners come from the wall's matrix, as the cone
+// collects them, not from the collider's own shape.
+TEST_F(RaycastTest, ARayAimedAtAnOutermostCornerStopsThereAndOnePassingClearOfItDoesNot) {
+    std::mt19937 rng(77);
+    auto uniform = [&](double a, double b) {
+        return static_cast<float>(std::uniform_real_distribution<double>(a, b)(rng));
+    };
+    const float eyeHeight = 0.3f;
+    GameObject* wall = Place("Wall", {}, Layers::kWall);
+    Ready(Attach<BoxCollider>(wall, false));
+    int rays = 0;
+    for (int trial = 0; trial < 1000; ++trial) {
+        Vec3 size{uniform(0.2, 8), 2, uniform(0.2, 8)};
+        float yaw = trial % 4 == 0 ? 90.f * (trial % 3) : uniform(0, 360);
+        wall->transform().SetPosition({uniform(-50, 50), 1, uniform(-50, 50)});
+        wall->transform().SetEulerAngles({0, yaw, 0});
+        wall->transform().SetLocalScale(size);
+        Physics::SyncTransforms();
+        Vec3 eye{uniform(-50, 50), eyeHeight, uniform(-50, 50)};
+        Vec3 local = wall->transform().InverseTransformPoint(eye);
+        if (std::abs(local.x) * size.x < size.x / 2 + 0.5f &&
+            std::abs(local.z) * size.z < size.z / 2 + 0.5f)
+            continue;  // inside the wall or less than half a unit from it
+
+        // The outermost corners are those of least and greatest angle from the direction of
+        // the wall's centre, measured here in double.
+        Mat4 toWorld = wall->transform().localToWorldMatrix();
+        Vec3 center = wall->transform().position();
+        double cx = center.x - eye.x, cz = center.z - eye.z;
+        Vec3 outermost[2];
+        double least = 10, greatest = -10;
+        for (float sx : {-0.5f, 0.5f})
+            for (float sz : {-0.5f, 0.5f}) {
+                Vec3 c = toWorld.MultiplyPoint({sx, (eyeHeight - 1) / size.y, sz});
+                double px = c.x - eye.x, pz = c.z - eye.z;
+                double angle = std::atan2(cz * px - cx * pz, cx * px + cz * pz);
+                if (angle < least) least = angle, outermost[0] = c;
+                if (angle > greatest) greatest = angle, outermost[1] = c;
+            }
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(testing::Message() << "trial " << trial << " side " << side);
+            Vec3 toCorner = outermost[side] - eye;
+            float distance = toCorner.Length();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(eye, toCorner.Normalized(), hit, 1000, kWalls));
+            // Where a face is seen nearly edge-on the distance along it is ill-conditioned.
+            EXPECT_NEAR(hit.distance, distance, 1e-3f * distance);
+
+            // Turned sideways in the floor plane, away from the wall.
+            Vec3 away = Vec3{toCorner.z, 0, -toCorner.x}.Normalized() * (side == 0 ? -1.f : 1.f);
+            Vec3 past = toCorner + away * std::max(1e-3f, 1e-3f * distance);
+            EXPECT_FALSE(Physics::Raycast(eye, past.Normalized(), 1000, kWalls))
+                << "a ray passing 1 mm or 1/1000 of its length clear of the corner";
+            ++rays;
+        }
+    }
+    EXPECT_GT(rays, 1500);
+}
+
+struct AlongFaceCase {
+    const char* name;
+    Vec3 origin, direction;
+    bool hits;
+};
+
+// Rays that run along a face, where the slab test sees a ray parallel to it.
+TEST_F(RaycastTest, ARayRunningAlongAFaceMissesItOnlyWhenClearOfIt) {
+    Box("Wall", {20, 1, 30}, {4, 2, 2});  // faces at x = 18 and 22, z = 29 and 31
+    const AlongFaceCase cases[] = {
+        {"1 mm outside the near face", {0, 0.3f, 28.999f}, {1, 0, 0}, false},
+        {"1 mm outside the far face", {0, 0.3f, 31.001f}, {1, 0, 0}, false},
+        {"1 mm inside the near face", {0, 0.3f, 29.001f}, {1, 0, 0}, true},
+        {"on the near face", {0, 0.3f, 29}, {1, 0, 0}, true},
+        {"1 mm above the top, looking down the wall", {20, 2.001f, 0}, {0, 0, 1}, false},
+    };
+    for (const AlongFaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        ASSERT_EQ(Physics::Raycast(c.origin, c.direction, hit, 100, kWalls), c.hits);
+        if (c.hits) {
+            EXPECT_NEAR(hit.distance, 18, 1e-4f);
+        }
+    }
+}
+
 TEST_F(RaycastTest, ARayStartingInsideAShapeLeavesItAndMeetsTheNextOne) {
     BoxCollider* back = Box("Back", {0, 1, 10}, {4, 2, 1});
     Collider* shells[] = {Box("Crate", {0, 1, 0}, {2, 2, 2}),

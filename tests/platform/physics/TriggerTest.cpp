@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string_view>
+
 #include "PhysicsScene.h"
 
 namespace nk::test {
@@ -29,6 +32,79 @@ TEST_F(TriggerTest, TwoTriggersMeetOncePerStep) {
     Frames(4);  // three steps
     EXPECT_EQ(a->heard, EnterThenStays("B", 0, 3));
     EXPECT_EQ(b->heard, EnterThenStays("A", 0, 3));
+}
+
+// A trigger holding a contact with B meets A, whose contact sorts before B's or after it
+// depending on the order the three were created in: A enters, B stays.
+TEST(TriggerContactOrderTest, ANewContactEntersWhileAnOlderOneStaysWhateverTheirOrder) {
+    const char* orders[] = {"TAB", "TBA", "ATB", "BTA", "ABT", "BAT"};
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        Engine engine;
+        Contacts* heard[3];  // T, A, B
+        for (int i = 0; i < 3; ++i) {
+            std::string name(1, order[i]);
+            GameObject* o = engine.scene().CreateObject(name);
+            o->transform().SetPosition(name == "A" ? Vec3{10, 0, 0} : Vec3{});
+            SphereCollider* c = o->AddComponent<SphereCollider>();
+            c->isTrigger = name == "T";
+            Physics::world().Refresh(*c);
+            heard[std::string_view("TAB").find(order[i])] = o->AddComponent<Contacts>();
+        }
+        const float step = PhysicsWorld::kDefaultFixedTimeStep;
+        engine.Frame(step);
+        engine.Frame(step);
+        heard[1]->transform().SetPosition({0.5f, 0, 0});
+        engine.Frame(step);
+        engine.Frame(step);
+        const std::vector<Contacts::Heard> trigger = {{true, "B", 0},  {false, "B", 1},
+                                                      {true, "A", 2},  {false, "B", 2},
+                                                      {false, "A", 3}, {false, "B", 3}};
+        std::vector<Contacts::Heard> got = heard[0]->heard;
+        // Within a step the order of two contacts is not promised; compare step by step.
+        std::stable_sort(got.begin(), got.end(), [](const auto& a, const auto& b) {
+            return a.step != b.step ? a.step < b.step : a.other < b.other;
+        });
+        EXPECT_EQ(got, trigger);
+        EXPECT_EQ(heard[1]->heard, EnterThenStays("T", 2, 2));
+        EXPECT_EQ(heard[2]->heard, EnterThenStays("T", 0, 4));
+    }
+}
+
+struct MoveCase {
+    const char* name;
+    bool triggerMoves;  // else the trigger moves what it touched
+};
+
+// A frame long enough for three steps: what an Enter callback moves in the first step is
+// where the second step looks for contacts.
+TEST_F(TriggerTest, AMoveInAnEnterCallbackIsSeenByTheNextStepOfTheSameFrame) {
+    const MoveCase cases[] = {{"the trigger sends the player away", false},
+                              {"the trigger jumps away itself", true}};
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SphereCollider* trap = Sphere("Trap", {0, 0, 0}, 1, Layers::kProp, true);
+        CapsuleCollider* player = Capsule("Player", {0.5f, -1, 0}, 0.5f, 2, Layers::kPlayer);
+        Contacts* far = Listen(Sphere("Far", {10, 0, 0}, 1, Layers::kProp, true));
+        Contacts* trapHeard = Listen(trap);
+        Transform& moved = c.triggerMoves ? trap->transform() : player->transform();
+        trapHeard->onEnter = [&](Collider& other) {
+            if (other.name() == "Player") moved.SetPosition(moved.position() + Vec3{10, 0, 0});
+        };
+        int64_t first = Physics::world().stepCount();
+        engine.Frame(3 * PhysicsWorld::kDefaultFixedTimeStep);
+        ASSERT_EQ(Physics::world().stepCount(), first + 3);
+        std::vector<Contacts::Heard> trapExpected = {{true, "Player", first}};
+        if (c.triggerMoves) {
+            trapExpected.push_back({true, "Far", first + 1});
+            trapExpected.push_back({false, "Far", first + 2});
+        }
+        EXPECT_EQ(trapHeard->heard, trapExpected) << "no stay with the player after the move";
+        EXPECT_EQ(far->heard, EnterThenStays(c.triggerMoves ? "Trap" : "Player", first + 1, 2));
+        engine.scene().DestroyImmediate(&trap->gameObject());
+        engine.scene().DestroyImmediate(&player->gameObject());
+        engine.scene().DestroyImmediate(&far->gameObject());
+    }
 }
 
 struct StepCase {
