@@ -49,7 +49,7 @@ public:
 
     RoutineRunner& routines() { return routines_; }
 
-    // Frame stages, called by the engine in this order.
+    // The scene's stages of the frame (FrameStage), stepped by the engine.
     void RunTicks();
     void RunRoutines() { routines_.Step(); }
     void RunLateTicks();

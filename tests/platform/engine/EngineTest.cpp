@@ -70,6 +70,28 @@ TEST(Engine, FrameRunsStagesInTheFixedOrder) {
     order.clear();
 }
 
+// Makes systems of an earlier and of a later stage from inside its own step.
+struct Maker : System {
+    static constexpr FrameStage kStage = FrameStage::Animators;
+    void Step(float) override {
+        order.push_back("maker");
+        Engine::Instance().Use<StageProbe<FrameStage::Physics>>().name = "physics";
+        Engine::Instance().Use<StageProbe<FrameStage::Render>>().name = "render";
+    }
+};
+
+TEST(Engine, SystemsMadeDuringAFrameJoinAtTheirStageAndNothingRunsTwice) {
+    Engine engine;
+    engine.Use<Maker>();
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"maker", "render"}))
+        << "a later stage runs this frame, an earlier one from the next";
+    order.clear();
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"physics", "maker", "render"}));
+    order.clear();
+}
+
 TEST(Engine, MainThreadQueueTakesWorkFromOtherThreads) {
     Engine engine;
     int done = 0;
