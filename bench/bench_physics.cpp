@@ -14,7 +14,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -90,7 +89,7 @@ struct Map {
         player = Object("Player", {0, 0, 0}, Layers::kPlayer)->AddComponent<CharacterMover>();
         player->center = {0, 1, 0};
         player->radius = 0.4f;
-        Physics::SyncTransforms();
+        engine.Use<PhysicsWorld>().SyncTransforms();
     }
 
     // One fixed step of motion for guards and bullets, wrapping round the map's edges.
@@ -142,11 +141,12 @@ void BM_RayBroadPhase(benchmark::State& state) {
     Map map;
     auto rays = map.SightLines();
     const int walls = LayerMask::GetMask({"Wall"});
+    const PhysicsWorld& world = map.engine.Use<PhysicsWorld>();
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         const Map::Ray& r = rays[i++ % rays.size()];
         RaycastHit hit;
-        hits += Physics::Raycast(r.origin, r.dir, hit, kSight, walls);
+        hits += world.Raycast(r.origin, r.dir, hit, kSight, walls);
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hit_rate"] = static_cast<double>(hits) / state.iterations();
@@ -180,7 +180,7 @@ void BM_RayAllColliders(benchmark::State& state) {
 
 void BM_StepBroadPhase(benchmark::State& state) {
     Map map;
-    PhysicsWorld& world = Physics::world();
+    PhysicsWorld& world = map.engine.Use<PhysicsWorld>();
     const float dt = world.fixedTimeStep();
     for (auto _ : state) {
         map.Advance(dt);
@@ -192,7 +192,7 @@ void BM_StepBroadPhase(benchmark::State& state) {
 void BM_StepAllPairs(benchmark::State& state) {
     Map map;
     Flat flat(map);
-    const float dt = Physics::world().fixedTimeStep();
+    const float dt = map.engine.Use<PhysicsWorld>().fixedTimeStep();
     std::vector<Collider*> all = map.colliders;
     all.push_back(map.player);
     size_t contacts = 0;
@@ -213,7 +213,7 @@ void BM_StepAllPairs(benchmark::State& state) {
 
 void BM_SyncOnly(benchmark::State& state) {
     Map map;
-    PhysicsWorld& world = Physics::world();
+    PhysicsWorld& world = map.engine.Use<PhysicsWorld>();
     for (auto _ : state) {
         map.Advance(world.fixedTimeStep());
         world.SyncTransforms();

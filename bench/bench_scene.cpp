@@ -19,7 +19,7 @@ constexpr int kObjects = 2000;
 
 struct Ticker : Component {
     float phase = 0;
-    void Update() override { phase += Time::deltaTime(); }
+    void Update() override { phase += Engine::Instance().clock().deltaTime(); }
     void LateUpdate() override { phase *= 0.999f; }
 };
 
@@ -82,10 +82,11 @@ int main(int argc, char** argv) {
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.engine > 0 && reporter.plain > 0)
-        std::printf("scene: %d objects (2 components, 1 routine each): %.1f us per frame, "
-                    "%.0f ns per object; %.1fx the bare hook calls\n",
-                    kObjects, reporter.engine, reporter.engine * 1000 / kObjects,
-                    reporter.engine / reporter.plain);
+        std::printf(
+            "scene: %d objects (2 components, 1 routine each): %.1f us per frame, "
+            "%.0f ns per object; %.1fx the bare hook calls\n",
+            kObjects, reporter.engine, reporter.engine * 1000 / kObjects,
+            reporter.engine / reporter.plain);
     benchmark::Shutdown();
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "gameplay/viewcone/IndicatorUtil.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/scene/Layers.h"
@@ -55,7 +55,7 @@ struct Map {
         quad = engine.scene().CreateObject("ViewQuad", &guard->transform());
         quad->transform().SetLocalPosition({0, 0.3f, 0});
         filter = quad->AddComponent<MeshFilter>();
-        Physics::SyncTransforms();
+        engine.Use<PhysicsWorld>().SyncTransforms();
     }
 
     void Rebuild(float yaw) {

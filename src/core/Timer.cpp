@@ -1,12 +1,12 @@
 #include "core/Timer.h"
 
-#include "platform/time/Clock.h"
+#include "platform/engine/Engine.h"
 
 namespace Core {
 
 std::shared_ptr<Timer> Timer::Init(float delay, std::function<void()> callback) {
     func = std::move(callback);
-    endTime = nk::Time::time() + delay;
+    endTime = nk::Engine::Instance().clock().time() + delay;
     return shared_from_this();
 }
 
@@ -29,13 +29,13 @@ std::shared_ptr<Timer> Timer::SetRunTime(float time) {
 }
 
 void Timer::Execute() {
-    if (nk::Time::time() < endTime || loop <= 0) return;
+    if (nk::Engine::Instance().clock().time() < endTime || loop <= 0) return;
     if (func) func();
     if (argFunc) argFunc(arg);
     --loop;
     // Measured from this frame, not from the old endTime: a late frame never makes a
     // repeating timer fire twice to catch up.
-    endTime = nk::Time::time() + interval;
+    endTime = nk::Engine::Instance().clock().time() + interval;
 }
 
 void Timer::OnRecyclele() {

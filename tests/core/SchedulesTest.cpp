@@ -27,7 +27,7 @@ protected:
     void TearDown() override { Schedules::ResetForTests(); }
 
     void RunUntil(float gameTime) {
-        while (nk::Time::time() < gameTime - 1e-4f) engine.Frame(kDt);
+        while (engine.clock().time() < gameTime - 1e-4f) engine.Frame(kDt);
     }
     const std::vector<std::shared_ptr<Timer>>& list() { return Schedules::Instance->timerList(); }
     bool Scheduled(const std::shared_ptr<Timer>& t) {
@@ -38,14 +38,14 @@ protected:
     nk::GameObject* root = nullptr;
     std::vector<float> fired;
     std::function<void()> Record() {
-        return [this] { fired.push_back(nk::Time::time()); };
+        return [this] { fired.push_back(engine.clock().time()); };
     }
 };
 
 TEST_F(SchedulesTest, RepeatingTimerFiresOnScheduleAndLeavesTheListOneTickAfterItsLast) {
     auto timer = Schedules::AddTimer(2, Record())->SetLoop(3, 1);
     float postponedAt = -1;
-    auto postponed = Schedules::AddTimer(5, [&] { postponedAt = nk::Time::time(); });
+    auto postponed = Schedules::AddTimer(5, [&] { postponedAt = engine.clock().time(); });
     postponed->SetRunTime(1);
     RunUntil(4);
     EXPECT_EQ(fired, (std::vector<float>{2, 3, 4}));

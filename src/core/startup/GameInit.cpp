@@ -40,11 +40,12 @@ void GameInit::Describe(nk::FieldList<GameInit>& fields) {
 }
 
 void GameInit::OnCreate() {
-    nk::AssetSystem::Current();  // reads the catalogue; nothing waits for it here
+    nk::Engine::Instance()
+        .Use<nk::AssetSystem>();  // reads the catalogue; nothing waits for it here
     HotFix = true;
     InitLanguage();
     StartRoutine(Init());
-    nk::Input::Current().SetMultiTouchEnabled(false);
+    nk::Engine::Instance().input().SetMultiTouchEnabled(false);
 }
 
 void GameInit::InitLanguage() {

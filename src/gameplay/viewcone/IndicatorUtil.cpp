@@ -4,8 +4,9 @@
 #include <bit>
 #include <unordered_set>
 
+#include "platform/engine/Engine.h"
 #include "platform/physics/LayerMask.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Layers.h"
@@ -57,9 +58,10 @@ std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin
     std::array<Vec3, 3> dirs = {dir, RotateAboutUp(dir, kSideRayOffset),
                                 RotateAboutUp(dir, -kSideRayOffset)};
     std::array<Vec3, 3> ends;
+    nk::PhysicsWorld& physics = nk::Engine::Instance().Use<nk::PhysicsWorld>();
     for (int i = 0; i < 3; ++i) {
         nk::RaycastHit hit;
-        ends[i] = nk::Physics::Raycast(origin, dirs[i], hit, rayReach, wallMask)
+        ends[i] = physics.Raycast(origin, dirs[i], hit, rayReach, wallMask)
                       ? hit.point
                       : origin + dirs[i] * viewMaxDistance;
     }

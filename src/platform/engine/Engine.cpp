@@ -22,12 +22,9 @@ using SceneDestruction = SceneStage<&Scene::FlushDestroyed>;
 
 }  // namespace
 
-Engine::Engine() : scene_(std::make_unique<Scene>()), previous_(running_) {
+Engine::Engine() : scene_(std::make_unique<Scene>(clock_)), previous_(running_) {
     running_ = this;
-    Time::Install(&clock_);
-    Scene::Install(scene_.get());
     input_ = &Use<Input>();
-    Input::Install(input_);
     mainThread_ = &Use<MainThreadQueue>();
     Add(FrameStage::Ticks, SlotOf<SceneTicks>(), std::make_unique<SceneTicks>(*scene_));
     Add(FrameStage::Routines, SlotOf<SceneRoutines>(), std::make_unique<SceneRoutines>(*scene_));
@@ -48,9 +45,6 @@ Engine::~Engine() {
             stage->pop_back();
         }
     running_ = previous_;
-    Time::Install(previous_ ? &previous_->clock_ : nullptr);
-    Scene::Install(previous_ ? previous_->scene_.get() : nullptr);
-    Input::Install(previous_ ? previous_->input_ : nullptr);
 }
 
 size_t Engine::NextSlot() {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/scene/Transform.h"
 #include "platform/templates/ComponentRegistry.h"
-#include "platform/time/Clock.h"
 
 namespace nk {
 
@@ -20,7 +20,7 @@ void Spinner::OnCreate() {
 }
 
 void Spinner::Update() {
-    const float dt = Time::deltaTime();
+    const float dt = Engine::Instance().clock().deltaTime();
     Transform& t = transform();
     if (speed != 0 && axis.SqrLength() > 0)
         t.SetLocalRotation(t.localRotation() * Quat::AngleAxis(speed * dt, axis));

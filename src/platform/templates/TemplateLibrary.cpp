@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/engine/Engine.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Layers.h"
@@ -26,8 +27,8 @@ public:
             Log::Error(where_ + ": templates nest too deep (a template includes itself?)");
             return nullptr;
         }
-        GameObject* root =
-            Scene::Current().CreateObjectForBuild(node.value("name", defaultName), parent);
+        GameObject* root = Engine::Instance().scene().CreateObjectForBuild(
+            node.value("name", defaultName), parent);
         Fill(*root, node, root, depth);
         return root;
     }
@@ -35,7 +36,7 @@ public:
     void Finish(GameObject& root) {
         for (auto& fix : fixups_) fix();
         fixups_.clear();
-        Scene::Current().FinishBuild(root);
+        Engine::Instance().scene().FinishBuild(root);
     }
 
 private:
@@ -159,8 +160,8 @@ private:
         if (!node.is_object()) return;
         auto nested = node.find("template");
         if (nested == node.end()) {
-            GameObject* o = Scene::Current().CreateObjectForBuild(node.value("name", "GameObject"),
-                                                                  &parent.transform());
+            GameObject* o = Engine::Instance().scene().CreateObjectForBuild(
+                node.value("name", "GameObject"), &parent.transform());
             Fill(*o, node, scopeRoot, depth);
             return;
         }

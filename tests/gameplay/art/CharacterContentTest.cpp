@@ -35,7 +35,7 @@ protected:
         nk::RegisterAnimationComponents();
         RegisterArtComponents();
         nk::AssetSystem::SetContentDir(NK_CONTENT_DIR);
-        assets = &nk::AssetSystem::Current();
+        assets = &engine.Use<nk::AssetSystem>();
     }
     void TearDown() override { nk::AssetSystem::SetContentDir(""); }
 

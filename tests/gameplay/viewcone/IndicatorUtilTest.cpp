@@ -4,7 +4,7 @@
 #include "gameplay/viewcone/IndicatorUtil.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
@@ -39,7 +39,7 @@ protected:
         filter = quad->AddComponent<MeshFilter>();
     }
     void Rebuild(const std::vector<Vec3>& corners, float angle, float distance) {
-        Physics::SyncTransforms();
+        engine.Use<PhysicsWorld>().SyncTransforms();
         Vec3 p = guard->transform().position();
         IndicatorUtil::RefreashViewQuad(corners, guard->transform(), {p.x, kEye, p.z}, angle,
                                         distance, quad->transform(), *filter, buffers);
@@ -120,7 +120,7 @@ TEST_F(ViewCone, CornersAreFloorVerticesOfWallsTakenOnce) {
 TEST_F(ViewCone, RaysStopAtWallsWithinReachWhateverTheViewDistance) {
     MakeGuard({0, 0, 0}, 0);
     Wall({0, 0, 30}, {200, 2, 1});  // across the cone, beyond the view distance
-    Physics::SyncTransforms();
+    engine.Use<PhysicsWorld>().SyncTransforms();
     std::array<Vec3, 3> ends = IndicatorUtil::CheckObstaclePointByDir({0, 0, 1}, {0, kEye, 0}, 8);
     EXPECT_NEAR(ends[0].z, 29.5f, 1e-3f) << "the mesh reaches the wall; the shader cuts it";
     EXPECT_NEAR(ends[1].x, 29.5f * std::tan(0.1f * kDeg2Rad), 1e-3f) << "0.1 degrees clockwise";
@@ -129,7 +129,7 @@ TEST_F(ViewCone, RaysStopAtWallsWithinReachWhateverTheViewDistance) {
     std::array<Vec3, 3> open = IndicatorUtil::CheckObstaclePointByDir({0, 0, -1}, {0, kEye, 0}, 8);
     EXPECT_NEAR(open[0].z, -8, 1e-4f);
     Wall({0, 0, -150}, {200, 2, 1});  // past the 100-unit reach
-    Physics::SyncTransforms();
+    engine.Use<PhysicsWorld>().SyncTransforms();
     open = IndicatorUtil::CheckObstaclePointByDir({0, 0, -1}, {0, kEye, 0}, 8);
     EXPECT_NEAR(open[0].z, -8, 1e-4f) << "a wall out of reach does not end the ray";
 }

@@ -92,6 +92,16 @@ TEST(Engine, SystemsMadeDuringAFrameJoinAtTheirStageAndNothingRunsTwice) {
     order.clear();
 }
 
+TEST(Engine, TheLatestEngineIsTheRunningOneUntilItGoes) {
+    EXPECT_FALSE(Engine::HasInstance());
+    Engine outer;
+    {
+        Engine nested;
+        EXPECT_EQ(&Engine::Instance(), &nested);
+    }
+    EXPECT_EQ(&Engine::Instance(), &outer) << "the outer engine runs again";
+}
+
 TEST(Engine, MainThreadQueueTakesWorkFromOtherThreads) {
     Engine engine;
     int done = 0;
@@ -120,12 +130,6 @@ TEST(PointerScript, ParsesEventsAndNamesTheBadLine) {
 
 TEST(PointerScript, InputDeliversScriptedEventsOnRealTime) {
     Engine engine;
-    EXPECT_EQ(&Input::Current(), &engine.input());
-    {
-        Engine nested;
-        EXPECT_EQ(&Input::Current(), &nested.input());
-    }
-    EXPECT_EQ(&Input::Current(), &engine.input()) << "the outer engine's input is back";
     std::string error;
     engine.input().SetScript(*PointerScript::Parse("0.05 down 10 20\n0.25 up 30 40\n", error));
     engine.clock().SetTimeScale(0.1f);  // slow motion does not slow the player's finger

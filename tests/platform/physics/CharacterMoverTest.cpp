@@ -117,10 +117,10 @@ TEST_F(CharacterMoverTest, SwitchedOffItIsPlacedFreelyAndAnOpenedGateLetsItThrou
     EXPECT_EQ(mover->Move({0, 0, 1}), CollisionFlags::None);
     EXPECT_LT(mover->transform().position().z, stopped) << "a switched-off mover does not move";
     mover->transform().SetPosition({0, 0, 2});  // right inside the gate, as spawning might
-    EXPECT_FALSE(Physics::Raycast({0, 1, 5}, {0, 0, -1}, 10, players));
+    EXPECT_FALSE(physics.Raycast({0, 1, 5}, {0, 0, -1}, 10, players));
     mover->SetEnabled(true);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 1, 5}, {0, 0, -1}, hit, 10, players));
+    ASSERT_TRUE(physics.Raycast({0, 1, 5}, {0, 0, -1}, hit, 10, players));
     EXPECT_NEAR(hit.distance, 2.5f, 1e-4f) << "seen at once where it was put";
 
     mover->transform().SetPosition({0, 0, 0});

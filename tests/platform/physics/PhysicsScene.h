@@ -12,7 +12,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Layers.h"
@@ -31,11 +30,11 @@ struct Contacts : Component {
     std::function<void(Collider&)> onEnter;
 
     void OnTriggerEnter(Collider& other) override {
-        heard.push_back({true, other.name(), Physics::world().stepCount()});
+        heard.push_back({true, other.name(), Engine::Instance().Use<PhysicsWorld>().stepCount()});
         if (onEnter) onEnter(other);
     }
     void OnTriggerStay(Collider& other) override {
-        heard.push_back({false, other.name(), Physics::world().stepCount()});
+        heard.push_back({false, other.name(), Engine::Instance().Use<PhysicsWorld>().stepCount()});
     }
     int Count(bool entered) const {
         int n = 0;
@@ -106,7 +105,7 @@ protected:
     }
     template <class C>
     C* Ready(C* c) {
-        Physics::world().Refresh(*c);
+        physics.Refresh(*c);
         return c;
     }
     void Frames(int n, float dt = 1.f / 60) {
@@ -114,6 +113,7 @@ protected:
     }
 
     Engine engine;
+    PhysicsWorld& physics = engine.Use<PhysicsWorld>();
 };
 
 }  // namespace nk::test

@@ -29,7 +29,7 @@ TEST_F(RaycastTest, StopsAtTheNearestColliderOnTheMaskSkippingTriggers) {
     ASSERT_NE(farWall, nearWall);
 
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
+    ASSERT_TRUE(physics.Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
     EXPECT_EQ(hit.collider, nearWall);
     EXPECT_FLOAT_EQ(hit.distance, 4.5f);
     ExpectNear(hit.point, {0, 1, 4.5f});
@@ -38,21 +38,21 @@ TEST_F(RaycastTest, StopsAtTheNearestColliderOnTheMaskSkippingTriggers) {
 
     // A sight line at floor height, where characters stand, meets walls standing on the floor;
     // the direction need not be a unit vector.
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 3}, hit, 100, kWalls));
+    ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 3}, hit, 100, kWalls));
     EXPECT_EQ(hit.collider, nearWall);
     EXPECT_FLOAT_EQ(hit.distance, 4.5f);
 
-    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 4.4f, kWalls));
-    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, -1}, 100, kWalls));
+    EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, 1}, 4.4f, kWalls));
+    EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, -1}, 100, kWalls));
 
     // With no mask named, everything but the "Ignore Raycast" layer stops the ray.
-    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(physics.Raycast({0, 1, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider, guard);
     EXPECT_FLOAT_EQ(hit.distance, 2.5f);
     ExpectNear(hit.normal, {0, 0, -1});
 
     ASSERT_TRUE(
-        Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls, QueryTriggerInteraction::Collide));
+        physics.Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls, QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.collider, zone);
     EXPECT_FLOAT_EQ(hit.distance, 1.5f);
 }
@@ -115,9 +115,9 @@ TEST_F(RaycastTest, RotatedAndScaledBoxesAreHitOnTheRightFace) {
         GameObject* o = Place(c.name, {}, Layers::kWall, c.euler, c.scale);
         BoxCollider* box = Ready(Attach<BoxCollider>(o, false));
         box->size = c.size;
-        Physics::SyncTransforms();
+        physics.SyncTransforms();
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(c.origin, c.direction, hit, 100, kWalls));
+        ASSERT_TRUE(physics.Raycast(c.origin, c.direction, hit, 100, kWalls));
         EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
         ExpectNear(hit.normal, c.normal);
         ExpectNear(hit.point, c.origin + c.direction * c.distance);
@@ -134,17 +134,17 @@ TEST_F(RaycastTest, ARayStartingInsideAShapeLeavesItAndMeetsTheNextOne) {
         for (Collider* other : shells) other->SetEnabled(other == shell);
         SCOPED_TRACE(shell->name());
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
+        ASSERT_TRUE(physics.Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
         EXPECT_EQ(hit.collider, back);
         // From outside the same shape is met.
-        ASSERT_TRUE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, hit, 100, kWalls));
+        ASSERT_TRUE(physics.Raycast({0, 1, -5}, {0, 0, 1}, hit, 100, kWalls));
         EXPECT_EQ(hit.collider, shell);
     }
 }
 
 TEST_F(RaycastTest, SwitchedOffDeactivatedAndDestroyedCollidersStopNothing) {
     BoxCollider* wall = Box("Wall", {0, 1, 5}, {4, 2, 1});
-    auto blocked = [] { return Physics::Raycast({0, 1, 0}, {0, 0, 1}, 100, kWalls); };
+    auto blocked = [&] { return physics.Raycast({0, 1, 0}, {0, 0, 1}, 100, kWalls); };
     ASSERT_TRUE(blocked());
     wall->SetEnabled(false);
     EXPECT_FALSE(blocked());
@@ -158,7 +158,7 @@ TEST_F(RaycastTest, SwitchedOffDeactivatedAndDestroyedCollidersStopNothing) {
     EXPECT_FALSE(blocked()) << "gone for physics as soon as it is destroyed";
     Frames(1);
     EXPECT_FALSE(blocked());
-    EXPECT_EQ(Physics::world().colliderCount(), 0);
+    EXPECT_EQ(physics.colliderCount(), 0);
 }
 
 // The broad phase must find exactly what testing every collider in turn finds, also after
@@ -219,7 +219,7 @@ TEST_F(RaycastTest, BroadPhaseAgreesWithTestingEveryCollider) {
                 }
             }
             RaycastHit hit;
-            bool any = Physics::Raycast(origin, dir, hit, reach, mask, triggers);
+            bool any = physics.Raycast(origin, dir, hit, reach, mask, triggers);
             ASSERT_EQ(any, nearest != nullptr) << "ray " << r;
             if (any) {
                 ++hits;
@@ -227,7 +227,7 @@ TEST_F(RaycastTest, BroadPhaseAgreesWithTestingEveryCollider) {
             }
 
             float radius = reach / 5;
-            Physics::OverlapSphere(origin, radius, found, mask, triggers);
+            physics.OverlapSphere(origin, radius, found, mask, triggers);
             expected.clear();
             WorldShape probe = WorldShape::Sphere(origin, radius);
             for (const Ref<Collider>& c : all)
@@ -285,21 +285,20 @@ TEST_F(RaycastTest, TemplateBuiltCollidersTakeTheirFields) {
     ASSERT_NE(gate, nullptr);
     RaycastHit hit;
     // Turned a quarter, the gate's thin side faces the ray.
-    ASSERT_TRUE(Physics::Raycast({2, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
+    ASSERT_TRUE(physics.Raycast({2, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
     EXPECT_EQ(hit.collider, gate->GetComponent<BoxCollider>());
     EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
     ASSERT_TRUE(
-        Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, kWalls, QueryTriggerInteraction::Collide));
+        physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, kWalls, QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.gameObject()->name(), "Sensor");
     EXPECT_NEAR(hit.distance, 3, 1e-4f);
     CapsuleCollider* post =
         gate->transform().Find("Post")->gameObject().GetComponent<CapsuleCollider>();
     ASSERT_NE(post, nullptr);
     EXPECT_FLOAT_EQ(post->radius, 1);
-    EXPECT_FALSE(Physics::Raycast({-6, 0, 0}, {0, 0, 1}, 100, kWalls))
-        << "the post is switched off";
+    EXPECT_FALSE(physics.Raycast({-6, 0, 0}, {0, 0, 1}, 100, kWalls)) << "the post is switched off";
     post->SetEnabled(true);
-    EXPECT_TRUE(Physics::Raycast({-6, 0, 0}, {0, 0, 1}, hit, 100, kWalls));
+    EXPECT_TRUE(physics.Raycast({-6, 0, 0}, {0, 0, 1}, hit, 100, kWalls));
     EXPECT_NEAR(hit.distance, 4, 1e-4f);
 }
 

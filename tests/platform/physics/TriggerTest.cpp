@@ -15,7 +15,7 @@ TEST_F(TriggerTest, EntersOnceThenStaysOnEveryStepOnBothObjects) {
     Contacts* far = Listen(Sphere("Far", {10, 0, 0}, 1, Layers::kProp, true));
 
     Frames(6);  // 0.1 s: five fixed steps
-    EXPECT_EQ(Physics::world().stepCount(), 5);
+    EXPECT_EQ(physics.stepCount(), 5);
     EXPECT_EQ(pickup->heard, EnterThenStays("Crate", 0, 5));
     EXPECT_EQ(crate->heard, EnterThenStays("Pickup", 0, 5));
     EXPECT_TRUE(crateMuted->heard.empty());
@@ -58,7 +58,7 @@ TEST(PhysicsStepTest, FixedStepsFollowScaledTimeAndALongFrameIsCapped) {
         Contacts* a = trigger("A");
         trigger("B");
         for (float dt : c.frames) engine.Frame(dt);
-        EXPECT_EQ(Physics::world().stepCount(), c.steps);
+        EXPECT_EQ(engine.Use<PhysicsWorld>().stepCount(), c.steps);
         EXPECT_EQ(a->Count(true), c.steps > 0 ? 1 : 0);
         EXPECT_EQ(a->Count(false), std::max<int64_t>(0, c.steps - 1));
     }

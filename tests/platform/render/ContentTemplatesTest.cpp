@@ -10,8 +10,8 @@
 #include "platform/log/Log.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
@@ -42,11 +42,11 @@ protected:
     ~ContentTemplates() override { AssetSystem::SetContentDir(""); }
 
     GameObject* Make(const std::string& key, Vec3 position = {}, Vec3 euler = {}) {
-        AssetSystem& assets = AssetSystem::Current();
+        AssetSystem& assets = engine.Use<AssetSystem>();
         GameObject* o = assets.Instantiate(assets.LoadNow<Template>(key), nullptr);
         EXPECT_NE(o, nullptr) << key;
         if (o) o->transform().SetPositionAndRotation(position, Quat::Euler(euler));
-        Physics::SyncTransforms();
+        engine.Use<PhysicsWorld>().SyncTransforms();
         return o;
     }
     void Run(float seconds) {
@@ -88,7 +88,7 @@ TEST_F(ContentTemplates, WallsStandOnTheFloorWithTheirColliderWhereTheirMeshIs) 
         SCOPED_TRACE(p.yaw);
         GameObject* wall = Make("Wall", p.position, {0, p.yaw, 0});
         wall->transform().SetLocalScale(p.scale);
-        Physics::SyncTransforms();
+        engine.Use<PhysicsWorld>().SyncTransforms();
         EXPECT_EQ(wall->layer(), Layers::kWall);
 
         // View cones take a wall's floor corners: the vertices at or below the ground's height.
@@ -104,13 +104,14 @@ TEST_F(ContentTemplates, WallsStandOnTheFloorWithTheirColliderWhereTheirMeshIs) 
         Vec3 centre = (lo + hi) * 0.5f;
         RaycastHit hit;
         const int walls = LayerMask::GetMask({"Wall"});
-        ASSERT_TRUE(Physics::Raycast({centre.x, 0.1f, centre.z - 20}, {0, 0, 1}, hit, 40, walls));
+        ASSERT_TRUE(engine.Use<PhysicsWorld>().Raycast({centre.x, 0.1f, centre.z - 20}, {0, 0, 1},
+                                                       hit, 40, walls));
         EXPECT_EQ(hit.gameObject(), wall);
         Vec3 local = wall->transform().InverseTransformPoint(hit.point);
         EXPECT_NEAR(std::max(std::abs(local.x), std::abs(local.z)), 0.5f, 1e-3f)
             << "on a side face";
-        EXPECT_FALSE(
-            Physics::Raycast({centre.x, hi.y + 0.2f, centre.z - 20}, {0, 0, 1}, 40, walls));
+        EXPECT_FALSE(engine.Use<PhysicsWorld>().Raycast({centre.x, hi.y + 0.2f, centre.z - 20},
+                                                        {0, 0, 1}, 40, walls));
 
         // The lighter cap lies on the top.
         Transform& top = Child(wall, "Top");
@@ -121,7 +122,7 @@ TEST_F(ContentTemplates, WallsStandOnTheFloorWithTheirColliderWhereTheirMeshIs) 
 }
 
 TEST_F(ContentTemplates, GroundTilesStaySquareAndLineUpAtAnySize) {
-    AssetSystem& assets = AssetSystem::Current();
+    AssetSystem& assets = engine.Use<AssetSystem>();
     auto source = assets.LoadNow<Template>("Ground");
     for (Vec3 scale : {Vec3{20, 1, 20}, Vec3{14, 1, 26}}) {
         // Sized and placed before it is created, as a map that includes it does.
@@ -148,7 +149,8 @@ TEST_F(ContentTemplates, GroundTilesStaySquareAndLineUpAtAnySize) {
 TEST_F(ContentTemplates, TheGateBlocksUntilItsOpenClipSinksTheDoorIntoTheFloor) {
     GameObject* gate = Make("Gate", {0, 0, 5});
     const int walls = LayerMask::GetMask({"Wall"});
-    EXPECT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, 0, 1}, 10, walls)) << "the closed gate is solid";
+    EXPECT_TRUE(engine.Use<PhysicsWorld>().Raycast({0, 0.5f, 0}, {0, 0, 1}, 10, walls))
+        << "the closed gate is solid";
     EXPECT_GT(WorldBounds(Child(gate, "Door/Top")).second.y, 1.2f);
 
     ClipPlayer* clip = gate->GetComponent<ClipPlayer>();
@@ -308,7 +310,7 @@ TEST_F(ContentTemplates, CameraBloodCoversWhateverTheCameraSees) {
 
 TEST_F(ContentTemplates, EveryShippedMaterialAndPieceLoadsCleanly) {
     LogCapture log;
-    AssetSystem& assets = AssetSystem::Current();
+    AssetSystem& assets = engine.Use<AssetSystem>();
     int materials = 0;
     for (const AssetEntry& e : assets.catalog().entries())
         if (e.type == "material") {

@@ -59,7 +59,7 @@ protected:
 
     // The lit box, the floor and a guard's view cone, seen by the game's tilted camera.
     void BuildScene() {
-        RenderSettings& settings = RenderSettings::Current();
+        RenderSettings& settings = render->settings();
         settings.fog = false;
         settings.ambientLight = kAmbient;
         GameObject* sun = engine->scene().CreateObject("Sun");
@@ -209,7 +209,7 @@ TEST_F(GlRender, HurtTintAddsToTheLitColourAndFogCoversDistantSurfaces) {
     ExpectColor(At({-2.5f, 1, -1}), Lit(kBoxAlbedo, {0, 1, 0}, tint));
 
     // Fog complete before anything the camera sees (20 units away).
-    RenderSettings& settings = RenderSettings::Current();
+    RenderSettings& settings = render->settings();
     settings.fog = true;
     settings.fogColor = {0.7f, 0.7f, 0.75f, 1};
     settings.fogStartDistance = 1;

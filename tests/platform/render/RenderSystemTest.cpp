@@ -152,8 +152,8 @@ TEST_F(RenderSystemTest, PassCarriesTheLightAndTheSceneSettings) {
     Light* light = sun->AddComponent<Light>();
     light->color = {1, 0.5f, 0.25f, 1};
     light->intensity = 2;
-    RenderSettings::Current().fogColor = Color::Hex(0x336699);
-    RenderSettings::Current().ambientLight = {0.1f, 0.2f, 0.3f, 1};
+    engine.Use<RenderSystem>().settings().fogColor = Color::Hex(0x336699);
+    engine.Use<RenderSystem>().settings().ambientLight = {0.1f, 0.2f, 0.3f, 1};
     engine.Frame(1.f / 60);
 
     const SceneLighting& l = backend.passes.at(0).state.lighting;

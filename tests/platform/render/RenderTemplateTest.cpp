@@ -71,7 +71,7 @@ protected:
         content.Add("mat_blue", "material", kBlue);
         content.Add("mat_bad", "material", R"({"shader": "Shiny"})");
         AssetSystem::SetContentDir(content.dir());
-        AssetSystem::Current();
+        engine.Use<AssetSystem>();
     }
     ~RenderTemplates() override { AssetSystem::SetContentDir(""); }
 
