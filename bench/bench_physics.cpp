@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameLayers.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -52,20 +53,23 @@ struct Map {
     }
 
     Map() {
+        Core::GameLayers::Register();
         for (int i = 0; i < kWalls; ++i) {
             float yaw = i % 5 == 0 ? Uniform(0, 180) : (i % 2) * 90.f;
-            auto* b = Object("Wall", Spot() + Vec3{0, 1, 0}, Layers::kWall, yaw)
+            auto* b = Object("Wall", Spot() + Vec3{0, 1, 0}, Core::GameLayers::kWall, yaw)
                           ->AddComponent<BoxCollider>();
             b->size = {Uniform(1, 6), 2, 0.5f};
             colliders.push_back(b);
         }
         for (int i = 0; i < kProps; ++i) {
-            auto* b = Object("Prop", Spot() + Vec3{0, 0.5f, 0}, Layers::kProp, Uniform(0, 90))
-                          ->AddComponent<BoxCollider>();
+            auto* b =
+                Object("Prop", Spot() + Vec3{0, 0.5f, 0}, Core::GameLayers::kProp, Uniform(0, 90))
+                    ->AddComponent<BoxCollider>();
             colliders.push_back(b);
         }
         for (int i = 0; i < kGuards; ++i) {
-            auto* c = Object("Guard", Spot(), Layers::kEnemy)->AddComponent<CapsuleCollider>();
+            auto* c =
+                Object("Guard", Spot(), Core::GameLayers::kEnemy)->AddComponent<CapsuleCollider>();
             c->center = {0, 1, 0};
             c->radius = 0.4f;
             colliders.push_back(c);
@@ -75,7 +79,7 @@ struct Map {
         for (int i = 0; i < kPickups + kBullets; ++i) {
             bool bullet = i >= kPickups;
             auto* s = Object(bullet ? "Bullet" : "Money", Spot() + Vec3{0, 0.5f, 0},
-                             bullet ? Layers::kBullet : Layers::kProp)
+                             bullet ? Core::GameLayers::kBullet : Core::GameLayers::kProp)
                           ->AddComponent<SphereCollider>();
             s->radius = bullet ? 0.2f : 0.3f;
             s->isTrigger = true;
@@ -86,7 +90,8 @@ struct Map {
                 velocity.push_back(Vec3{Uniform(-1, 1), 0, Uniform(-1, 1)}.Normalized() * 8.f);
             }
         }
-        player = Object("Player", {0, 0, 0}, Layers::kPlayer)->AddComponent<CharacterMover>();
+        player =
+            Object("Player", {0, 0, 0}, Core::GameLayers::kPlayer)->AddComponent<CharacterMover>();
         player->center = {0, 1, 0};
         player->radius = 0.4f;
         engine.Use<PhysicsWorld>().SyncTransforms();
@@ -163,7 +168,7 @@ void BM_RayAllColliders(benchmark::State& state) {
         float best = kSight;
         bool any = false;
         for (size_t k = 0; k < flat.shapes.size(); ++k) {
-            if (flat.layers[k] != Layers::kWall || flat.triggers[k]) continue;
+            if (flat.layers[k] != Core::GameLayers::kWall || flat.triggers[k]) continue;
             float t;
             Vec3 n;
             if (RayShape(flat.shapes[k], r.origin, r.dir, best, t, n)) {

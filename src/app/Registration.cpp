@@ -2,6 +2,7 @@
 
 #include "assets/AssetsComponents.h"
 #include "core/CoreComponents.h"
+#include "core/GameLayers.h"
 #include "core/startup/StartupComponents.h"
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/viewcone/ViewConeComponents.h"
@@ -14,6 +15,7 @@
 namespace app {
 
 void RegisterEverything() {
+    Core::GameLayers::Register();
     nk::RegisterPhysicsComponents();
     nk::RegisterAnimationComponents();
     nk::RegisterNavigationComponents();

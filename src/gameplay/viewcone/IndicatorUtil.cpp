@@ -4,12 +4,12 @@
 #include <bit>
 #include <unordered_set>
 
+#include "core/GameLayers.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Layers.h"
 
 namespace Core {
 using nk::Quat;
@@ -54,7 +54,7 @@ std::vector<Vec3> IndicatorUtil::CollectWallPointList(std::span<nk::MeshFilter* 
 
 std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin,
                                                            float viewMaxDistance, float rayReach) {
-    static const int wallMask = nk::LayerMask::Bit(nk::Layers::kWall);
+    static const int wallMask = nk::LayerMask::Bit(Core::GameLayers::kWall);
     std::array<Vec3, 3> dirs = {dir, RotateAboutUp(dir, kSideRayOffset),
                                 RotateAboutUp(dir, -kSideRayOffset)};
     std::array<Vec3, 3> ends;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/GameLayers.h"
 #include "gameplay/viewcone/IndicatorMeshCreate.h"
 #include "gameplay/viewcone/IndicatorUtil.h"
 #include "platform/engine/Engine.h"
@@ -8,7 +9,6 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
-#include "platform/scene/Layers.h"
 
 using namespace nk;
 using Core::IndicatorUtil;
@@ -21,7 +21,7 @@ protected:
     // A wall box standing on the floor (y = 0) with its centre at `center` on the floor.
     MeshFilter* Wall(Vec3 center, Vec3 size) {
         GameObject* o = engine.scene().CreateObject("Wall");
-        o->SetLayer(Layers::kWall);
+        o->SetLayer(Core::GameLayers::kWall);
         o->transform().SetPosition({center.x, size.y / 2, center.z});
         o->transform().SetLocalScale(size);
         o->AddComponent<BoxCollider>();

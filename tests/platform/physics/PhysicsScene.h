@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/GameLayers.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/scene/Layers.h"
 
 namespace nk::test {
 
@@ -57,6 +57,8 @@ inline std::vector<Contacts::Heard> EnterThenStays(const std::string& other, int
 
 class PhysicsScene : public ::testing::Test {
 protected:
+    PhysicsScene() { Core::GameLayers::Register(); }
+
     GameObject* Place(std::string name, Vec3 position, int layer, Vec3 euler = {},
                       Vec3 scale = Vec3::One()) {
         GameObject* o = engine.scene().CreateObject(std::move(name));
@@ -72,8 +74,8 @@ protected:
         c->isTrigger = trigger;
         return c;
     }
-    BoxCollider* Box(std::string name, Vec3 position, Vec3 size, int layer = Layers::kWall,
-                     Vec3 euler = {}, bool trigger = false) {
+    BoxCollider* Box(std::string name, Vec3 position, Vec3 size,
+                     int layer = Core::GameLayers::kWall, Vec3 euler = {}, bool trigger = false) {
         BoxCollider* c =
             Attach<BoxCollider>(Place(std::move(name), position, layer, euler), trigger);
         c->size = size;
@@ -97,7 +99,8 @@ protected:
     }
     // A character whose origin is at its feet.
     CharacterMover* Mover(Vec3 feet, float radius = 0.5f, float height = 2) {
-        CharacterMover* m = Place("Player", feet, Layers::kPlayer)->AddComponent<CharacterMover>();
+        CharacterMover* m =
+            Place("Player", feet, Core::GameLayers::kPlayer)->AddComponent<CharacterMover>();
         m->radius = radius;
         m->height = height;
         m->center = {0, height / 2, 0};

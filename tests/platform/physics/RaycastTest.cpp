@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PhysicsScene.h"
+#include "core/GameLayers.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/templates/TemplateLibrary.h"
@@ -16,15 +17,15 @@ void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-const int kWalls = LayerMask::Bit(Layers::kWall);
+const int kWalls = LayerMask::Bit(Core::GameLayers::kWall);
 
 using RaycastTest = PhysicsScene;
 
 TEST_F(RaycastTest, StopsAtTheNearestColliderOnTheMaskSkippingTriggers) {
     BoxCollider* farWall = Box("Far", {0, 1, 10}, {4, 2, 1});
     BoxCollider* nearWall = Box("Near", {0, 1, 5}, {4, 2, 1});
-    CapsuleCollider* guard = Capsule("Guard", {0, 0, 3}, 0.5f, 2, Layers::kEnemy);
-    BoxCollider* zone = Box("Zone", {0, 1, 2}, {4, 2, 1}, Layers::kWall, {}, true);
+    CapsuleCollider* guard = Capsule("Guard", {0, 0, 3}, 0.5f, 2, Core::GameLayers::kEnemy);
+    BoxCollider* zone = Box("Zone", {0, 1, 2}, {4, 2, 1}, Core::GameLayers::kWall, {}, true);
     Box("Unseen", {0, 1, 1}, {4, 2, 0.2f}, Layers::kIgnoreRaycast);
     ASSERT_NE(farWall, nearWall);
 
@@ -112,7 +113,7 @@ TEST_F(RaycastTest, RotatedAndScaledBoxesAreHitOnTheRightFace) {
     };
     for (const RotatedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        GameObject* o = Place(c.name, {}, Layers::kWall, c.euler, c.scale);
+        GameObject* o = Place(c.name, {}, Core::GameLayers::kWall, c.euler, c.scale);
         BoxCollider* box = Ready(Attach<BoxCollider>(o, false));
         box->size = c.size;
         physics.SyncTransforms();
@@ -128,8 +129,8 @@ TEST_F(RaycastTest, RotatedAndScaledBoxesAreHitOnTheRightFace) {
 TEST_F(RaycastTest, ARayStartingInsideAShapeLeavesItAndMeetsTheNextOne) {
     BoxCollider* back = Box("Back", {0, 1, 10}, {4, 2, 1});
     Collider* shells[] = {Box("Crate", {0, 1, 0}, {2, 2, 2}),
-                          Sphere("Ball", {0, 1, 0}, 1.5f, Layers::kWall),
-                          Capsule("Pillar", {0, 0, 0}, 1, 3, Layers::kWall)};
+                          Sphere("Ball", {0, 1, 0}, 1.5f, Core::GameLayers::kWall),
+                          Capsule("Pillar", {0, 0, 0}, 1, 3, Core::GameLayers::kWall)};
     for (Collider* shell : shells) {
         for (Collider* other : shells) other->SetEnabled(other == shell);
         SCOPED_TRACE(shell->name());
@@ -168,7 +169,8 @@ TEST_F(RaycastTest, BroadPhaseAgreesWithTestingEveryCollider) {
     auto uniform = [&](float a, float b) {
         return std::uniform_real_distribution<float>(a, b)(rng);
     };
-    const int layers[] = {Layers::kWall, Layers::kEnemy, Layers::kProp, Layers::kDefault};
+    const int layers[] = {Core::GameLayers::kWall, Core::GameLayers::kEnemy,
+                          Core::GameLayers::kProp, Layers::kDefault};
     std::vector<Ref<Collider>> all;
     for (int i = 0; i < 400; ++i) {
         Vec3 p{uniform(-30, 30), uniform(0, 2), uniform(-30, 30)};
@@ -190,7 +192,7 @@ TEST_F(RaycastTest, BroadPhaseAgreesWithTestingEveryCollider) {
         all.emplace_back(c);
     }
     const int masks[] = {kWalls, LayerMask::kEverything, LayerMask::GetMask({"Wall", "Enemy"}),
-                         LayerMask::Bit(Layers::kProp)};
+                         LayerMask::Bit(Core::GameLayers::kProp)};
     std::vector<Collider*> found, expected;
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
@@ -303,6 +305,7 @@ TEST_F(RaycastTest, TemplateBuiltCollidersTakeTheirFields) {
 }
 
 TEST(LayerMaskTest, MasksAreBuiltFromLayerNames) {
+    Core::GameLayers::Register();
     EXPECT_EQ(LayerMask::NameToLayer("Wall"), 8);
     EXPECT_EQ(LayerMask::GetMask({"Wall", "Model"}), (1 << 8) | (1 << 9));
     EXPECT_EQ(LayerMask::GetMask({"Player", "Enemy", "Ground"}), (1 << 10) | (1 << 11) | (1 << 14));

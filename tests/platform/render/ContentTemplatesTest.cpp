@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "core/GameLayers.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/assets/AssetSystem.h"
@@ -17,7 +18,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderComponents.h"
-#include "platform/scene/Layers.h"
 #include "platform/templates/TemplateLibrary.h"
 
 using namespace nk;
@@ -34,6 +34,7 @@ struct Touches : Component {
 class ContentTemplates : public testing::Test {
 protected:
     ContentTemplates() {
+        Core::GameLayers::Register();
         RegisterPhysicsComponents();
         RegisterAnimationComponents();
         RegisterRenderComponents();
@@ -89,7 +90,7 @@ TEST_F(ContentTemplates, WallsStandOnTheFloorWithTheirColliderWhereTheirMeshIs) 
         GameObject* wall = Make("Wall", p.position, {0, p.yaw, 0});
         wall->transform().SetLocalScale(p.scale);
         engine.Use<PhysicsWorld>().SyncTransforms();
-        EXPECT_EQ(wall->layer(), Layers::kWall);
+        EXPECT_EQ(wall->layer(), Core::GameLayers::kWall);
 
         // View cones take a wall's floor corners: the vertices at or below the ground's height.
         std::set<std::pair<float, float>> corners;
@@ -168,9 +169,9 @@ TEST_F(ContentTemplates, PickupsBulletsAndThePortalAreTriggersThatFeelThePlayer)
         int layer;
         Vec3 touchAt;  // where a player standing there overlaps the trigger
     };
-    const Case cases[] = {{"EndPortal", Layers::kProp, {0.3f, 0, 0.2f}},
-                          {"scene_money", Layers::kProp, {0.35f, 0, 0}},
-                          {"enemy_bullet", Layers::kBullet, {0, -0.5f, 0.3f}}};
+    const Case cases[] = {{"EndPortal", Core::GameLayers::kProp, {0.3f, 0, 0.2f}},
+                          {"scene_money", Core::GameLayers::kProp, {0.35f, 0, 0}},
+                          {"enemy_bullet", Core::GameLayers::kBullet, {0, -0.5f, 0.3f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         GameObject* piece = Make(c.key, {10, 1, 10});

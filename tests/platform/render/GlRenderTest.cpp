@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/GameLayers.h"
 #include "platform/log/Log.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Light.h"
@@ -12,7 +13,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
-#include "platform/scene/Layers.h"
 
 using namespace nk;
 using namespace nk::test;
@@ -227,13 +227,13 @@ TEST_F(GlRender, CanvasShowsARenderTextureTextAndStencilMasks) {
     Camera* preview = eye->AddComponent<Camera>();
     preview->targetTexture = target;
     preview->orthographicSize = 1;
-    preview->cullingMask = 1 << Layers::kModel;
+    preview->cullingMask = 1 << Core::GameLayers::kModel;
     preview->backgroundColor = {0, 0, 0, 0};
     auto unlit = Material::Create(Shader::kUnlit);
     const Color model{0.9f, 0.6f, 0.1f, 1};
     unlit->SetColor(model);
     MeshRenderer* shown = MakeRenderer(*engine, "Model", Primitives::Box(), unlit, {0, 0.5f, 0});
-    shown->gameObject().SetLayer(Layers::kModel);
+    shown->gameObject().SetLayer(Core::GameLayers::kModel);
 
     CanvasBatch& canvas = render->canvas();
     canvas.Add(CanvasQuad::Rect({0, 0}, {300, 300}, Color::White(), target.get()));

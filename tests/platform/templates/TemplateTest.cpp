@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/GameLayers.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/scene/Layers.h"
 #include "platform/templates/TemplateLibrary.h"
 
 using namespace nk;
@@ -63,6 +63,7 @@ struct Brain : Component {
 class TemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Core::GameLayers::Register();
         ComponentRegistry::Instance().Register<Body>("Body");
         ComponentRegistry::Instance().Register<Brain>("Brain");
         AssetResolvers::Register<Sound>([](const std::string& key) {
@@ -94,7 +95,7 @@ TEST_F(TemplateTest, ReadsEveryFieldKindAndResolvesPathsBeforeHooks) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->name(), "Guard(Clone)");
     EXPECT_EQ(g->tag(), "Enemy");
-    EXPECT_EQ(g->layer(), Layers::kEnemy);
+    EXPECT_EQ(g->layer(), Core::GameLayers::kEnemy);
     Brain* brain = g->GetComponent<Brain>();
     ASSERT_NE(brain, nullptr);
     EXPECT_EQ(brain->hp, 3);
