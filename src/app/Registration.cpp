@@ -5,6 +5,7 @@
 #include "core/GameLayers.h"
 #include "core/startup/StartupComponents.h"
 #include "gameplay/art/ArtComponents.h"
+#include "gameplay/props/PropsComponents.h"
 #include "gameplay/viewcone/ViewConeComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/navigation/NavigationComponents.h"
@@ -26,6 +27,7 @@ void RegisterEverything() {
     Core::RegisterProgressModules();
     Core::RegisterViewConeComponents();
     Core::RegisterArtComponents();
+    Core::RegisterPropsComponents();
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/GameLayers.h"
+#include "gameplay/props/PropsComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/assets/AssetSystem.h"
@@ -38,6 +39,7 @@ protected:
         RegisterPhysicsComponents();
         RegisterAnimationComponents();
         RegisterRenderComponents();
+        Core::RegisterPropsComponents();
         AssetSystem::SetContentDir(NK_CONTENT_DIR);
     }
     ~ContentTemplates() override { AssetSystem::SetContentDir(""); }
