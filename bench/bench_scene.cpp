@@ -82,11 +82,10 @@ int main(int argc, char** argv) {
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.engine > 0 && reporter.plain > 0)
-        std::printf(
-            "scene: %d objects (2 components, 1 routine each): %.1f us per frame, "
-            "%.0f ns per object; %.1fx the bare hook calls\n",
-            kObjects, reporter.engine, reporter.engine * 1000 / kObjects,
-            reporter.engine / reporter.plain);
+        std::printf("scene: %d objects (2 components, 1 routine each): %.1f us per frame, "
+                    "%.0f ns per object; %.1fx the bare hook calls\n",
+                    kObjects, reporter.engine, reporter.engine * 1000 / kObjects,
+                    reporter.engine / reporter.plain);
     benchmark::Shutdown();
     return 0;
 }

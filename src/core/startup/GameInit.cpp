@@ -40,8 +40,8 @@ void GameInit::Describe(nk::FieldList<GameInit>& fields) {
 }
 
 void GameInit::OnCreate() {
-    nk::Engine::Instance()
-        .Use<nk::AssetSystem>();  // reads the catalogue; nothing waits for it here
+    // Reads the catalogue; nothing waits for it here.
+    nk::Engine::Instance().Use<nk::AssetSystem>();
     HotFix = true;
     InitLanguage();
     StartRoutine(Init());
