@@ -78,7 +78,7 @@ BENCHMARK(BM_InstantiateTemplateFromPool);
 
 void BM_CachedLoadToCompletion(benchmark::State& state) {
     World w;
-    nk::AssetSystem& assets = nk::AssetSystem::Current();
+    nk::AssetSystem& assets = w.engine.Use<nk::AssetSystem>();
     int done = 0;
     std::function<void(std::shared_ptr<const nk::TextAsset>)> count =
         [&](std::shared_ptr<const nk::TextAsset>) { ++done; };

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/GameLayers.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -53,20 +53,23 @@ struct Map {
     }
 
     Map() {
+        Core::GameLayers::Register();
         for (int i = 0; i < kWalls; ++i) {
             float yaw = i % 5 == 0 ? Uniform(0, 180) : (i % 2) * 90.f;
-            auto* b = Object("Wall", Spot() + Vec3{0, 1, 0}, Layers::kWall, yaw)
+            auto* b = Object("Wall", Spot() + Vec3{0, 1, 0}, Core::GameLayers::kWall, yaw)
                           ->AddComponent<BoxCollider>();
             b->size = {Uniform(1, 6), 2, 0.5f};
             colliders.push_back(b);
         }
         for (int i = 0; i < kProps; ++i) {
-            auto* b = Object("Prop", Spot() + Vec3{0, 0.5f, 0}, Layers::kProp, Uniform(0, 90))
-                          ->AddComponent<BoxCollider>();
+            auto* b =
+                Object("Prop", Spot() + Vec3{0, 0.5f, 0}, Core::GameLayers::kProp, Uniform(0, 90))
+                    ->AddComponent<BoxCollider>();
             colliders.push_back(b);
         }
         for (int i = 0; i < kGuards; ++i) {
-            auto* c = Object("Guard", Spot(), Layers::kEnemy)->AddComponent<CapsuleCollider>();
+            auto* c =
+                Object("Guard", Spot(), Core::GameLayers::kEnemy)->AddComponent<CapsuleCollider>();
             c->center = {0, 1, 0};
             c->radius = 0.4f;
             colliders.push_back(c);
@@ -76,7 +79,7 @@ struct Map {
         for (int i = 0; i < kPickups + kBullets; ++i) {
             bool bullet = i >= kPickups;
             auto* s = Object(bullet ? "Bullet" : "Money", Spot() + Vec3{0, 0.5f, 0},
-                             bullet ? Layers::kBullet : Layers::kProp)
+                             bullet ? Core::GameLayers::kBullet : Core::GameLayers::kProp)
                           ->AddComponent<SphereCollider>();
             s->radius = bullet ? 0.2f : 0.3f;
             s->isTrigger = true;
@@ -87,10 +90,11 @@ struct Map {
                 velocity.push_back(Vec3{Uniform(-1, 1), 0, Uniform(-1, 1)}.Normalized() * 8.f);
             }
         }
-        player = Object("Player", {0, 0, 0}, Layers::kPlayer)->AddComponent<CharacterMover>();
+        player =
+            Object("Player", {0, 0, 0}, Core::GameLayers::kPlayer)->AddComponent<CharacterMover>();
         player->center = {0, 1, 0};
         player->radius = 0.4f;
-        Physics::SyncTransforms();
+        engine.Use<PhysicsWorld>().SyncTransforms();
     }
 
     // One fixed step of motion for guards and bullets, wrapping round the map's edges.
@@ -142,11 +146,12 @@ void BM_RayBroadPhase(benchmark::State& state) {
     Map map;
     auto rays = map.SightLines();
     const int walls = LayerMask::GetMask({"Wall"});
+    const PhysicsWorld& world = map.engine.Use<PhysicsWorld>();
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         const Map::Ray& r = rays[i++ % rays.size()];
         RaycastHit hit;
-        hits += Physics::Raycast(r.origin, r.dir, hit, kSight, walls);
+        hits += world.Raycast(r.origin, r.dir, hit, kSight, walls);
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hit_rate"] = static_cast<double>(hits) / state.iterations();
@@ -163,7 +168,7 @@ void BM_RayAllColliders(benchmark::State& state) {
         float best = kSight;
         bool any = false;
         for (size_t k = 0; k < flat.shapes.size(); ++k) {
-            if (flat.layers[k] != Layers::kWall || flat.triggers[k]) continue;
+            if (flat.layers[k] != Core::GameLayers::kWall || flat.triggers[k]) continue;
             float t;
             Vec3 n;
             if (RayShape(flat.shapes[k], r.origin, r.dir, best, t, n)) {
@@ -180,7 +185,7 @@ void BM_RayAllColliders(benchmark::State& state) {
 
 void BM_StepBroadPhase(benchmark::State& state) {
     Map map;
-    PhysicsWorld& world = Physics::world();
+    PhysicsWorld& world = map.engine.Use<PhysicsWorld>();
     const float dt = world.fixedTimeStep();
     for (auto _ : state) {
         map.Advance(dt);
@@ -192,7 +197,7 @@ void BM_StepBroadPhase(benchmark::State& state) {
 void BM_StepAllPairs(benchmark::State& state) {
     Map map;
     Flat flat(map);
-    const float dt = Physics::world().fixedTimeStep();
+    const float dt = map.engine.Use<PhysicsWorld>().fixedTimeStep();
     std::vector<Collider*> all = map.colliders;
     all.push_back(map.player);
     size_t contacts = 0;
@@ -213,7 +218,7 @@ void BM_StepAllPairs(benchmark::State& state) {
 
 void BM_SyncOnly(benchmark::State& state) {
     Map map;
-    PhysicsWorld& world = Physics::world();
+    PhysicsWorld& world = map.engine.Use<PhysicsWorld>();
     for (auto _ : state) {
         map.Advance(world.fixedTimeStep());
         world.SyncTransforms();

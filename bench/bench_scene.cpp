@@ -19,7 +19,7 @@ constexpr int kObjects = 2000;
 
 struct Ticker : Component {
     float phase = 0;
-    void Update() override { phase += Time::deltaTime(); }
+    void Update() override { phase += Engine::Instance().clock().deltaTime(); }
     void LateUpdate() override { phase *= 0.999f; }
 };
 

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/GameLayers.h"
 #include "gameplay/viewcone/IndicatorUtil.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
-#include "platform/scene/Layers.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -31,7 +31,7 @@ struct Map {
 
     void Wall(Vec3 center, Vec3 size) {
         GameObject* o = engine.scene().CreateObject("Wall");
-        o->SetLayer(Layers::kWall);
+        o->SetLayer(Core::GameLayers::kWall);
         o->transform().SetPosition({center.x, size.y / 2, center.z});
         o->transform().SetLocalScale(size);
         o->AddComponent<BoxCollider>();
@@ -55,7 +55,7 @@ struct Map {
         quad = engine.scene().CreateObject("ViewQuad", &guard->transform());
         quad->transform().SetLocalPosition({0, 0.3f, 0});
         filter = quad->AddComponent<MeshFilter>();
-        Physics::SyncTransforms();
+        engine.Use<PhysicsWorld>().SyncTransforms();
     }
 
     void Rebuild(float yaw) {

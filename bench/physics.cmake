@@ -1,1 +1,1 @@
-nk_bench(bench_physics DEPS nk_platform_physics)
+nk_bench(bench_physics DEPS nk_platform_physics nk_core)

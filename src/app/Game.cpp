@@ -73,13 +73,13 @@ void Game::Start() {
         StartPreview();
         return;
     }
-    nk::AssetSystem::Current().LoadSceneAsync(
+    nk::Engine::Instance().Use<nk::AssetSystem>().LoadSceneAsync(
         kFirstScene, nk::LoadSceneMode::Single,
         [this](const nk::SceneInstance&) { started_ = true; });
 }
 
 void Game::StartPreview() {
-    nk::AssetSystem::Current().InstantiateAsync(
+    nk::Engine::Instance().Use<nk::AssetSystem>().InstantiateAsync(
         options_.previewTemplate, "", nullptr, [this](nk::GameObject* shown) {
             started_ = true;
             // A template that brings its own camera is looked at through it.

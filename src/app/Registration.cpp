@@ -2,8 +2,10 @@
 
 #include "assets/AssetsComponents.h"
 #include "core/CoreComponents.h"
+#include "core/GameLayers.h"
 #include "core/startup/StartupComponents.h"
 #include "gameplay/art/ArtComponents.h"
+#include "gameplay/props/PropsComponents.h"
 #include "gameplay/viewcone/ViewConeComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/navigation/NavigationComponents.h"
@@ -14,6 +16,7 @@
 namespace app {
 
 void RegisterEverything() {
+    Core::GameLayers::Register();
     nk::RegisterPhysicsComponents();
     nk::RegisterAnimationComponents();
     nk::RegisterNavigationComponents();
@@ -24,6 +27,7 @@ void RegisterEverything() {
     Core::RegisterProgressModules();
     Core::RegisterViewConeComponents();
     Core::RegisterArtComponents();
+    Core::RegisterPropsComponents();
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #pragma once
-// Every component class and module of the game, registered once at start so scene data
-// and templates can name them.
+// The game's layers and every component class and module of the game, registered once at
+// start so scene data and templates can name them.
 
 namespace app {
 

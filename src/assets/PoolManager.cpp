@@ -59,7 +59,7 @@ void PoolManager::ReturnObject(nk::GameObject* obj) {
 }
 
 void PoolManager::Clear() {
-    nk::AssetSystem& assets = nk::AssetSystem::Current();
+    nk::AssetSystem& assets = nk::Engine::Instance().Use<nk::AssetSystem>();
     for (auto& [name, stack] : poolDict) {
         for (size_t n = stack.size(); n > 0; --n) {
             nk::GameObject* obj = stack.back().get();

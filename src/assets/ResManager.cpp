@@ -54,7 +54,7 @@ void ResManager::PreLoadTemplateAsync(const std::string& name, int count, nk::Tr
                                       const std::optional<std::string>& loadLabel) {
     if (count <= 0) return;
     std::string chosen = ChosenLabel(loadLabel);
-    nk::AssetSystem& assets = nk::AssetSystem::Current();
+    nk::AssetSystem& assets = nk::Engine::Instance().Use<nk::AssetSystem>();
     nk::Ref<ResManager> self(this);
     for (int i = 0; i < count; ++i)
         assets.InstantiateAsync(name, chosen, parent, [self](nk::GameObject* obj) {
@@ -71,19 +71,19 @@ void ResManager::InstantiateTemplateAsync(const std::string& name,
         if (callBack) callBack(pooled);
         return;
     }
-    nk::AssetSystem::Current().InstantiateAsync(name, ChosenLabel(loadLabel), parent,
-                                                std::move(callBack));
+    nk::Engine::Instance().Use<nk::AssetSystem>().InstantiateAsync(name, ChosenLabel(loadLabel),
+                                                                   parent, std::move(callBack));
 }
 
 void ResManager::LoadScene(const std::string& sceneName,
                            std::function<void(const nk::SceneInstance&)> callBack) {
-    nk::AssetSystem::Current().LoadSceneAsync(sceneName, nk::LoadSceneMode::Single,
-                                              std::move(callBack));
+    nk::Engine::Instance().Use<nk::AssetSystem>().LoadSceneAsync(
+        sceneName, nk::LoadSceneMode::Single, std::move(callBack));
 }
 
 void ResManager::ReleaseScene(const nk::SceneInstance& scene,
                               std::function<void(const nk::SceneInstance&)> callBack) {
-    nk::AssetSystem::Current().UnloadSceneAsync(scene, std::move(callBack));
+    nk::Engine::Instance().Use<nk::AssetSystem>().UnloadSceneAsync(scene, std::move(callBack));
 }
 
 bool ResManager::HasObject(const std::string& name) {

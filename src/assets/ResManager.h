@@ -41,7 +41,8 @@ public:
     void LoadTemplateAsync(const std::string& name,
                            std::function<void(std::shared_ptr<const T>)> callBack,
                            const std::optional<std::string>& loadLabel = std::nullopt) {
-        nk::AssetSystem::Current().Load<T>(name, ChosenLabel(loadLabel), std::move(callBack));
+        nk::Engine::Instance().Use<nk::AssetSystem>().Load<T>(name, ChosenLabel(loadLabel),
+                                                              std::move(callBack));
     }
     // Makes `count` instances of `name` and puts each straight into the pool.
     void PreLoadTemplateAsync(const std::string& name, int count, nk::Transform* parent = nullptr,
@@ -73,11 +74,11 @@ public:
 
     template <class T>
     void Release(const std::shared_ptr<const T>& asset) {
-        if (asset) nk::AssetSystem::Current().Release(asset);
+        if (asset) nk::Engine::Instance().Use<nk::AssetSystem>().Release(asset);
     }
     template <class T>
     void ReleaseHandle(const nk::AssetHandle<T>& handle) {
-        nk::AssetSystem::Current().ReleaseHandle(handle);
+        nk::Engine::Instance().Use<nk::AssetSystem>().ReleaseHandle(handle);
     }
 
     // The whole text of LocalDataPath() + name + suffix, "" when there is no such file, and

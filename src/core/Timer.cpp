@@ -1,6 +1,6 @@
 #include "core/Timer.h"
 
-#include "platform/time/Clock.h"
+#include "platform/engine/Engine.h"
 
 namespace Core {
 
@@ -8,7 +8,7 @@ std::shared_ptr<Timer> Timer::Init(float delay, std::function<void()> callback) 
     ParkFunc();
     func = std::move(callback);
     loop = 1;
-    endTime = nk::Time::time() + delay;
+    endTime = nk::Engine::Instance().clock().time() + delay;
     return weak_from_this().lock();
 }
 
@@ -32,7 +32,7 @@ std::shared_ptr<Timer> Timer::SetRunTime(float time) {
 }
 
 void Timer::Execute() {
-    const float now = nk::Time::time();
+    const float now = nk::Engine::Instance().clock().time();
     if (now < endTime || loop <= 0) return;
     --loop;
     // Measured from this frame, not from the old endTime: a late frame never makes a

@@ -35,7 +35,7 @@ TEST_F(ResManagerTest, FirstManagerFromATemplateTakesItsLabelAndSurvivesSceneLoa
         "Boot", "template",
         R"({"name": "Boot", "components": [{"type": "ResManager", "fields": {"label": "Type2"}}]})");
     content.Add("Level", "scene", R"({"objects": [{"name": "Map"}]})");
-    nk::AssetSystem::Current().InstantiateAsync("Boot", "", nullptr, nullptr);
+    engine.Use<nk::AssetSystem>().InstantiateAsync("Boot", "", nullptr, nullptr);
     Frames(1);
     ASSERT_NE(ResManager::Instance, nullptr);
     ResManager& first = *ResManager::Instance;
@@ -162,7 +162,7 @@ TEST_F(ResManagerTest, InstantiateAnswersAtOnceFromThePoolOtherwiseAfterTheLoad)
     content.Add("Panel", "template", R"({"name": "Panel", "children": [{"name": "Plain"}]})");
     content.Add("Panel", "template", R"({"name": "Panel", "children": [{"name": "Two"}]})",
                 {"Type2"});
-    nk::AssetSystem::Current().ReloadCatalog();
+    engine.Use<nk::AssetSystem>().ReloadCatalog();
     m.Label(ResourceLabel::Type2);
     got = nullptr;
     m.InstantiateTemplateAsync(

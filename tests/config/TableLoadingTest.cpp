@@ -114,7 +114,7 @@ TEST_F(TableLoadingTest, SecondLoadIsRefused) {
     EXPECT_EQ(data.Cur(), 9);
     EXPECT_EQ(data.Total(), 9);
     EXPECT_EQ(skins->GetDataBean(1), firstRow);  // not parsed again
-    EXPECT_EQ(nk::AssetSystem::Current().pendingCount(), 0u);
+    EXPECT_EQ(engine_->Use<nk::AssetSystem>().pendingCount(), 0u);
 }
 
 // Text that is not a table must neither crash nor hang start-up: the table loads empty, the

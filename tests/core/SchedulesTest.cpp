@@ -28,7 +28,7 @@ protected:
     void TearDown() override { Schedules::ResetForTests(); }
 
     void RunUntil(float gameTime) {
-        while (nk::Time::time() < gameTime - 1e-4f) engine.Frame(kDt);
+        while (engine.clock().time() < gameTime - 1e-4f) engine.Frame(kDt);
     }
     const std::vector<std::shared_ptr<Timer>>& list() { return Schedules::Instance->timerList(); }
     bool Scheduled(const std::shared_ptr<Timer>& t) {
@@ -39,14 +39,14 @@ protected:
     nk::GameObject* root = nullptr;
     std::vector<float> fired;
     std::function<void()> Record() {
-        return [this] { fired.push_back(nk::Time::time()); };
+        return [this] { fired.push_back(engine.clock().time()); };
     }
 };
 
 TEST_F(SchedulesTest, RepeatingTimerFiresOnScheduleAndLeavesTheListOneTickAfterItsLast) {
     auto timer = Schedules::AddTimer(2, Record())->SetLoop(3, 1);
     float postponedAt = -1;
-    auto postponed = Schedules::AddTimer(5, [&] { postponedAt = nk::Time::time(); });
+    auto postponed = Schedules::AddTimer(5, [&] { postponedAt = engine.clock().time(); });
     postponed->SetRunTime(1);
     RunUntil(4);
     EXPECT_EQ(fired, (std::vector<float>{2, 3, 4}));
@@ -173,14 +173,14 @@ TEST_F(SchedulesTest, CallbackMayRecycleRearmCancelOrChangeItsOwnTimer) {
         timer->SetLoop(-1, 0.5f);
         token.reset();
 
-        float start = nk::Time::time();
+        float start = engine.clock().time();
         engine.Frame(kDt);
         EXPECT_EQ(calls, std::vector<std::string>{"fired"});
         calls.clear();
         RunUntil(start + kDt + 1);
         EXPECT_EQ(calls, c.later);
         Schedules::CancelTimer(timer);
-        RunUntil(nk::Time::time() + 2);  // lets the case's timers run out before the next
+        RunUntil(engine.clock().time() + 2);  // lets the case's timers run out before the next
     }
 }
 

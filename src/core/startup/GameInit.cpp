@@ -45,11 +45,12 @@ void GameInit::OnCreate() {
         return;
     }
     started_ = startedHere_ = true;
-    nk::AssetSystem::Current();  // reads the catalogue; nothing waits for it here
+    // Reads the catalogue; nothing waits for it here.
+    nk::Engine::Instance().Use<nk::AssetSystem>();
     HotFix = true;
     InitLanguage();
     StartRoutine(Init());
-    nk::Input::Current().SetMultiTouchEnabled(false);
+    nk::Engine::Instance().input().SetMultiTouchEnabled(false);
 }
 
 void GameInit::InitLanguage() {

@@ -5,10 +5,10 @@
 
 #include "gameplay/art/RigBuilder.h"
 #include "platform/animation/Animator.h"
+#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/Clock.h"
 
 namespace Core {
 namespace {
@@ -100,7 +100,7 @@ void CharacterRig::FollowRigLayer() {
 void CharacterRig::LateUpdate() {
     if (!parts_.pivot) return;
     FollowRigLayer();
-    const float dt = nk::Time::deltaTime();
+    const float dt = nk::Engine::Instance().clock().deltaTime();
     nk::Animator* animator = animator_.get();
     if (!animator) animator_ = animator = GetComponent<nk::Animator>();
 

@@ -5,11 +5,12 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "core/GameLayers.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/LayerMask.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Layers.h"
 
 namespace Core {
 using nk::Quat;
@@ -54,14 +55,15 @@ std::vector<Vec3> IndicatorUtil::CollectWallPointList(std::span<nk::MeshFilter* 
 
 std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin,
                                                            float viewMaxDistance, float rayReach) {
-    static const int wallMask = nk::LayerMask::Bit(nk::Layers::kWall);
+    static const int wallMask = nk::LayerMask::Bit(Core::GameLayers::kWall);
     static const Quat clockwise = Quat::AngleAxis(kSideRayOffset, Vec3::Up());
     static const Quat anticlockwise = Quat::AngleAxis(-kSideRayOffset, Vec3::Up());
     std::array<Vec3, 3> dirs = {dir, clockwise * dir, anticlockwise * dir};
     std::array<Vec3, 3> ends;
+    nk::PhysicsWorld& physics = nk::Engine::Instance().Use<nk::PhysicsWorld>();
     for (int i = 0; i < 3; ++i) {
         nk::RaycastHit hit;
-        ends[i] = nk::Physics::Raycast(origin, dirs[i], hit, rayReach, wallMask)
+        ends[i] = physics.Raycast(origin, dirs[i], hit, rayReach, wallMask)
                       ? hit.point
                       : origin + dirs[i] * viewMaxDistance;
     }

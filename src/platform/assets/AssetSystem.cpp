@@ -96,10 +96,6 @@ AssetSystem::AssetSystem() {
 
 AssetSystem::~AssetSystem() = default;
 
-AssetSystem& AssetSystem::Current() {
-    return Engine::Instance().Use<AssetSystem>();
-}
-
 void AssetSystem::SetContentDir(std::string folder) {
     ContentDirOverride() = std::move(folder);
 }
@@ -256,7 +252,7 @@ void AssetSystem::Fail(const std::string& key, const std::string& why) {
 
 std::shared_ptr<detail::LoadOp> AssetSystem::Enqueue(std::function<void(detail::LoadOp&)> run) {
     auto op = std::make_shared<detail::LoadOp>();
-    op->frame = Time::frameCount();
+    op->frame = Engine::Instance().clock().frameCount();
     op->run = std::move(run);
     pending_.push_back(op);
     return op;
@@ -293,7 +289,7 @@ std::shared_ptr<const void> AssetSystem::LoadNowErased(std::type_index type,
 }
 
 void AssetSystem::Step(float) {
-    const int64_t now = Time::frameCount();
+    const int64_t now = Engine::Instance().clock().frameCount();
     // Callbacks may ask for more: those land past `count` and wait for the next frame.
     const size_t count = pending_.size();
     size_t kept = 0;
@@ -432,7 +428,7 @@ void AssetSystem::LoadSceneAsync(const std::string& key, LoadSceneMode mode,
             Fail(key, why);
             return;
         }
-        Scene& scene = Scene::Current();
+        Scene& scene = Engine::Instance().scene();
         if (mode == LoadSceneMode::Single) {
             scene.UnloadNonPersistent();
             scenes_.clear();
@@ -471,7 +467,7 @@ void AssetSystem::UnloadSceneAsync(const SceneInstance& target,
         }
         SceneInstance instance = std::move(*it);
         scenes_.erase(it);
-        Scene& scene = Scene::Current();
+        Scene& scene = Engine::Instance().scene();
         for (Ref<GameObject>& root : instance.roots)
             if (root && !root->transform().parent() && !scene.IsPersistent(*root))
                 scene.DestroyImmediate(root.get());

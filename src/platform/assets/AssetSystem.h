@@ -39,9 +39,6 @@ public:
     AssetSystem(const AssetSystem&) = delete;
     AssetSystem& operator=(const AssetSystem&) = delete;
 
-    // The running engine's asset system (created on first use).
-    static AssetSystem& Current();
-
     // Where catalog.json and the asset files are: the folder set here, else $NK_CONTENT_DIR,
     // else the build's content folder. "" returns to the default.
     static void SetContentDir(std::string folder);

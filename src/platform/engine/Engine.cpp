@@ -1,47 +1,50 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace nk {
 namespace {
-Engine*& Running() {
-    static Engine* engine = nullptr;
-    return engine;
-}
+
+// Steps one of the scene's own stages, so the frame is one loop over the stages.
+template <void (Scene::*Run)()>
+class SceneStage final : public System {
+public:
+    explicit SceneStage(Scene& scene) : scene_(scene) {}
+    void Step(float) override { (scene_.*Run)(); }
+
+private:
+    Scene& scene_;
+};
+using SceneTicks = SceneStage<&Scene::RunTicks>;
+using SceneRoutines = SceneStage<&Scene::RunRoutines>;
+using SceneLateTicks = SceneStage<&Scene::RunLateTicks>;
+using SceneDestruction = SceneStage<&Scene::FlushDestroyed>;
+
 }  // namespace
 
-Engine::Engine() : scene_(std::make_unique<Scene>()), previous_(Running()) {
-    Running() = this;
-    Time::Install(&clock_);
-    Scene::Install(scene_.get());
+Engine::Engine() : scene_(std::make_unique<Scene>(clock_)), previous_(running_) {
+    running_ = this;
     input_ = &Use<Input>();
-    Input::Install(input_);
     mainThread_ = &Use<MainThreadQueue>();
+    Add(FrameStage::Ticks, SlotOf<SceneTicks>(), std::make_unique<SceneTicks>(*scene_));
+    Add(FrameStage::Routines, SlotOf<SceneRoutines>(), std::make_unique<SceneRoutines>(*scene_));
+    Add(FrameStage::LateTicks, SlotOf<SceneLateTicks>(), std::make_unique<SceneLateTicks>(*scene_));
+    Add(FrameStage::DeferredDestruction, SlotOf<SceneDestruction>(),
+        std::make_unique<SceneDestruction>(*scene_));
 }
 
 Engine::~Engine() {
     // The scene goes first: OnDestroy hooks may still use the systems.
     scene_.reset();
-    // Last made, first gone; a system being torn down is no longer found.
-    while (!systems_.empty()) {
-        std::replace(bySlot_.begin(), bySlot_.end(), systems_.back().system.get(),
-                     static_cast<System*>(nullptr));
-        systems_.pop_back();
-    }
-    Running() = previous_;
-    Time::Install(previous_ ? &previous_->clock_ : nullptr);
-    Scene::Install(previous_ ? previous_->scene_.get() : nullptr);
-    Input::Install(previous_ ? previous_->input_ : nullptr);
-}
-
-Engine& Engine::Instance() {
-    assert(Running() && "no engine is running");
-    return *Running();
-}
-
-bool Engine::HasInstance() {
-    return Running() != nullptr;
+    // Last stage first, and in a stage the last made first; a system being torn down is no
+    // longer found.
+    for (auto stage = stages_.rbegin(); stage != stages_.rend(); ++stage)
+        while (!stage->empty()) {
+            std::replace(bySlot_.begin(), bySlot_.end(), stage->back().get(),
+                         static_cast<System*>(nullptr));
+            stage->pop_back();
+        }
+    running_ = previous_;
 }
 
 size_t Engine::NextSlot() {
@@ -52,31 +55,16 @@ size_t Engine::NextSlot() {
 void Engine::Add(FrameStage stage, size_t slot, std::unique_ptr<System> system) {
     if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
     bySlot_[slot] = system.get();
-    auto at = std::upper_bound(systems_.begin(), systems_.end(), stage,
-                               [](FrameStage s, const Entry& e) { return s < e.stage; });
-    systems_.insert(at, Entry{stage, std::move(system)});
-}
-
-void Engine::RunStage(FrameStage stage, float dt) {
-    for (size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].stage == stage) systems_[i].system->Step(dt);
+    stages_[static_cast<size_t>(stage)].push_back(std::move(system));
 }
 
 void Engine::Frame(float unscaledDt) {
     clock_.Advance(unscaledDt);
-    float dt = clock_.deltaTime();
-    RunStage(FrameStage::Input, dt);
-    RunStage(FrameStage::MainThreadQueue, dt);
-    RunStage(FrameStage::AssetCompletions, dt);
-    RunStage(FrameStage::Physics, dt);
-    scene_->RunTicks();
-    scene_->RunRoutines();
-    RunStage(FrameStage::Navigation, dt);
-    RunStage(FrameStage::Animators, dt);
-    RunStage(FrameStage::Tweens, dt);
-    scene_->RunLateTicks();
-    scene_->FlushDestroyed();
-    RunStage(FrameStage::Render, dt);
+    const float dt = clock_.deltaTime();
+    // By index: a step may make a system. One made for this stage or a later one runs this
+    // frame, one for an earlier stage from the next.
+    for (auto& systems : stages_)
+        for (size_t i = 0; i < systems.size(); ++i) systems[i]->Step(dt);
 }
 
 }  // namespace nk

@@ -1,9 +1,11 @@
 #pragma once
-// Runs one frame of the game in the fixed order every facility relies on:
-// input, main-thread queue, asset completions, physics, frame ticks, routines,
-// animators, tweens, late ticks, deferred destruction, render.
-// One engine runs at a time; creating it makes its clock, scene and input current.
+// The running game: its clock, scene, input and systems, and the frame that steps them
+// stage by stage (FrameStage). Every facility is reached through the running engine:
+// Engine::Instance().scene(), .clock(), .input(), .Use<PhysicsWorld>(). Creating an engine
+// makes it the running one until it is destroyed.
 
+#include <array>
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -22,8 +24,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Instance();
-    static bool HasInstance();
+    static Engine& Instance() {
+        assert(running_ && "no engine is running");
+        return *running_;
+    }
+    static bool HasInstance() { return running_ != nullptr; }
 
     // One frame of `unscaledDt` real seconds (clamped by the clock).
     void Frame(float unscaledDt);
@@ -58,10 +63,6 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
-    struct Entry {
-        FrameStage stage;
-        std::unique_ptr<System> system;
-    };
     // Each system type gets a small number of its own the first time it is named.
     template <class T>
     static size_t SlotOf() {
@@ -70,13 +71,15 @@ private:
     }
     static size_t NextSlot();
     void Add(FrameStage stage, size_t slot, std::unique_ptr<System> system);
-    void RunStage(FrameStage stage, float dt);
+
+    static inline Engine* running_ = nullptr;
 
     Clock clock_;
     std::unique_ptr<Scene> scene_;
     Input* input_ = nullptr;
     MainThreadQueue* mainThread_ = nullptr;
-    std::vector<Entry> systems_;   // kept sorted by stage, then by order of creation
+    // Each stage's systems in the order they were made; the scene's stages are among them.
+    std::array<std::vector<std::unique_ptr<System>>, kFrameStageCount> stages_;
     std::vector<System*> bySlot_;  // the same systems by type slot
     bool quitRequested_ = false;
     Engine* previous_ = nullptr;

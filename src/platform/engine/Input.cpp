@@ -1,26 +1,9 @@
 #include "platform/engine/Input.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/PointerScript.h"
-#include "platform/time/Clock.h"
 
 namespace nk {
-namespace {
-Input*& Installed() {
-    static Input* input = nullptr;
-    return input;
-}
-}  // namespace
-
-void Input::Install(Input* input) {
-    Installed() = input;
-}
-
-Input& Input::Current() {
-    static Input fallback;
-    Input* i = Installed();
-    return i ? *i : fallback;
-}
-
 void Input::Push(PointerEvent event) {
     queued_.push_back(event);
 }
@@ -31,7 +14,7 @@ void Input::SetScript(std::vector<ScriptedPointer> script) {
 }
 
 void Input::Step(float) {
-    float now = Time::unscaledTime();
+    const float now = Engine::Instance().clock().unscaledTime();
     while (scriptNext_ < script_.size() && script_[scriptNext_].time <= now)
         queued_.push_back(script_[scriptNext_++].event);
     frameEvents_.swap(queued_);

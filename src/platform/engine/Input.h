@@ -28,10 +28,6 @@ public:
     static constexpr float kCanvasWidth = 750.f;
     static constexpr float kCanvasHeight = 1330.f;
 
-    // The running engine's input (the engine installs it).
-    static Input& Current();
-    static void Install(Input* input);
-
     // Feeds an event; it is delivered in the next Input stage.
     void Push(PointerEvent event);
     // Events to feed by themselves once the real (unscaled) time reaches theirs; sorted.

@@ -9,6 +9,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace nk {
 namespace {
@@ -16,6 +18,15 @@ namespace {
 // Detour rejects polygons whose flags the filter doesn't include; every walkable polygon
 // carries this one.
 constexpr unsigned short kWalkableFlag = 1;
+// The lowest floor sits this many cell heights above the bottom of the grid: half a cell
+// into a voxel row, so its spans end exactly half a cell above it whatever rounding does.
+constexpr float kFloorLiftCells = 1.5f;
+// What comes off the heights again: polygons stand half a cell high, and Recast lifts the
+// detail vertices by one more cell.
+constexpr float kPolygonLiftCells = 0.5f;
+constexpr float kDetailLiftCells = 1.5f;
+// One tile covers the whole map, so there is no border to keep between tiles.
+constexpr int kNoTileBorder = 0;
 
 class BuildContext : public rcContext {
 public:
@@ -72,11 +83,6 @@ std::vector<float> Footprint(Vec3 center, Vec3 half, Quat rotation, float& minY,
     return poly;
 }
 
-std::unique_ptr<NavMesh> Fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return nullptr;
-}
-
 }  // namespace
 
 void NavMeshBuilder::AddGround(std::span<const Vec3> vertices, std::span<const int> indices) {
@@ -106,144 +112,250 @@ void NavMeshBuilder::Clear() {
     boxes_.clear();
 }
 
-std::unique_ptr<NavMesh> NavMeshBuilder::Build(const NavMeshSettings& s, std::string* error) const {
-    auto started = std::chrono::steady_clock::now();
-    const int vertexCount = static_cast<int>(vertices_.size() / 3);
-    const int triCount = static_cast<int>(indices_.size() / 3);
-    if (triCount == 0) return Fail(error, "navigation mesh: no ground");
-    for (int index : indices_)
-        if (index < 0 || index >= vertexCount)
-            return Fail(error, "navigation mesh: ground index out of range");
-    if (s.cellSize <= 0 || s.cellHeight <= 0)
-        return Fail(error, "navigation mesh: cell size must be positive");
+// One Build: Recast's pipeline, one step each, every step keeping what the next one reads.
+// A failing step leaves its reason in error().
+class NavMeshBuilder::Bake {
+public:
+    Bake(const NavMeshBuilder& source, const NavMeshSettings& settings)
+        : source_(source), s_(settings) {}
 
-    const float cs = s.cellSize, ch = s.cellHeight;
-    const int walkableHeight = std::max(1, static_cast<int>(std::ceil(s.agentHeight / ch)));
-    const int walkableClimb = std::max(0, static_cast<int>(std::floor(s.agentMaxClimb / ch)));
-    const int walkableRadius = std::max(0, static_cast<int>(std::ceil(s.agentRadius / cs)));
+    std::unique_ptr<NavMesh> Run() {
+        if (!CheckInput() || !Rasterise() || !Compact() || !Regions() || !Contours() ||
+            !PolygonMesh() || !DetailMesh() || !PackTile())
+            return nullptr;
+        return OpenInDetour();
+    }
+    const std::string& error() const { return error_; }
 
+private:
+    bool Fail(std::string message) {
+        error_ = "navigation mesh: " + std::move(message);
+        return false;
+    }
+    std::string Why() const { return ctx_.error; }
+
+    bool CheckInput();
+    bool Rasterise();
+    bool Compact();
+    void CutObstacles();
+    bool Regions();
+    bool Contours();
+    bool PolygonMesh();
+    bool DetailMesh();
+    bool PackTile();
+    std::unique_ptr<NavMesh> OpenInDetour();
+
+    const NavMeshBuilder& source_;
+    const NavMeshSettings& s_;
+    BuildContext ctx_;
+    std::string error_;
+    int vertexCount_ = 0, triCount_ = 0;
+    // The agent in voxels.
+    int walkableHeight_ = 0, walkableClimb_ = 0, walkableRadius_ = 0;
+    RecastPtr<rcHeightfield> solid_;
+    RecastPtr<rcCompactHeightfield> open_;
+    RecastPtr<rcContourSet> contours_;
+    RecastPtr<rcPolyMesh> poly_;
+    RecastPtr<rcPolyMeshDetail> detail_;
+    unsigned char* tile_ = nullptr;  // Detour's to free once handed over
+    int tileSize_ = 0;
+    Vec3 boundsMin_, boundsMax_;
+};
+
+bool NavMeshBuilder::Bake::CheckInput() {
+    vertexCount_ = static_cast<int>(source_.vertices_.size() / 3);
+    triCount_ = static_cast<int>(source_.indices_.size() / 3);
+    if (triCount_ == 0) return Fail("no ground");
+    for (int index : source_.indices_)
+        if (index < 0 || index >= vertexCount_) return Fail("ground index out of range");
+    if (s_.cellSize <= 0 || s_.cellHeight <= 0) return Fail("cell size must be positive");
+    if (s_.maxVertsPerPolygon < 3 || s_.maxVertsPerPolygon > DT_VERTS_PER_POLYGON)
+        return Fail("polygons take 3 to " + std::to_string(DT_VERTS_PER_POLYGON) + " corners");
+    walkableHeight_ = std::max(1, static_cast<int>(std::ceil(s_.agentHeight / s_.cellHeight)));
+    walkableClimb_ = std::max(0, static_cast<int>(std::floor(s_.agentMaxClimb / s_.cellHeight)));
+    walkableRadius_ = std::max(0, static_cast<int>(std::ceil(s_.agentRadius / s_.cellSize)));
+    return true;
+}
+
+// The ground into a voxel heightfield: flat enough triangles walkable whichever way they
+// wind, then spans an agent cannot stand on (ledges, no head room) dropped.
+bool NavMeshBuilder::Bake::Rasterise() {
+    const float cs = s_.cellSize, ch = s_.cellHeight;
+    const std::vector<float>& vertices = source_.vertices_;
+    const std::vector<int>& indices = source_.indices_;
     float bmin[3], bmax[3];
-    rcCalcBounds(vertices_.data(), vertexCount, bmin, bmax);
-    // Put the lowest floor half a cell into a voxel row: its spans then end exactly half a
-    // cell above it whatever rounding does, and that known offset is taken off at the end.
-    bmin[1] -= 1.5f * ch;
-    bmax[1] += s.agentHeight + ch;
+    rcCalcBounds(vertices.data(), vertexCount_, bmin, bmax);
+    bmin[1] -= kFloorLiftCells * ch;
+    bmax[1] += s_.agentHeight + ch;
     int width = 0, height = 0;
     rcCalcGridSize(bmin, bmax, cs, &width, &height);
+    solid_.reset(rcAllocHeightfield());
+    if (!solid_ || !rcCreateHeightfield(&ctx_, *solid_, width, height, bmin, bmax, cs, ch))
+        return Fail("out of memory for the heightfield");
 
-    BuildContext ctx;
-    RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, width, height, bmin, bmax, cs, ch))
-        return Fail(error, "navigation mesh: out of memory for the heightfield");
-
-    // Ground comes in as walkable whichever way it winds, as long as it is flat enough.
-    std::vector<unsigned char> areas(triCount, RC_NULL_AREA);
-    const float minNormalY = std::cos(s.agentMaxSlope * kDeg2Rad);
-    for (int t = 0; t < triCount; ++t) {
-        const float* a = &vertices_[indices_[t * 3] * 3];
-        const float* b = &vertices_[indices_[t * 3 + 1] * 3];
-        const float* c = &vertices_[indices_[t * 3 + 2] * 3];
+    std::vector<unsigned char> areas(triCount_, RC_NULL_AREA);
+    const float minNormalY = std::cos(s_.agentMaxSlope * kDeg2Rad);
+    for (int t = 0; t < triCount_; ++t) {
+        const float* a = &vertices[indices[t * 3] * 3];
+        const float* b = &vertices[indices[t * 3 + 1] * 3];
+        const float* c = &vertices[indices[t * 3 + 2] * 3];
         Vec3 n = Vec3::Cross({b[0] - a[0], b[1] - a[1], b[2] - a[2]},
                              {c[0] - a[0], c[1] - a[1], c[2] - a[2]});
         float len = n.Length();
         if (len > 1e-12f && std::fabs(n.y) / len > minNormalY) areas[t] = RC_WALKABLE_AREA;
     }
-    if (!rcRasterizeTriangles(&ctx, vertices_.data(), vertexCount, indices_.data(), areas.data(),
-                              triCount, *solid, walkableClimb))
-        return Fail(error, "navigation mesh: rasterising failed: " + ctx.error);
-    rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *solid);
+    if (!rcRasterizeTriangles(&ctx_, vertices.data(), vertexCount_, indices.data(), areas.data(),
+                              triCount_, *solid_, walkableClimb_))
+        return Fail("rasterising failed: " + Why());
+    rcFilterLedgeSpans(&ctx_, walkableHeight_, walkableClimb_, *solid_);
+    rcFilterWalkableLowHeightSpans(&ctx_, walkableHeight_, *solid_);
+    return true;
+}
 
-    RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *solid, *chf))
-        return Fail(error, "navigation mesh: compacting failed: " + ctx.error);
-    solid.reset();
+// The open space above the solid spans, with the obstacles cut out of it.
+bool NavMeshBuilder::Bake::Compact() {
+    open_.reset(rcAllocCompactHeightfield());
+    if (!open_ ||
+        !rcBuildCompactHeightfield(&ctx_, walkableHeight_, walkableClimb_, *solid_, *open_))
+        return Fail("compacting failed: " + Why());
+    solid_.reset();
+    CutObstacles();
+    return true;
+}
 
-    // Obstacles are cut out of the floor instead of rasterised, so their tops can never
-    // become walkable islands. A floor is blocked from an agent height below the box's
-    // bottom (no head room) up to its top.
-    for (const Box& box : boxes_) {
+// Obstacles are cut out of the floor instead of rasterised, so their tops can never become
+// walkable islands. A floor is blocked from an agent height below the box's bottom (no head
+// room) up to its top.
+void NavMeshBuilder::Bake::CutObstacles() {
+    for (const Box& box : source_.boxes_) {
         float minY = 0, maxY = 0;
         std::vector<float> outline =
             Footprint(box.center, box.halfExtents, box.rotation, minY, maxY);
         if (outline.size() < 9) continue;  // degenerate from above: blocks nothing
-        rcMarkConvexPolyArea(&ctx, outline.data(), static_cast<int>(outline.size() / 3),
-                             minY - s.agentHeight, maxY, RC_NULL_AREA, *chf);
+        rcMarkConvexPolyArea(&ctx_, outline.data(), static_cast<int>(outline.size() / 3),
+                             minY - s_.agentHeight, maxY, RC_NULL_AREA, *open_);
     }
-    if (!rcErodeWalkableArea(&ctx, walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf))
-        return Fail(error, "navigation mesh: eroding failed: " + ctx.error);
-    const int minRegion = std::max(1, static_cast<int>(s.minRegionArea / (cs * cs)));
-    const int mergeRegion = std::max(minRegion, static_cast<int>(2.f / (cs * cs)));
-    if (!rcBuildRegions(&ctx, *chf, 0, minRegion, mergeRegion))
-        return Fail(error, "navigation mesh: regions failed: " + ctx.error);
+}
 
-    RecastPtr<rcContourSet> contours(rcAllocContourSet());
-    const int maxEdgeCells = static_cast<int>(12.f / cs);
-    if (!contours || !rcBuildContours(&ctx, *chf, 1.3f, maxEdgeCells, *contours))
-        return Fail(error, "navigation mesh: contours failed: " + ctx.error);
-    RecastPtr<rcPolyMesh> poly(rcAllocPolyMesh());
-    if (!poly || !rcBuildPolyMesh(&ctx, *contours, DT_VERTS_PER_POLYGON, *poly))
-        return Fail(error, "navigation mesh: polygons failed: " + ctx.error);
-    RecastPtr<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
-    if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cs * 6.f, ch, *detail))
-        return Fail(error, "navigation mesh: detail failed: " + ctx.error);
-    chf.reset();
-    contours.reset();
-    if (poly->npolys == 0) return Fail(error, "navigation mesh: nothing walkable");
-    if (poly->nverts >= 0xffff) return Fail(error, "navigation mesh: too many vertices");
+// The walkable area shrunk by the agent's radius and split into simple regions.
+bool NavMeshBuilder::Bake::Regions() {
+    if (!rcErodeWalkableArea(&ctx_, walkableRadius_, *open_) ||
+        !rcBuildDistanceField(&ctx_, *open_))
+        return Fail("eroding failed: " + Why());
+    const float cellArea = s_.cellSize * s_.cellSize;
+    const int minRegion = std::max(1, static_cast<int>(s_.minRegionArea / cellArea));
+    const int mergeRegion = std::max(minRegion, static_cast<int>(s_.mergeRegionArea / cellArea));
+    if (!rcBuildRegions(&ctx_, *open_, kNoTileBorder, minRegion, mergeRegion))
+        return Fail("regions failed: " + Why());
+    return true;
+}
 
-    for (int i = 0; i < poly->npolys; ++i)
-        poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
-    // Take off the half cell set up above; Recast lifts detail vertices by one more cell.
-    const float polyLift = 0.5f * ch, detailLift = 1.5f * ch;
-    for (int i = 0; i < detail->nverts; ++i) detail->verts[i * 3 + 1] -= detailLift;
+// Each region's outline, simplified.
+bool NavMeshBuilder::Bake::Contours() {
+    contours_.reset(rcAllocContourSet());
+    const int maxEdgeCells = static_cast<int>(s_.maxEdgeLength / s_.cellSize);
+    if (!contours_ ||
+        !rcBuildContours(&ctx_, *open_, s_.maxSimplificationError, maxEdgeCells, *contours_))
+        return Fail("contours failed: " + Why());
+    return true;
+}
 
+// The outlines as convex polygons, every walkable one flagged for the query filter.
+bool NavMeshBuilder::Bake::PolygonMesh() {
+    poly_.reset(rcAllocPolyMesh());
+    if (!poly_ || !rcBuildPolyMesh(&ctx_, *contours_, s_.maxVertsPerPolygon, *poly_))
+        return Fail("polygons failed: " + Why());
+    contours_.reset();
+    for (int i = 0; i < poly_->npolys; ++i)
+        poly_->flags[i] = poly_->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+    return true;
+}
+
+// Heights across each polygon, sampled from the voxels, so agents follow the floor; they
+// come down by the lift the grid was set up with.
+bool NavMeshBuilder::Bake::DetailMesh() {
+    detail_.reset(rcAllocPolyMeshDetail());
+    if (!detail_ ||
+        !rcBuildPolyMeshDetail(&ctx_, *poly_, *open_, s_.cellSize * s_.detailSampleDistance,
+                               s_.cellHeight * s_.detailSampleMaxError, *detail_))
+        return Fail("detail failed: " + Why());
+    open_.reset();
+    if (poly_->npolys == 0) return Fail("nothing walkable");
+    if (poly_->nverts >= 0xffff) return Fail("too many vertices");
+    for (int i = 0; i < detail_->nverts; ++i)
+        detail_->verts[i * 3 + 1] -= kDetailLiftCells * s_.cellHeight;
+    return true;
+}
+
+// The polygons and heights as one Detour tile.
+bool NavMeshBuilder::Bake::PackTile() {
+    const float ch = s_.cellHeight;
+    const rcPolyMesh& poly = *poly_;
+    const rcPolyMeshDetail& detail = *detail_;
     dtNavMeshCreateParams params{};
-    params.verts = poly->verts;
-    params.vertCount = poly->nverts;
-    params.polys = poly->polys;
-    params.polyAreas = poly->areas;
-    params.polyFlags = poly->flags;
-    params.polyCount = poly->npolys;
-    params.nvp = poly->nvp;
-    params.detailMeshes = detail->meshes;
-    params.detailVerts = detail->verts;
-    params.detailVertsCount = detail->nverts;
-    params.detailTris = detail->tris;
-    params.detailTriCount = detail->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.agentMaxClimb;
-    rcVcopy(params.bmin, poly->bmin);
-    rcVcopy(params.bmax, poly->bmax);
-    params.bmin[1] -= polyLift;
-    params.bmax[1] -= polyLift;
-    params.cs = cs;
+    params.verts = poly.verts;
+    params.vertCount = poly.nverts;
+    params.polys = poly.polys;
+    params.polyAreas = poly.areas;
+    params.polyFlags = poly.flags;
+    params.polyCount = poly.npolys;
+    params.nvp = poly.nvp;
+    params.detailMeshes = detail.meshes;
+    params.detailVerts = detail.verts;
+    params.detailVertsCount = detail.nverts;
+    params.detailTris = detail.tris;
+    params.detailTriCount = detail.ntris;
+    params.walkableHeight = s_.agentHeight;
+    params.walkableRadius = s_.agentRadius;
+    params.walkableClimb = s_.agentMaxClimb;
+    rcVcopy(params.bmin, poly.bmin);
+    rcVcopy(params.bmax, poly.bmax);
+    params.bmin[1] -= kPolygonLiftCells * ch;
+    params.bmax[1] -= kPolygonLiftCells * ch;
+    params.cs = s_.cellSize;
     params.ch = ch;
     params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize))
-        return Fail(error, "navigation mesh: packing failed");
+    if (!dtCreateNavMeshData(&params, &tile_, &tileSize_)) return Fail("packing failed");
+    boundsMin_ = {params.bmin[0], params.bmin[1], params.bmin[2]};
+    boundsMax_ = {params.bmax[0], params.bmax[1], params.bmax[2]};
+    return true;
+}
 
+// The tile as the mesh the agents walk on, with a query over it.
+std::unique_ptr<NavMesh> NavMeshBuilder::Bake::OpenInDetour() {
     std::unique_ptr<NavMesh> mesh(new NavMesh());
-    mesh->settings_ = s;
+    mesh->settings_ = s_;
     mesh->mesh_ = dtAllocNavMesh();
-    if (!mesh->mesh_ || dtStatusFailed(mesh->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);  // a refused tile stays the caller's
-        return Fail(error, "navigation mesh: Detour refused the data");
+    if (!mesh->mesh_ || dtStatusFailed(mesh->mesh_->init(tile_, tileSize_, DT_TILE_FREE_DATA))) {
+        dtFree(tile_);  // a refused tile stays the caller's
+        Fail("Detour refused the data");
+        return nullptr;
     }
     mesh->query_ = dtAllocNavMeshQuery();
-    if (!mesh->query_ || dtStatusFailed(mesh->query_->init(mesh->mesh_, s.maxSearchNodes)))
-        return Fail(error, "navigation mesh: query set-up failed");
+    if (!mesh->query_ || dtStatusFailed(mesh->query_->init(mesh->mesh_, s_.maxSearchNodes))) {
+        Fail("query set-up failed");
+        return nullptr;
+    }
     mesh->filter_ = std::make_unique<dtQueryFilter>();
     mesh->filter_->setIncludeFlags(kWalkableFlag);
     mesh->filter_->setExcludeFlags(0);
-    mesh->polygonCount_ = poly->npolys;
-    mesh->boundsMin_ = {params.bmin[0], params.bmin[1], params.bmin[2]};
-    mesh->boundsMax_ = {params.bmax[0], params.bmax[1], params.bmax[2]};
+    mesh->polygonCount_ = poly_->npolys;
+    mesh->boundsMin_ = boundsMin_;
+    mesh->boundsMax_ = boundsMax_;
     mesh->pathScratch_.resize(NavMesh::kMaxPathPolygons);
     mesh->straightScratch_.resize(NavMesh::kMaxPathPolygons * 3);
+    return mesh;
+}
+
+std::unique_ptr<NavMesh> NavMeshBuilder::Build(const NavMeshSettings& settings,
+                                               std::string* error) const {
+    const auto started = std::chrono::steady_clock::now();
+    Bake bake(*this, settings);
+    std::unique_ptr<NavMesh> mesh = bake.Run();
+    if (!mesh) {
+        if (error) *error = bake.error();
+        return nullptr;
+    }
     mesh->buildMilliseconds_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();

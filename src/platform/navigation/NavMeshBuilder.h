@@ -32,6 +32,7 @@ public:
                                    std::string* error = nullptr) const;
 
 private:
+    class Bake;  // the steps of one Build
     struct Box {
         Vec3 center;
         Vec3 halfExtents;

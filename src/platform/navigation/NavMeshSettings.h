@@ -1,6 +1,6 @@
 #pragma once
 // How a navigation mesh is carved for the map's walkers: the size of the agent it is
-// built for and the voxel resolution it is built at.
+// built for, the voxel resolution it is built at and how the voxels become polygons.
 
 namespace nk {
 
@@ -19,6 +19,18 @@ struct NavMeshSettings {
     float cellHeight = 0.1f;
     // Walkable patches smaller than this (square world units) are dropped as noise.
     float minRegionArea = 0.64f;
+    // Regions smaller than this (square world units) join a neighbour where they can.
+    float mergeRegionArea = 2.f;
+    // Outline edges along the mesh border longer than this (world units) are split.
+    float maxEdgeLength = 12.f;
+    // How far (in cells) a simplified outline may stray from the voxels it follows.
+    float maxSimplificationError = 1.3f;
+    // Corners of one polygon; Detour takes at most 6.
+    int maxVertsPerPolygon = 6;
+    // The height detail samples the floor every this many cells, and keeps samples that
+    // differ by more than this many cell heights from the polygons.
+    float detailSampleDistance = 6.f;
+    float detailSampleMaxError = 1.f;
     // How far off the mesh (across) a requested point may lie and still be moved onto it.
     float snapDistance = 3.f;
     // Search nodes of a path query; bounds the cost of one query on a large map.

@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
 
 namespace nk {
-
-NavigationSystem& NavigationSystem::Current() {
-    return Engine::Instance().Use<NavigationSystem>();
-}
 
 bool NavigationSystem::Build(const NavMeshBuilder& source, const NavMeshSettings& settings) {
     std::string error;

@@ -19,9 +19,6 @@ class NavigationSystem : public System {
 public:
     static constexpr FrameStage kStage = FrameStage::Navigation;
 
-    // The running engine's system, created on first use.
-    static NavigationSystem& Current();
-
     // Bakes `source` and makes it the current mesh. On failure the old mesh is dropped
     // too (agents stand still) and an error line is logged.
     bool Build(const NavMeshBuilder& source, const NavMeshSettings& settings = {});

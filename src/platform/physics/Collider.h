@@ -2,7 +2,7 @@
 // Base of the collider components. While active and enabled a collider is part of the
 // running engine's physics world; switching it off (or deactivating its object) takes it
 // out at once. Pose and field changes reach the world at the next physics stage or after
-// Physics::SyncTransforms(); until then queries see the collider where it was.
+// PhysicsWorld::SyncTransforms(); until then queries see the collider where it was.
 
 #include "platform/physics/Shapes.h"
 #include "platform/scene/Component.h"

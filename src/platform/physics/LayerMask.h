@@ -1,7 +1,6 @@
 #pragma once
 // Bit masks of object layers for ray casts and overlap queries: bit n selects layer n.
-// The layer numbers themselves are fixed in platform/scene/Layers.h ("Wall" is 8, "Model" 9,
-// "Player" 10, "Enemy" 11, "Bullet" 12, "Prop" 13, "Ground" 14).
+// Layer names come from platform/scene/Layers.h, where the game registers its own.
 
 #include <initializer_list>
 #include <string_view>

@@ -183,6 +183,12 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     return found;
 }
 
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers) const {
+    RaycastHit ignored;
+    return Raycast(origin, direction, ignored, maxDistance, layerMask, triggers);
+}
+
 int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& results,
                                 int layerMask, QueryTriggerInteraction triggers) const {
     results.clear();

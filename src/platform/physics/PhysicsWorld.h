@@ -12,6 +12,7 @@
 // overlap after that enters again.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/engine/System.h"
@@ -31,6 +32,7 @@ public:
     static constexpr int kMaxStepsPerFrame = 8;
     // How far a collider may move before its broad-phase box is rebuilt.
     static constexpr float kFatMargin = 0.1f;
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     PhysicsWorld() = default;
     ~PhysicsWorld() override;
@@ -53,11 +55,18 @@ public:
     // Re-reads one collider (a mover after it moved).
     void Refresh(const Collider& collider);
 
-    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-                 QueryTriggerInteraction triggers) const;
+    // Whether a ray from `origin` along `direction` meets a collider on `layerMask` within
+    // `maxDistance`; `hit` gets the nearest one. Triggers are skipped unless asked for.
+    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
+                 int layerMask = LayerMask::kDefaultRaycastLayers,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+                 int layerMask = LayerMask::kDefaultRaycastLayers,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
     // Replaces `results` with the colliders that overlap the sphere; returns how many.
-    int OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& results, int layerMask,
-                      QueryTriggerInteraction triggers) const;
+    int OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& results,
+                      int layerMask = LayerMask::kEverything,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
 
     // visit(Collider&, const WorldShape&, bool isTrigger) for every collider on the mask
     // whose broad-phase box overlaps `box`; the exact test is up to the caller.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/engine/Engine.h"
 #include "platform/scene/Transform.h"
-#include "platform/time/Clock.h"
 
 namespace nk {
 
@@ -43,7 +43,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Update() {
-    Simulate(Time::deltaTime());
+    Simulate(Engine::Instance().clock().deltaTime());
 }
 
 float ParticleSystem::Random01() {

@@ -10,7 +10,6 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderCodecs.h"
-#include "platform/render/Spinner.h"
 #include "platform/templates/ComponentRegistry.h"
 
 namespace nk {
@@ -114,7 +113,6 @@ void RegisterRenderComponents() {
             .Field("opacity", &BlobShadow::opacity)
             .Field("heightOffset", &BlobShadow::heightOffset);
     });
-    registry.Register<Spinner>("Spinner");
     registry.Register<GroundTiles>("GroundTiles");
     registry.Register<CameraOverlay>("CameraOverlay");
 }

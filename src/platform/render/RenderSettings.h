@@ -13,9 +13,6 @@ struct RenderSettings {
     // Depth in front of the camera where fog begins and where it is complete.
     float fogStartDistance = 30;
     float fogEndDistance = 80;
-
-    // The settings of the running engine.
-    static RenderSettings& Current();
 };
 
 }  // namespace nk

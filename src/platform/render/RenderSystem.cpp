@@ -63,10 +63,6 @@ bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
 
 }  // namespace
 
-RenderSettings& RenderSettings::Current() {
-    return Engine::Instance().Use<RenderSystem>().settings();
-}
-
 RenderSystem::RenderSystem()
     : backend_(std::make_unique<NullBackend>()), canvasMesh_(std::make_unique<Mesh>("Canvas")) {
     defaultMaterials_.resize(Shader::All().size());

@@ -45,13 +45,13 @@ void RoutineHandle::Awaiter::await_suspend(Routine::Handle parent) {
 void NextFrame::await_suspend(Routine::Handle h) const {
     RoutineState& s = StateOf(h);
     s.wait = RoutineState::Wait::Frame;
-    s.frame = Time::frameCount();
+    s.frame = s.runner->clock().frameCount();
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     RoutineState& s = StateOf(h);
     s.wait = RoutineState::Wait::Until;
-    s.until = Time::time() + seconds;
+    s.until = s.runner->clock().time() + seconds;
 }
 
 RoutineHandle RoutineRunner::Start(Routine routine, Object* owner) {
@@ -98,9 +98,9 @@ void RoutineRunner::StopAll(const Object* owner) {
 bool RoutineRunner::Ready(const RoutineState& s) const {
     switch (s.wait) {
         case RoutineState::Wait::Frame:
-            return Time::frameCount() > s.frame;
+            return clock_.frameCount() > s.frame;
         case RoutineState::Wait::Until:
-            return Time::time() >= s.until;
+            return clock_.time() >= s.until;
         case RoutineState::Wait::Child:
             return !s.child || s.child->done;
         case RoutineState::Wait::None:
@@ -114,7 +114,7 @@ void RoutineRunner::Invoke(Object* owner, std::string name, float delay, float r
     auto entry = std::make_unique<InvokeEntry>();
     entry->owner = Ref<Object>(owner);
     entry->name = std::move(name);
-    entry->due = Time::time() + std::max(0.f, delay);
+    entry->due = clock_.time() + std::max(0.f, delay);
     entry->repeat = repeat;
     entry->call = std::move(call);
     invokes_.push_back(std::move(entry));
@@ -154,9 +154,9 @@ void RoutineRunner::Step() {
             e.cancelled = true;
             continue;
         }
-        if (Time::time() < e.due) continue;
+        if (clock_.time() < e.due) continue;
         if (e.repeat >= 0) {
-            e.due = Time::time() + e.repeat;
+            e.due = clock_.time() + e.repeat;
         } else {
             e.cancelled = true;
         }

@@ -15,6 +15,7 @@
 
 namespace nk {
 
+class Clock;
 class RoutineRunner;
 
 struct RoutineState {
@@ -120,6 +121,10 @@ struct InvokeEntry {
 // Resumes routines and fires delayed calls once per frame, in the order they were started.
 class RoutineRunner {
 public:
+    // Waits are measured on `clock`, which must outlive the runner.
+    explicit RoutineRunner(const Clock& clock) : clock_(clock) {}
+    const Clock& clock() const { return clock_; }
+
     RoutineHandle Start(Routine routine, Object* owner);
     // Starts an already released coroutine (used by co_await on a routine).
     std::shared_ptr<RoutineState> Start(Routine::Handle handle, Object* owner);
@@ -138,6 +143,7 @@ public:
 private:
     void Resume(RoutineState& state);
     bool Ready(const RoutineState& state) const;
+    const Clock& clock_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::unique_ptr<InvokeEntry>> invokes_;
 };

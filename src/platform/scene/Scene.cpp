@@ -3,23 +3,6 @@
 #include <algorithm>
 
 namespace nk {
-namespace {
-Scene*& Installed() {
-    static Scene* scene = nullptr;
-    return scene;
-}
-}  // namespace
-
-Scene& Scene::Current() {
-    static Scene fallback;
-    Scene* s = Installed();
-    return s ? *s : fallback;
-}
-
-void Scene::Install(Scene* scene) {
-    Installed() = scene;
-}
-
 Scene::~Scene() {
     // Tear down root by root with hooks, as a scene unload would.
     while (!roots_.empty()) DestroyImmediate(&roots_.back()->gameObject());

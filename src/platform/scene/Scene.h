@@ -16,14 +16,11 @@ namespace nk {
 
 class Scene {
 public:
-    Scene() = default;
+    // Routines and delayed calls wait on `clock`, which must outlive the scene.
+    explicit Scene(const Clock& clock) : routines_(clock) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     ~Scene();
-
-    // The scene of the running engine.
-    static Scene& Current();
-    static void Install(Scene* scene);
 
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
     // Objects created between BeginBuild and FinishBuild get no hooks until FinishBuild,
@@ -49,7 +46,7 @@ public:
 
     RoutineRunner& routines() { return routines_; }
 
-    // Frame stages, called by the engine in this order.
+    // The scene's stages of the frame (FrameStage), stepped by the engine.
     void RunTicks();
     void RunRoutines() { routines_.Step(); }
     void RunLateTicks();

@@ -1,5 +1,6 @@
 #include "platform/templates/TemplateLibrary.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
@@ -35,7 +36,7 @@ public:
             Log::Error(asset_ + ": is " + KindOf(node) + ", not a JSON object");
             return nullptr;
         }
-        root_ = Scene::Current().CreateObjectForBuild(rootName_, parent);
+        root_ = Engine::Instance().scene().CreateObjectForBuild(rootName_, parent);
         made_ = 1;
         Fill(*root_, node, Scope{root_, asset_, nullptr, key_, 0}, 0);
         return root_;
@@ -43,7 +44,7 @@ public:
 
     void Finish(GameObject& root) {
         RunDeferred(0);
-        Scene::Current().FinishBuild(root);
+        Engine::Instance().scene().FinishBuild(root);
     }
 
 private:
@@ -92,7 +93,7 @@ private:
             return nullptr;
         }
         ++made_;
-        return Scene::Current().CreateObjectForBuild(name, &parent.transform());
+        return Engine::Instance().scene().CreateObjectForBuild(name, &parent.transform());
     }
 
     template <class F>

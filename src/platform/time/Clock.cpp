@@ -15,21 +15,4 @@ void Clock::Advance(float unscaledDt) {
     ++frameCount_;
 }
 
-namespace {
-Clock*& Installed() {
-    static Clock* clock = nullptr;
-    return clock;
-}
-}  // namespace
-
-Clock& Time::Current() {
-    static Clock fallback;
-    Clock* c = Installed();
-    return c ? *c : fallback;
-}
-
-void Time::Install(Clock* clock) {
-    Installed() = clock;
-}
-
 }  // namespace nk

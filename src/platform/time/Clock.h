@@ -1,7 +1,7 @@
 #pragma once
 // The game clock: scaled time since start, scaled and unscaled frame time, the global
-// time scale and the frame count. The engine advances one clock per frame; `Time`
-// reads the clock of the running engine.
+// time scale and the frame count. The engine advances its clock once per frame; game code
+// reads it as Engine::Instance().clock().
 
 #include <cstdint>
 
@@ -33,22 +33,6 @@ private:
     float maxDeltaTime_ = 1.f / 3.f;
     int targetFrameRate_ = 60;
     int64_t frameCount_ = 0;
-};
-
-// Static view of the running engine's clock, for game code.
-class Time {
-public:
-    static float time() { return Current().time(); }
-    static float unscaledTime() { return Current().unscaledTime(); }
-    static float deltaTime() { return Current().deltaTime(); }
-    static float unscaledDeltaTime() { return Current().unscaledDeltaTime(); }
-    static float timeScale() { return Current().timeScale(); }
-    static void SetTimeScale(float scale) { Current().SetTimeScale(scale); }
-    static int64_t frameCount() { return Current().frameCount(); }
-
-    static Clock& Current();
-    // The engine installs its clock here; nullptr returns to a fresh default clock.
-    static void Install(Clock* clock);
 };
 
 }  // namespace nk

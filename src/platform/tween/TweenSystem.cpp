@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/time/Clock.h"
+#include "platform/engine/Engine.h"
 #include "platform/tween/Tween.h"
 
 namespace nk {
@@ -13,7 +13,7 @@ Tween* TweenSystem::Add(std::unique_ptr<Tween> tween) {
 }
 
 void TweenSystem::Step(float dt) {
-    float unscaled = Time::unscaledDeltaTime();
+    const float unscaled = Engine::Instance().clock().unscaledDeltaTime();
     // By index: completion callbacks may append tweens, which wait for the next frame.
     // Tweens killed since the last step answer false here and are released with the rest.
     size_t count = tweens_.size();

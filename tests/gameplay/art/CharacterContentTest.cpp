@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/GameLayers.h"
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/art/CharacterRig.h"
 #include "platform/animation/AnimationComponents.h"
@@ -20,7 +21,6 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/scene/Layers.h"
 
 using namespace Core;
 
@@ -31,11 +31,12 @@ constexpr float kDt = 1.f / 60;
 class CharacterContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Core::GameLayers::Register();
         nk::RegisterPhysicsComponents();
         nk::RegisterAnimationComponents();
         RegisterArtComponents();
         nk::AssetSystem::SetContentDir(NK_CONTENT_DIR);
-        assets = &nk::AssetSystem::Current();
+        assets = &engine.Use<nk::AssetSystem>();
     }
     void TearDown() override { nk::AssetSystem::SetContentDir(""); }
 
@@ -92,7 +93,8 @@ TEST_F(CharacterContentTest, EveryCharacterTemplateBuildsHeadlessWithItsAnimator
 
         const bool player = c.kind == RigKind::Player;
         EXPECT_EQ(character->tag(), player ? "Player" : "Enemy");
-        EXPECT_EQ(character->layer(), player ? nk::Layers::kPlayer : nk::Layers::kEnemy);
+        EXPECT_EQ(character->layer(),
+                  player ? Core::GameLayers::kPlayer : Core::GameLayers::kEnemy);
         if (player) {
             EXPECT_NE(character->GetComponent<nk::CharacterMover>(), nullptr);
         } else {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameLayers.h"
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/art/CharacterRig.h"
 #include "platform/animation/Animator.h"
@@ -16,7 +17,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/BlobShadow.h"
-#include "platform/scene/Layers.h"
 #include "platform/templates/TemplateLibrary.h"
 #include "support/AllocationCounter.h"
 
@@ -150,12 +150,12 @@ TEST_F(CharacterRigTest, PartsFollowTheLayerOfTheCharactersDirectChild) {
     ASSERT_EQ(character.childCount(), 1);
     // What the shop's model preview does to a character it shows.
     for (nk::Transform* child : character.children())
-        child->gameObject().SetLayer(nk::Layers::kModel);
+        child->gameObject().SetLayer(Core::GameLayers::kModel);
     engine.Frame(kDt);
     for (const auto& r : rig->parts().renderers)
-        EXPECT_EQ(r->gameObject().layer(), nk::Layers::kModel) << r->name();
+        EXPECT_EQ(r->gameObject().layer(), Core::GameLayers::kModel) << r->name();
     EXPECT_EQ(rig->GetComponentInChildren<nk::BlobShadow>()->gameObject().layer(),
-              nk::Layers::kModel);
+              Core::GameLayers::kModel);
 }
 
 TEST_F(CharacterRigTest, RunSwingsTheLegsAtARateThatFollowsTheAnimatorSpeed) {

@@ -5,15 +5,15 @@
 #include <numbers>
 #include <random>
 
+#include "core/GameLayers.h"
 #include "gameplay/viewcone/IndicatorMeshCreate.h"
 #include "gameplay/viewcone/IndicatorUtil.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
-#include "platform/scene/Layers.h"
 
 using namespace nk;
 using Core::IndicatorUtil;
@@ -28,7 +28,7 @@ protected:
     // A wall box standing on the floor (y = 0) with its centre at `center` on the floor.
     MeshFilter* Wall(Vec3 center, Vec3 size) {
         GameObject* o = engine.scene().CreateObject("Wall");
-        o->SetLayer(Layers::kWall);
+        o->SetLayer(Core::GameLayers::kWall);
         o->transform().SetPosition({center.x, size.y / 2, center.z});
         o->transform().SetLocalScale(size);
         o->AddComponent<BoxCollider>();
@@ -46,7 +46,7 @@ protected:
         filter = quad->AddComponent<MeshFilter>();
     }
     void Rebuild(const std::vector<Vec3>& corners, float angle, float distance) {
-        Physics::SyncTransforms();
+        engine.Use<PhysicsWorld>().SyncTransforms();
         Vec3 p = guard->transform().position();
         IndicatorUtil::RefreashViewQuad(corners, guard->transform(), {p.x, kEye, p.z}, angle,
                                         distance, quad->transform(), *filter, buffers);
@@ -133,7 +133,7 @@ TEST_F(ViewCone, CornersAreFloorVerticesOfWallsTakenOnce) {
 TEST_F(ViewCone, RaysStopAtWallsWithinReachWhateverTheViewDistance) {
     MakeGuard({0, 0, 0}, 0);
     Wall({0, 0, 30}, {200, 2, 1});  // across the cone, beyond the view distance
-    Physics::SyncTransforms();
+    engine.Use<PhysicsWorld>().SyncTransforms();
     std::array<Vec3, 3> ends = IndicatorUtil::CheckObstaclePointByDir({0, 0, 1}, {0, kEye, 0}, 8);
     EXPECT_NEAR(ends[0].z, 29.5f, 1e-3f) << "the mesh reaches the wall; the shader cuts it";
     EXPECT_NEAR(ends[1].x, 29.5f * std::tan(0.1f * kDeg2Rad), 1e-3f) << "0.1 degrees clockwise";
@@ -142,7 +142,7 @@ TEST_F(ViewCone, RaysStopAtWallsWithinReachWhateverTheViewDistance) {
     std::array<Vec3, 3> open = IndicatorUtil::CheckObstaclePointByDir({0, 0, -1}, {0, kEye, 0}, 8);
     EXPECT_NEAR(open[0].z, -8, 1e-4f);
     Wall({0, 0, -150}, {200, 2, 1});  // past the 100-unit reach
-    Physics::SyncTransforms();
+    engine.Use<PhysicsWorld>().SyncTransforms();
     open = IndicatorUtil::CheckObstaclePointByDir({0, 0, -1}, {0, kEye, 0}, 8);
     EXPECT_NEAR(open[0].z, -8, 1e-4f) << "a wall out of reach does not end the ray";
 }

@@ -23,7 +23,7 @@ protected:
     AssetSystemTest() { AssetSystem::SetContentDir(content.dir()); }
     ~AssetSystemTest() override { AssetSystem::SetContentDir(""); }
 
-    AssetSystem& assets() { return AssetSystem::Current(); }
+    AssetSystem& assets() { return engine.Use<AssetSystem>(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(1.f / 60);
     }
@@ -44,11 +44,11 @@ TEST_F(AssetSystemTest, LoadsCompleteOnALaterFrameNeverInsideTheCall) {
     std::vector<int64_t> frames;
     assets().Load<TextAsset>("Greeting", "", [&](std::shared_ptr<const TextAsset> a) {
         seen.push_back(a->text);
-        frames.push_back(Time::frameCount());
+        frames.push_back(engine.clock().frameCount());
         // Already cached, and asked for during the completion stage: still a later frame.
         assets().Load<TextAsset>("Greeting", "", [&](std::shared_ptr<const TextAsset> b) {
             seen.push_back(b->key);
-            frames.push_back(Time::frameCount());
+            frames.push_back(engine.clock().frameCount());
         });
     });
     EXPECT_TRUE(seen.empty());

@@ -76,13 +76,13 @@ TEST_P(BadContentTest, OneErrorLineAndTheRestLoads) {
     if (scene) {
         // Its roots are gathered under one object here, so the checks below read alike.
         root = engine.scene().CreateObject("Scene");
-        AssetSystem::Current().LoadSceneAsync("Scene", LoadSceneMode::Additive,
+        engine.Use<AssetSystem>().LoadSceneAsync("Scene", LoadSceneMode::Additive,
                                               [&](const SceneInstance& loaded) {
                                                   for (const Ref<GameObject>& r : loaded.roots)
                                                       r->transform().SetParent(&root->transform());
                                               });
     } else {
-        AssetSystem::Current().InstantiateAsync(c.templates.front().first, "", nullptr,
+        engine.Use<AssetSystem>().InstantiateAsync(c.templates.front().first, "", nullptr,
                                                 [&](GameObject* made) { root = made; });
     }
     engine.Frame(1.f / 60);
@@ -242,7 +242,7 @@ TEST(BadCatalogueTest, EntriesOutsideTheContentFolderAreLeftOut) {
     LogCapture log;
     std::vector<std::string> loaded;
     for (const char* key : {"Up", "Absolute", "Good"})
-        AssetSystem::Current().Load<TextAsset>(
+        engine.Use<AssetSystem>().Load<TextAsset>(
             key, "", [&](std::shared_ptr<const TextAsset> a) { loaded.push_back(a->text); });
     engine.Frame(1.f / 60);
     AssetSystem::SetContentDir("");

@@ -70,6 +70,38 @@ TEST(Engine, FrameRunsStagesInTheFixedOrder) {
     order.clear();
 }
 
+// Makes systems of an earlier and of a later stage from inside its own step.
+struct Maker : System {
+    static constexpr FrameStage kStage = FrameStage::Animators;
+    void Step(float) override {
+        order.push_back("maker");
+        Engine::Instance().Use<StageProbe<FrameStage::Physics>>().name = "physics";
+        Engine::Instance().Use<StageProbe<FrameStage::Render>>().name = "render";
+    }
+};
+
+TEST(Engine, SystemsMadeDuringAFrameJoinAtTheirStageAndNothingRunsTwice) {
+    Engine engine;
+    engine.Use<Maker>();
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"maker", "render"}))
+        << "a later stage runs this frame, an earlier one from the next";
+    order.clear();
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"physics", "maker", "render"}));
+    order.clear();
+}
+
+TEST(Engine, TheLatestEngineIsTheRunningOneUntilItGoes) {
+    EXPECT_FALSE(Engine::HasInstance());
+    Engine outer;
+    {
+        Engine nested;
+        EXPECT_EQ(&Engine::Instance(), &nested);
+    }
+    EXPECT_EQ(&Engine::Instance(), &outer) << "the outer engine runs again";
+}
+
 TEST(Engine, MainThreadQueueTakesWorkFromOtherThreads) {
     Engine engine;
     int done = 0;
@@ -98,12 +130,6 @@ TEST(PointerScript, ParsesEventsAndNamesTheBadLine) {
 
 TEST(PointerScript, InputDeliversScriptedEventsOnRealTime) {
     Engine engine;
-    EXPECT_EQ(&Input::Current(), &engine.input());
-    {
-        Engine nested;
-        EXPECT_EQ(&Input::Current(), &nested.input());
-    }
-    EXPECT_EQ(&Input::Current(), &engine.input()) << "the outer engine's input is back";
     std::string error;
     engine.input().SetScript(*PointerScript::Parse("0.05 down 10 20\n0.25 up 30 40\n", error));
     engine.clock().SetTimeScale(0.1f);  // slow motion does not slow the player's finger

@@ -95,6 +95,14 @@ TEST_F(NavMeshBuild, FailuresSayWhyAndDropTheOldMesh) {
     std::string error;
     EXPECT_FALSE(empty.Build(settings, &error));
     EXPECT_NE(error.find("no ground"), std::string::npos) << error;
+    NavMeshBuilder floor;
+    floor.AddGroundRect({-2, -2}, {2, 2}, 0);
+    for (int corners : {2, 7}) {
+        NavMeshSettings odd = settings;
+        odd.maxVertsPerPolygon = corners;
+        EXPECT_FALSE(floor.Build(odd, &error)) << corners;
+        EXPECT_NE(error.find("3 to 6 corners"), std::string::npos) << error;
+    }
 
     Bake();
     ASSERT_TRUE(nav.navMesh());

@@ -1,10 +1,13 @@
 #include "NavWorld.h"
 #include "platform/navigation/WallObstacles.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/scene/Layers.h"
+#include "platform/physics/LayerMask.h"
 
 namespace navtest {
 namespace {
+
+constexpr int kWallLayer = 8;
+constexpr int kPropLayer = 9;
 
 class WallObstacles : public NavWorld {
 protected:
@@ -22,11 +25,16 @@ protected:
 };
 
 TEST_F(WallObstacles, OnlySolidWallBoxesBecomeObstaclesAndAgentsWalkAroundThem) {
-    Block("Wall", nk::Layers::kWall, {0, 1, 0}, {8, 2, 1}, 0);
-    Block("Trigger", nk::Layers::kWall, {5, 1, 5}, {2, 2, 2})->isTrigger = true;
-    Block("Prop", nk::Layers::kProp, {-5, 1, 5}, {2, 2, 2});
-    Block("Off", nk::Layers::kWall, {5, 1, -5}, {2, 2, 2})->SetEnabled(false);
-    EXPECT_EQ(nk::AddWallObstacles(builder, *map), 1);
+    Block("Wall", kWallLayer, {0, 1, 0}, {8, 2, 1}, 0);
+    Block("Trigger", kWallLayer, {5, 1, 5}, {2, 2, 2})->isTrigger = true;
+    Block("Prop", kPropLayer, {-5, 1, 5}, {2, 2, 2});
+    Block("Off", kWallLayer, {5, 1, -5}, {2, 2, 2})->SetEnabled(false);
+    nk::NavMeshBuilder both;
+    EXPECT_EQ(nk::AddWallObstacles(both, *map,
+                                   nk::LayerMask::Bit(kWallLayer) | nk::LayerMask::Bit(kPropLayer)),
+              2)
+        << "every layer of the mask walls agents in";
+    EXPECT_EQ(nk::AddWallObstacles(builder, *map, nk::LayerMask::Bit(kWallLayer)), 1);
     boxes.push_back({{0, 1, 0}, {4, 1, 0.5f}, nk::Quat::Identity()});
     Bake();
 

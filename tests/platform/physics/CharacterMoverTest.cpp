@@ -1,4 +1,5 @@
 #include "PhysicsScene.h"
+#include "core/GameLayers.h"
 
 namespace nk::test {
 namespace {
@@ -20,7 +21,8 @@ TEST_F(CharacterMoverTest, SlidesAlongAWallInsteadOfStopping) {
     };
     for (const SlideCase& c : cases) {
         SCOPED_TRACE(c.name);
-        BoxCollider* wall = Box("Wall", c.wallCenter, {1, 2, 20}, Layers::kWall, {0, c.yaw, 0});
+        BoxCollider* wall =
+            Box("Wall", c.wallCenter, {1, 2, 20}, Core::GameLayers::kWall, {0, c.yaw, 0});
         CharacterMover* mover = Mover({0, 0, 0});
         WorldShape face = wall->worldShape();
         Vec3 n = face.axis[0];  // the wall's thin axis, turned towards the mover
@@ -66,8 +68,8 @@ TEST_F(CharacterMoverTest, AThinWallHoldsAtAnySpeed) {
 TEST_F(CharacterMoverTest, EverySolidShapeBlocksButTriggersDoNot) {
     Collider* obstacles[] = {
         Box("Crate", {0, 1, 3}, {2, 2, 1}),
-        Sphere("Ball", {0, 1, 3}, 0.5f, Layers::kProp),
-        Capsule("Guard", {0, 0, 3}, 0.5f, 2, Layers::kEnemy),
+        Sphere("Ball", {0, 1, 3}, 0.5f, Core::GameLayers::kProp),
+        Capsule("Guard", {0, 0, 3}, 0.5f, 2, Core::GameLayers::kEnemy),
         Mover({0, 0, 3}),
         Box("Zone", {0, 1, 3}, {2, 2, 1}, Layers::kDefault, {}, true),
     };
@@ -95,7 +97,7 @@ TEST_F(CharacterMoverTest, IgnoresItsOwnCollidersAndIsSeenByTriggers) {
     GameObject* hand = engine.scene().CreateObject("Hand", &mover->transform());
     hand->transform().SetLocalPosition({0, 1, 0.6f});
     hand->AddComponent<SphereCollider>();
-    Contacts* pickup = Listen(Sphere("Pickup", {0, 1, 3}, 0.3f, Layers::kProp, true));
+    Contacts* pickup = Listen(Sphere("Pickup", {0, 1, 3}, 0.3f, Core::GameLayers::kProp, true));
 
     mover->Move({0, 0, 3});
     EXPECT_FLOAT_EQ(mover->transform().position().z, 3);
@@ -107,7 +109,7 @@ TEST_F(CharacterMoverTest, IgnoresItsOwnCollidersAndIsSeenByTriggers) {
 TEST_F(CharacterMoverTest, SwitchedOffItIsPlacedFreelyAndAnOpenedGateLetsItThrough) {
     BoxCollider* gate = Box("Gate", {0, 1, 2}, {4, 2, 0.5f});
     CharacterMover* mover = Mover({0, 0, 0});
-    const int players = LayerMask::Bit(Layers::kPlayer);
+    const int players = LayerMask::Bit(Core::GameLayers::kPlayer);
     // The gate's face is at z 1.75; the capsule stops a radius before it, less the skin.
     const float stopped = 1.75f - mover->radius + mover->skinWidth + 1e-4f;
     mover->Move({0, 0, 4});
@@ -117,10 +119,10 @@ TEST_F(CharacterMoverTest, SwitchedOffItIsPlacedFreelyAndAnOpenedGateLetsItThrou
     EXPECT_EQ(mover->Move({0, 0, 1}), CollisionFlags::None);
     EXPECT_LT(mover->transform().position().z, stopped) << "a switched-off mover does not move";
     mover->transform().SetPosition({0, 0, 2});  // right inside the gate, as spawning might
-    EXPECT_FALSE(Physics::Raycast({0, 1, 5}, {0, 0, -1}, 10, players));
+    EXPECT_FALSE(physics.Raycast({0, 1, 5}, {0, 0, -1}, 10, players));
     mover->SetEnabled(true);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 1, 5}, {0, 0, -1}, hit, 10, players));
+    ASSERT_TRUE(physics.Raycast({0, 1, 5}, {0, 0, -1}, hit, 10, players));
     EXPECT_NEAR(hit.distance, 2.5f, 1e-4f) << "seen at once where it was put";
 
     mover->transform().SetPosition({0, 0, 0});

@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/GameLayers.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/scene/Layers.h"
 
 namespace nk::test {
 
@@ -31,11 +30,11 @@ struct Contacts : Component {
     std::function<void(Collider&)> onEnter;
 
     void OnTriggerEnter(Collider& other) override {
-        heard.push_back({true, other.name(), Physics::world().stepCount()});
+        heard.push_back({true, other.name(), Engine::Instance().Use<PhysicsWorld>().stepCount()});
         if (onEnter) onEnter(other);
     }
     void OnTriggerStay(Collider& other) override {
-        heard.push_back({false, other.name(), Physics::world().stepCount()});
+        heard.push_back({false, other.name(), Engine::Instance().Use<PhysicsWorld>().stepCount()});
     }
     int Count(bool entered) const {
         int n = 0;
@@ -58,6 +57,8 @@ inline std::vector<Contacts::Heard> EnterThenStays(const std::string& other, int
 
 class PhysicsScene : public ::testing::Test {
 protected:
+    PhysicsScene() { Core::GameLayers::Register(); }
+
     GameObject* Place(std::string name, Vec3 position, int layer, Vec3 euler = {},
                       Vec3 scale = Vec3::One()) {
         GameObject* o = engine.scene().CreateObject(std::move(name));
@@ -73,8 +74,8 @@ protected:
         c->isTrigger = trigger;
         return c;
     }
-    BoxCollider* Box(std::string name, Vec3 position, Vec3 size, int layer = Layers::kWall,
-                     Vec3 euler = {}, bool trigger = false) {
+    BoxCollider* Box(std::string name, Vec3 position, Vec3 size,
+                     int layer = Core::GameLayers::kWall, Vec3 euler = {}, bool trigger = false) {
         BoxCollider* c =
             Attach<BoxCollider>(Place(std::move(name), position, layer, euler), trigger);
         c->size = size;
@@ -98,7 +99,8 @@ protected:
     }
     // A character whose origin is at its feet.
     CharacterMover* Mover(Vec3 feet, float radius = 0.5f, float height = 2) {
-        CharacterMover* m = Place("Player", feet, Layers::kPlayer)->AddComponent<CharacterMover>();
+        CharacterMover* m =
+            Place("Player", feet, Core::GameLayers::kPlayer)->AddComponent<CharacterMover>();
         m->radius = radius;
         m->height = height;
         m->center = {0, height / 2, 0};
@@ -106,7 +108,7 @@ protected:
     }
     template <class C>
     C* Ready(C* c) {
-        Physics::world().Refresh(*c);
+        physics.Refresh(*c);
         return c;
     }
     void Frames(int n, float dt = 1.f / 60) {
@@ -114,6 +116,7 @@ protected:
     }
 
     Engine engine;
+    PhysicsWorld& physics = engine.Use<PhysicsWorld>();
 };
 
 }  // namespace nk::test

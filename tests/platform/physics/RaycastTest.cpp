@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PhysicsScene.h"
+#include "core/GameLayers.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/templates/TemplateLibrary.h"
@@ -16,20 +17,20 @@ void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-const int kWalls = LayerMask::Bit(Layers::kWall);
+const int kWalls = LayerMask::Bit(Core::GameLayers::kWall);
 
 using RaycastTest = PhysicsScene;
 
 TEST_F(RaycastTest, StopsAtTheNearestColliderOnTheMaskSkippingTriggers) {
     BoxCollider* farWall = Box("Far", {0, 1, 10}, {4, 2, 1});
     BoxCollider* nearWall = Box("Near", {0, 1, 5}, {4, 2, 1});
-    CapsuleCollider* guard = Capsule("Guard", {0, 0, 3}, 0.5f, 2, Layers::kEnemy);
-    BoxCollider* zone = Box("Zone", {0, 1, 2}, {4, 2, 1}, Layers::kWall, {}, true);
+    CapsuleCollider* guard = Capsule("Guard", {0, 0, 3}, 0.5f, 2, Core::GameLayers::kEnemy);
+    BoxCollider* zone = Box("Zone", {0, 1, 2}, {4, 2, 1}, Core::GameLayers::kWall, {}, true);
     Box("Unseen", {0, 1, 1}, {4, 2, 0.2f}, Layers::kIgnoreRaycast);
     ASSERT_NE(farWall, nearWall);
 
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
+    ASSERT_TRUE(physics.Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
     EXPECT_EQ(hit.collider, nearWall);
     EXPECT_FLOAT_EQ(hit.distance, 4.5f);
     ExpectNear(hit.point, {0, 1, 4.5f});
@@ -38,21 +39,21 @@ TEST_F(RaycastTest, StopsAtTheNearestColliderOnTheMaskSkippingTriggers) {
 
     // A sight line at floor height, where characters stand, meets walls standing on the floor;
     // the direction need not be a unit vector.
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 3}, hit, 100, kWalls));
+    ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 3}, hit, 100, kWalls));
     EXPECT_EQ(hit.collider, nearWall);
     EXPECT_FLOAT_EQ(hit.distance, 4.5f);
 
-    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 4.4f, kWalls));
-    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, -1}, 100, kWalls));
+    EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, 1}, 4.4f, kWalls));
+    EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, -1}, 100, kWalls));
 
     // With no mask named, everything but the "Ignore Raycast" layer stops the ray.
-    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(physics.Raycast({0, 1, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider, guard);
     EXPECT_FLOAT_EQ(hit.distance, 2.5f);
     ExpectNear(hit.normal, {0, 0, -1});
 
     ASSERT_TRUE(
-        Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls, QueryTriggerInteraction::Collide));
+        physics.Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls, QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.collider, zone);
     EXPECT_FLOAT_EQ(hit.distance, 1.5f);
 }
@@ -112,12 +113,12 @@ TEST_F(RaycastTest, RotatedAndScaledBoxesAreHitOnTheRightFace) {
     };
     for (const RotatedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        GameObject* o = Place(c.name, {}, Layers::kWall, c.euler, c.scale);
+        GameObject* o = Place(c.name, {}, Core::GameLayers::kWall, c.euler, c.scale);
         BoxCollider* box = Ready(Attach<BoxCollider>(o, false));
         box->size = c.size;
-        Physics::SyncTransforms();
+        physics.SyncTransforms();
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(c.origin, c.direction, hit, 100, kWalls));
+        ASSERT_TRUE(physics.Raycast(c.origin, c.direction, hit, 100, kWalls));
         EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
         ExpectNear(hit.normal, c.normal);
         ExpectNear(hit.point, c.origin + c.direction * c.distance);
@@ -135,7 +136,7 @@ TEST_F(RaycastTest, ARayAimedAtAnOutermostCornerStopsThereAndOnePassingClearOfIt
         return static_cast<float>(std::uniform_real_distribution<double>(a, b)(rng));
     };
     const float eyeHeight = 0.3f;
-    GameObject* wall = Place("Wall", {}, Layers::kWall);
+    GameObject* wall = Place("Wall", {}, Core::GameLayers::kWall);
     Ready(Attach<BoxCollider>(wall, false));
     int rays = 0;
     for (int trial = 0; trial < 1000; ++trial) {
@@ -144,7 +145,7 @@ TEST_F(RaycastTest, ARayAimedAtAnOutermostCornerStopsThereAndOnePassingClearOfIt
         wall->transform().SetPosition({uniform(-50, 50), 1, uniform(-50, 50)});
         wall->transform().SetEulerAngles({0, yaw, 0});
         wall->transform().SetLocalScale(size);
-        Physics::SyncTransforms();
+        physics.SyncTransforms();
         Vec3 eye{uniform(-50, 50), eyeHeight, uniform(-50, 50)};
         Vec3 local = wall->transform().InverseTransformPoint(eye);
         if (std::abs(local.x) * size.x < size.x / 2 + 0.5f &&
@@ -171,14 +172,14 @@ TEST_F(RaycastTest, ARayAimedAtAnOutermostCornerStopsThereAndOnePassingClearOfIt
             Vec3 toCorner = outermost[side] - eye;
             float distance = toCorner.Length();
             RaycastHit hit;
-            ASSERT_TRUE(Physics::Raycast(eye, toCorner.Normalized(), hit, 1000, kWalls));
+            ASSERT_TRUE(physics.Raycast(eye, toCorner.Normalized(), hit, 1000, kWalls));
             // Where a face is seen nearly edge-on the distance along it is ill-conditioned.
             EXPECT_NEAR(hit.distance, distance, 1e-3f * distance);
 
             // Turned sideways in the floor plane, away from the wall.
             Vec3 away = Vec3{toCorner.z, 0, -toCorner.x}.Normalized() * (side == 0 ? -1.f : 1.f);
             Vec3 past = toCorner + away * std::max(1e-3f, 1e-3f * distance);
-            EXPECT_FALSE(Physics::Raycast(eye, past.Normalized(), 1000, kWalls))
+            EXPECT_FALSE(physics.Raycast(eye, past.Normalized(), 1000, kWalls))
                 << "a ray passing 1 mm or 1/1000 of its length clear of the corner";
             ++rays;
         }
@@ -205,7 +206,7 @@ TEST_F(RaycastTest, ARayRunningAlongAFaceMissesItOnlyWhenClearOfIt) {
     for (const AlongFaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         RaycastHit hit;
-        ASSERT_EQ(Physics::Raycast(c.origin, c.direction, hit, 100, kWalls), c.hits);
+        ASSERT_EQ(physics.Raycast(c.origin, c.direction, hit, 100, kWalls), c.hits);
         if (c.hits) {
             EXPECT_NEAR(hit.distance, 18, 1e-4f);
         }
@@ -215,23 +216,23 @@ TEST_F(RaycastTest, ARayRunningAlongAFaceMissesItOnlyWhenClearOfIt) {
 TEST_F(RaycastTest, ARayStartingInsideAShapeLeavesItAndMeetsTheNextOne) {
     BoxCollider* back = Box("Back", {0, 1, 10}, {4, 2, 1});
     Collider* shells[] = {Box("Crate", {0, 1, 0}, {2, 2, 2}),
-                          Sphere("Ball", {0, 1, 0}, 1.5f, Layers::kWall),
-                          Capsule("Pillar", {0, 0, 0}, 1, 3, Layers::kWall)};
+                          Sphere("Ball", {0, 1, 0}, 1.5f, Core::GameLayers::kWall),
+                          Capsule("Pillar", {0, 0, 0}, 1, 3, Core::GameLayers::kWall)};
     for (Collider* shell : shells) {
         for (Collider* other : shells) other->SetEnabled(other == shell);
         SCOPED_TRACE(shell->name());
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
+        ASSERT_TRUE(physics.Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
         EXPECT_EQ(hit.collider, back);
         // From outside the same shape is met.
-        ASSERT_TRUE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, hit, 100, kWalls));
+        ASSERT_TRUE(physics.Raycast({0, 1, -5}, {0, 0, 1}, hit, 100, kWalls));
         EXPECT_EQ(hit.collider, shell);
     }
 }
 
 TEST_F(RaycastTest, SwitchedOffDeactivatedAndDestroyedCollidersStopNothing) {
     BoxCollider* wall = Box("Wall", {0, 1, 5}, {4, 2, 1});
-    auto blocked = [] { return Physics::Raycast({0, 1, 0}, {0, 0, 1}, 100, kWalls); };
+    auto blocked = [&] { return physics.Raycast({0, 1, 0}, {0, 0, 1}, 100, kWalls); };
     ASSERT_TRUE(blocked());
     wall->SetEnabled(false);
     EXPECT_FALSE(blocked());
@@ -245,7 +246,7 @@ TEST_F(RaycastTest, SwitchedOffDeactivatedAndDestroyedCollidersStopNothing) {
     EXPECT_FALSE(blocked()) << "gone for physics as soon as it is destroyed";
     Frames(1);
     EXPECT_FALSE(blocked());
-    EXPECT_EQ(Physics::world().colliderCount(), 0);
+    EXPECT_EQ(physics.colliderCount(), 0);
 }
 
 // The broad phase must find exactly what testing every collider in turn finds, also after
@@ -255,7 +256,8 @@ TEST_F(RaycastTest, BroadPhaseAgreesWithTestingEveryCollider) {
     auto uniform = [&](float a, float b) {
         return std::uniform_real_distribution<float>(a, b)(rng);
     };
-    const int layers[] = {Layers::kWall, Layers::kEnemy, Layers::kProp, Layers::kDefault};
+    const int layers[] = {Core::GameLayers::kWall, Core::GameLayers::kEnemy,
+                          Core::GameLayers::kProp, Layers::kDefault};
     std::vector<Ref<Collider>> all;
     for (int i = 0; i < 400; ++i) {
         Vec3 p{uniform(-30, 30), uniform(0, 2), uniform(-30, 30)};
@@ -277,7 +279,7 @@ TEST_F(RaycastTest, BroadPhaseAgreesWithTestingEveryCollider) {
         all.emplace_back(c);
     }
     const int masks[] = {kWalls, LayerMask::kEverything, LayerMask::GetMask({"Wall", "Enemy"}),
-                         LayerMask::Bit(Layers::kProp)};
+                         LayerMask::Bit(Core::GameLayers::kProp)};
     std::vector<Collider*> found, expected;
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
@@ -306,7 +308,7 @@ TEST_F(RaycastTest, BroadPhaseAgreesWithTestingEveryCollider) {
                 }
             }
             RaycastHit hit;
-            bool any = Physics::Raycast(origin, dir, hit, reach, mask, triggers);
+            bool any = physics.Raycast(origin, dir, hit, reach, mask, triggers);
             ASSERT_EQ(any, nearest != nullptr) << "ray " << r;
             if (any) {
                 ++hits;
@@ -314,7 +316,7 @@ TEST_F(RaycastTest, BroadPhaseAgreesWithTestingEveryCollider) {
             }
 
             float radius = reach / 5;
-            Physics::OverlapSphere(origin, radius, found, mask, triggers);
+            physics.OverlapSphere(origin, radius, found, mask, triggers);
             expected.clear();
             WorldShape probe = WorldShape::Sphere(origin, radius);
             for (const Ref<Collider>& c : all)
@@ -372,25 +374,25 @@ TEST_F(RaycastTest, TemplateBuiltCollidersTakeTheirFields) {
     ASSERT_NE(gate, nullptr);
     RaycastHit hit;
     // Turned a quarter, the gate's thin side faces the ray.
-    ASSERT_TRUE(Physics::Raycast({2, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
+    ASSERT_TRUE(physics.Raycast({2, 1, 0}, {0, 0, 1}, hit, 100, kWalls));
     EXPECT_EQ(hit.collider, gate->GetComponent<BoxCollider>());
     EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
     ASSERT_TRUE(
-        Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, kWalls, QueryTriggerInteraction::Collide));
+        physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, kWalls, QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.gameObject()->name(), "Sensor");
     EXPECT_NEAR(hit.distance, 3, 1e-4f);
     CapsuleCollider* post =
         gate->transform().Find("Post")->gameObject().GetComponent<CapsuleCollider>();
     ASSERT_NE(post, nullptr);
     EXPECT_FLOAT_EQ(post->radius, 1);
-    EXPECT_FALSE(Physics::Raycast({-6, 0, 0}, {0, 0, 1}, 100, kWalls))
-        << "the post is switched off";
+    EXPECT_FALSE(physics.Raycast({-6, 0, 0}, {0, 0, 1}, 100, kWalls)) << "the post is switched off";
     post->SetEnabled(true);
-    EXPECT_TRUE(Physics::Raycast({-6, 0, 0}, {0, 0, 1}, hit, 100, kWalls));
+    EXPECT_TRUE(physics.Raycast({-6, 0, 0}, {0, 0, 1}, hit, 100, kWalls));
     EXPECT_NEAR(hit.distance, 4, 1e-4f);
 }
 
 TEST(LayerMaskTest, MasksAreBuiltFromLayerNames) {
+    Core::GameLayers::Register();
     EXPECT_EQ(LayerMask::NameToLayer("Wall"), 8);
     EXPECT_EQ(LayerMask::GetMask({"Wall", "Model"}), (1 << 8) | (1 << 9));
     EXPECT_EQ(LayerMask::GetMask({"Player", "Enemy", "Ground"}), (1 << 10) | (1 << 11) | (1 << 14));

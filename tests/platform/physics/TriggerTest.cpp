@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "PhysicsScene.h"
+#include "core/GameLayers.h"
 
 namespace nk::test {
 namespace {
@@ -9,16 +10,16 @@ namespace {
 using TriggerTest = PhysicsScene;
 
 TEST_F(TriggerTest, EntersOnceThenStaysOnEveryStepOnBothObjects) {
-    Contacts* pickup = Listen(Sphere("Pickup", {0, 0.5f, 0}, 0.5f, Layers::kProp, true));
-    BoxCollider* crateBox = Box("Crate", {0, 0.5f, 0.6f}, {1, 1, 1}, Layers::kProp);
+    Contacts* pickup = Listen(Sphere("Pickup", {0, 0.5f, 0}, 0.5f, Core::GameLayers::kProp, true));
+    BoxCollider* crateBox = Box("Crate", {0, 0.5f, 0.6f}, {1, 1, 1}, Core::GameLayers::kProp);
     Contacts* crate = Listen(crateBox);
     Contacts* crateMuted = Listen(crateBox);
     crateMuted->SetEnabled(false);
-    Contacts* rock = Listen(Box("Rock", {0, 0.5f, 1.5f}, {1, 1, 1}, Layers::kProp));
-    Contacts* far = Listen(Sphere("Far", {10, 0, 0}, 1, Layers::kProp, true));
+    Contacts* rock = Listen(Box("Rock", {0, 0.5f, 1.5f}, {1, 1, 1}, Core::GameLayers::kProp));
+    Contacts* far = Listen(Sphere("Far", {10, 0, 0}, 1, Core::GameLayers::kProp, true));
 
     Frames(6);  // 0.1 s: five fixed steps
-    EXPECT_EQ(Physics::world().stepCount(), 5);
+    EXPECT_EQ(physics.stepCount(), 5);
     EXPECT_EQ(pickup->heard, EnterThenStays("Crate", 0, 5));
     EXPECT_EQ(crate->heard, EnterThenStays("Pickup", 0, 5));
     EXPECT_TRUE(crateMuted->heard.empty());
@@ -27,8 +28,8 @@ TEST_F(TriggerTest, EntersOnceThenStaysOnEveryStepOnBothObjects) {
 }
 
 TEST_F(TriggerTest, TwoTriggersMeetOncePerStep) {
-    Contacts* a = Listen(Sphere("A", {0, 0, 0}, 1, Layers::kProp, true));
-    Contacts* b = Listen(Capsule("B", {1, -1, 0}, 0.5f, 2, Layers::kProp, true));
+    Contacts* a = Listen(Sphere("A", {0, 0, 0}, 1, Core::GameLayers::kProp, true));
+    Contacts* b = Listen(Capsule("B", {1, -1, 0}, 0.5f, 2, Core::GameLayers::kProp, true));
     Frames(4);  // three steps
     EXPECT_EQ(a->heard, EnterThenStays("B", 0, 3));
     EXPECT_EQ(b->heard, EnterThenStays("A", 0, 3));
@@ -48,7 +49,7 @@ TEST(TriggerContactOrderTest, ANewContactEntersWhileAnOlderOneStaysWhateverTheir
             o->transform().SetPosition(name == "A" ? Vec3{10, 0, 0} : Vec3{});
             SphereCollider* c = o->AddComponent<SphereCollider>();
             c->isTrigger = name == "T";
-            Physics::world().Refresh(*c);
+            engine.Use<PhysicsWorld>().Refresh(*c);
             heard[std::string_view("TAB").find(order[i])] = o->AddComponent<Contacts>();
         }
         const float step = PhysicsWorld::kDefaultFixedTimeStep;
@@ -83,17 +84,17 @@ TEST_F(TriggerTest, AMoveInAnEnterCallbackIsSeenByTheNextStepOfTheSameFrame) {
                               {"the trigger jumps away itself", true}};
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SphereCollider* trap = Sphere("Trap", {0, 0, 0}, 1, Layers::kProp, true);
-        CapsuleCollider* player = Capsule("Player", {0.5f, -1, 0}, 0.5f, 2, Layers::kPlayer);
-        Contacts* far = Listen(Sphere("Far", {10, 0, 0}, 1, Layers::kProp, true));
+        SphereCollider* trap = Sphere("Trap", {0, 0, 0}, 1, Core::GameLayers::kProp, true);
+        CapsuleCollider* player = Capsule("Player", {0.5f, -1, 0}, 0.5f, 2, Core::GameLayers::kPlayer);
+        Contacts* far = Listen(Sphere("Far", {10, 0, 0}, 1, Core::GameLayers::kProp, true));
         Contacts* trapHeard = Listen(trap);
         Transform& moved = c.triggerMoves ? trap->transform() : player->transform();
         trapHeard->onEnter = [&](Collider& other) {
             if (other.name() == "Player") moved.SetPosition(moved.position() + Vec3{10, 0, 0});
         };
-        int64_t first = Physics::world().stepCount();
+        int64_t first = physics.stepCount();
         engine.Frame(3 * PhysicsWorld::kDefaultFixedTimeStep);
-        ASSERT_EQ(Physics::world().stepCount(), first + 3);
+        ASSERT_EQ(physics.stepCount(), first + 3);
         std::vector<Contacts::Heard> trapExpected = {{true, "Player", first}};
         if (c.triggerMoves) {
             trapExpected.push_back({true, "Far", first + 1});
@@ -134,7 +135,7 @@ TEST(PhysicsStepTest, FixedStepsFollowScaledTimeAndALongFrameIsCapped) {
         Contacts* a = trigger("A");
         trigger("B");
         for (float dt : c.frames) engine.Frame(dt);
-        EXPECT_EQ(Physics::world().stepCount(), c.steps);
+        EXPECT_EQ(engine.Use<PhysicsWorld>().stepCount(), c.steps);
         EXPECT_EQ(a->Count(true), c.steps > 0 ? 1 : 0);
         EXPECT_EQ(a->Count(false), std::max<int64_t>(0, c.steps - 1));
     }
@@ -159,8 +160,8 @@ TEST_F(TriggerTest, AContactEndsSilentlyWhenEitherSideGoesAndEntersAgainAfter) {
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SphereCollider* weapon = Sphere("Weapon", {0, 1, 0}, 1, Layers::kPlayer, true);
-        CapsuleCollider* guard = Capsule("Guard", {0.5f, 0, 0}, 0.5f, 2, Layers::kEnemy);
+        SphereCollider* weapon = Sphere("Weapon", {0, 1, 0}, 1, Core::GameLayers::kPlayer, true);
+        CapsuleCollider* guard = Capsule("Guard", {0.5f, 0, 0}, 0.5f, 2, Core::GameLayers::kEnemy);
         Contacts* weaponHeard = Listen(weapon);
         Ref<Contacts> guardHeard = Listen(guard);
         const float step = PhysicsWorld::kDefaultFixedTimeStep;
@@ -190,14 +191,15 @@ TEST_F(TriggerTest, AContactEndsSilentlyWhenEitherSideGoesAndEntersAgainAfter) {
 TEST_F(TriggerTest, CallbacksMayTakeCollidersAwayMidStep) {
     // A pickup that is collected on touch: the collector deactivates the coin at once, so the
     // coin's own components hear nothing of that contact.
-    SphereCollider* magnet = Sphere("Magnet", {0, 0, 0}, 1, Layers::kPlayer, true);
+    SphereCollider* magnet = Sphere("Magnet", {0, 0, 0}, 1, Core::GameLayers::kPlayer, true);
     Contacts* magnetHeard = Listen(magnet);
-    Contacts* coin = Listen(Sphere("Coin", {0.5f, 0, 0}, 0.2f, Layers::kProp));
+    Contacts* coin = Listen(Sphere("Coin", {0.5f, 0, 0}, 0.2f, Core::GameLayers::kProp));
     // A bullet that removes what it hits straight away; the other contact of the same trigger
     // still carries on afterwards.
-    Contacts* bullet = Listen(Sphere("Bullet", {20, 0, 0}, 0.5f, Layers::kBullet, true));
-    Sphere("Target", {20.5f, 0, 0}, 0.5f, Layers::kEnemy);
-    Contacts* bystander = Listen(Sphere("Bystander", {19.5f, 0, 0}, 0.5f, Layers::kEnemy));
+    Contacts* bullet = Listen(Sphere("Bullet", {20, 0, 0}, 0.5f, Core::GameLayers::kBullet, true));
+    Sphere("Target", {20.5f, 0, 0}, 0.5f, Core::GameLayers::kEnemy);
+    Contacts* bystander =
+        Listen(Sphere("Bystander", {19.5f, 0, 0}, 0.5f, Core::GameLayers::kEnemy));
     magnetHeard->onEnter = [](Collider& other) { other.gameObject().SetActive(false); };
     bullet->onEnter = [this](Collider& other) {
         if (other.name() == "Target") engine.scene().DestroyImmediate(&other.gameObject());
@@ -213,7 +215,7 @@ TEST_F(TriggerTest, CallbacksMayTakeCollidersAwayMidStep) {
 
 TEST_F(TriggerTest, MovingInAndOutEntersEachTime) {
     Contacts* portal = Listen(Box("Portal", {0, 1, 10}, {2, 2, 1}, Layers::kDefault, {}, true));
-    Contacts* player = Listen(Capsule("Player", {0, 0, 5}, 0.5f, 2, Layers::kPlayer));
+    Contacts* player = Listen(Capsule("Player", {0, 0, 5}, 0.5f, 2, Core::GameLayers::kPlayer));
     Transform& t = player->transform();
     const float step = PhysicsWorld::kDefaultFixedTimeStep;
     Frames(2, step);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/GameLayers.h"
 #include "platform/log/Log.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Light.h"
@@ -12,7 +13,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
-#include "platform/scene/Layers.h"
 
 using namespace nk;
 using namespace nk::test;
@@ -59,7 +59,7 @@ protected:
 
     // The lit box, the floor and a guard's view cone, seen by the game's tilted camera.
     void BuildScene() {
-        RenderSettings& settings = RenderSettings::Current();
+        RenderSettings& settings = render->settings();
         settings.fog = false;
         settings.ambientLight = kAmbient;
         GameObject* sunObject = engine->scene().CreateObject("Sun");
@@ -200,7 +200,7 @@ TEST_F(GlRender, RebuiltConeReusesItsBuffersAndShowsTheNewShape) {
 
 TEST_F(GlRender, LitFaceTakesItsLightByTheAngleAndTheAmbientAlways) {
     BuildScene();
-    RenderSettings::Current().ambientLight = {0.1f, 0.2f, 0.3f, 1};
+    render->settings().ambientLight = {0.1f, 0.2f, 0.3f, 1};
     sun->color = {1, 0.5f, 0.25f, 1};
     sun->intensity = 0.8f;  // a light of (0.8, 0.4, 0.2)
     struct Case {
@@ -233,7 +233,7 @@ TEST_F(GlRender, HurtTintAddsToTheLitColourAndFogCoversDistantSurfaces) {
     ExpectColor(At({-2.5f, 0.5f, -1.5f}), {0.31f, 0.04f, 0.12f, 1});
 
     // Fog complete before anything the camera sees (20 units away).
-    RenderSettings& settings = RenderSettings::Current();
+    RenderSettings& settings = render->settings();
     settings.fog = true;
     settings.fogColor = {0.7f, 0.7f, 0.75f, 1};
     settings.fogStartDistance = 1;
@@ -251,13 +251,13 @@ TEST_F(GlRender, CanvasShowsARenderTextureTextAndStencilMasks) {
     Camera* preview = eye->AddComponent<Camera>();
     preview->targetTexture = target;
     preview->orthographicSize = 1;
-    preview->cullingMask = 1 << Layers::kModel;
+    preview->cullingMask = 1 << Core::GameLayers::kModel;
     preview->backgroundColor = {0, 0, 0, 0};
     auto unlit = Material::Create(Shader::kUnlit);
     const Color model{0.9f, 0.6f, 0.1f, 1};
     unlit->SetColor(model);
     MeshRenderer* shown = MakeRenderer(*engine, "Model", Primitives::Box(), unlit, {0, 0.5f, 0});
-    shown->gameObject().SetLayer(Layers::kModel);
+    shown->gameObject().SetLayer(Core::GameLayers::kModel);
 
     CanvasBatch& canvas = render->canvas();
     canvas.Add(CanvasQuad::Rect({0, 0}, {300, 300}, Color::White(), target.get()));

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/GameLayers.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderFixtures.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/Layers.h"
 
 using namespace nk;
 using namespace nk::test;
@@ -56,7 +56,7 @@ TEST_F(RenderSystemTest, CullsByLayerViewAndActivity) {
     auto lit = Material::Create(Shader::kLit);
     Box("visible", {0, 0, 0}, lit);
     MeshRenderer* onWall = Box("wall", {1, 0, 1}, lit);
-    onWall->gameObject().SetLayer(Layers::kWall);
+    onWall->gameObject().SetLayer(Core::GameLayers::kWall);
     Box("offScreen", {20, 0, 0}, lit);
     Box("behind", {0, 12, 0}, lit);  // above the camera
     MeshRenderer* hidden = Box("hidden", {0, 0, 1}, lit);
@@ -66,7 +66,7 @@ TEST_F(RenderSystemTest, CullsByLayerViewAndActivity) {
     MeshRenderer* destroyed = Box("destroyed", {0, 0, -2}, lit);
     engine.scene().Destroy(&destroyed->gameObject());
 
-    camera->cullingMask = ~(1 << Layers::kWall);
+    camera->cullingMask = ~(1 << Core::GameLayers::kWall);
     engine.Frame(1.f / 60);
     EXPECT_EQ(backend.Drawn(0), std::vector<std::string>{"visible"});
     EXPECT_EQ(engine.Use<RenderSystem>().stats().culled, 3);
@@ -87,18 +87,18 @@ TEST_F(RenderSystemTest, TextureCamerasDrawFirstAndCanvasLast) {
     Camera* preview = previewObject->AddComponent<Camera>();
     preview->targetTexture = texture;
     preview->depth = 5;  // depth orders cameras of one target only
-    preview->cullingMask = 1 << Layers::kModel;
+    preview->cullingMask = 1 << Core::GameLayers::kModel;
     preview->clearFlags = CameraClearFlags::SolidColor;
     preview->backgroundColor = Color::Clear();
     camera->depth = -1;
-    camera->cullingMask = ~(1 << Layers::kModel);
+    camera->cullingMask = ~(1 << Core::GameLayers::kModel);
     GameObject* overlayObject = engine.scene().CreateObject("Overlay");
     Camera* overlay = overlayObject->AddComponent<Camera>();
     overlay->depth = 1;
     overlay->clearFlags = CameraClearFlags::Depth;
 
     MeshRenderer* model = Box("model", {0, 1, 0}, Material::Create(Shader::kLit));
-    model->gameObject().SetLayer(Layers::kModel);
+    model->gameObject().SetLayer(Core::GameLayers::kModel);
     Box("floor", {0, 0, 0}, Material::Create(Shader::kLit));
 
     auto glyphs = std::make_shared<Texture>(8, 8, TextureFormat::Alpha8);
@@ -152,8 +152,8 @@ TEST_F(RenderSystemTest, PassCarriesTheLightAndTheSceneSettings) {
     Light* light = sun->AddComponent<Light>();
     light->color = {1, 0.5f, 0.25f, 1};
     light->intensity = 2;
-    RenderSettings::Current().fogColor = Color::Hex(0x336699);
-    RenderSettings::Current().ambientLight = {0.1f, 0.2f, 0.3f, 1};
+    engine.Use<RenderSystem>().settings().fogColor = Color::Hex(0x336699);
+    engine.Use<RenderSystem>().settings().ambientLight = {0.1f, 0.2f, 0.3f, 1};
     engine.Frame(1.f / 60);
 
     const SceneLighting& l = backend.passes.at(0).state.lighting;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/GameLayers.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ContentFixture.h"
 #include "platform/engine/Engine.h"
@@ -13,7 +14,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/Layers.h"
 #include "platform/templates/TemplateLibrary.h"
 
 using namespace nk;
@@ -66,12 +66,13 @@ private:
 class RenderTemplates : public testing::Test {
 protected:
     RenderTemplates() {
+        Core::GameLayers::Register();
         RegisterRenderComponents();
         ComponentRegistry::Instance().Register<Rigged>("Rigged");
         content.Add("mat_blue", "material", kBlue);
         content.Add("mat_bad", "material", R"({"shader": "Shiny"})");
         AssetSystem::SetContentDir(content.dir());
-        AssetSystem::Current();
+        engine.Use<AssetSystem>();
     }
     ~RenderTemplates() override { AssetSystem::SetContentDir(""); }
 
@@ -103,7 +104,7 @@ TEST_F(RenderTemplates, FieldsNameMeshesMaterialsAndRenderSettings) {
 
     auto* eye = t.Find("Eye")->gameObject().GetComponent<Camera>();
     EXPECT_EQ(eye->clearFlags, CameraClearFlags::Depth);
-    EXPECT_EQ(eye->cullingMask, (1 << Layers::kWall) | (1 << Layers::kModel));
+    EXPECT_EQ(eye->cullingMask, (1 << Core::GameLayers::kWall) | (1 << Core::GameLayers::kModel));
     EXPECT_EQ(eye->rect.width, 0.5f);
     ASSERT_NE(eye->targetTexture, nullptr);
     EXPECT_EQ(eye->targetTexture->width(), 64);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/GameLayers.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/scene/Layers.h"
 #include "platform/templates/TemplateLibrary.h"
 
 using namespace nk;
@@ -63,6 +63,7 @@ struct Brain : Component {
 class TemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Core::GameLayers::Register();
         ComponentRegistry::Instance().Register<Body>("Body");
         ComponentRegistry::Instance().Register<Brain>("Brain");
         AssetResolvers::Register<Sound>([](const std::string& key) {
@@ -94,7 +95,7 @@ TEST_F(TemplateTest, ReadsEveryFieldKindAndResolvesPathsBeforeHooks) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->name(), "Guard(Clone)");
     EXPECT_EQ(g->tag(), "Enemy");
-    EXPECT_EQ(g->layer(), Layers::kEnemy);
+    EXPECT_EQ(g->layer(), Core::GameLayers::kEnemy);
     Brain* brain = g->GetComponent<Brain>();
     ASSERT_NE(brain, nullptr);
     EXPECT_EQ(brain->hp, 3);
@@ -161,7 +162,7 @@ TEST_F(TemplateTest, OverridesWithoutATypeSetTheObjectsOwnFields) {
     Transform* face = guard.transform().Find("Face");
     ASSERT_NE(face, nullptr);
     EXPECT_FALSE(face->gameObject().activeSelf());
-    EXPECT_EQ(face->gameObject().layer(), Layers::NameToLayer("Wall"));
+    EXPECT_EQ(face->gameObject().layer(), Core::GameLayers::kWall);
     EXPECT_EQ(face->localPosition(), (Vec3{4, 5, 6}));
     EXPECT_EQ(face->localScale(), (Vec3{2, 2, 2}));
     EXPECT_NEAR(face->forward().z, 1, 1e-5f);

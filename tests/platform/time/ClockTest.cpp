@@ -6,19 +6,20 @@ using namespace nk;
 
 TEST(Clock, ScalesClampsAndCountsFrames) {
     Engine engine;
+    Clock& clock = engine.clock();
     engine.Frame(0.1f);
-    EXPECT_FLOAT_EQ(Time::time(), 0.1f);
-    Time::SetTimeScale(0.5f);
+    EXPECT_FLOAT_EQ(clock.time(), 0.1f);
+    clock.SetTimeScale(0.5f);
     engine.Frame(0.1f);
-    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
-    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
-    EXPECT_NEAR(Time::time(), 0.15f, 1e-6f);
+    EXPECT_FLOAT_EQ(clock.deltaTime(), 0.05f);
+    EXPECT_FLOAT_EQ(clock.unscaledDeltaTime(), 0.1f);
+    EXPECT_NEAR(clock.time(), 0.15f, 1e-6f);
     engine.Frame(5.f);  // a long hitch is clamped
-    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), engine.clock().maxDeltaTime());
-    EXPECT_EQ(Time::frameCount(), 3);
-    Time::SetTimeScale(0);
+    EXPECT_FLOAT_EQ(clock.unscaledDeltaTime(), clock.maxDeltaTime());
+    EXPECT_EQ(clock.frameCount(), 3);
+    clock.SetTimeScale(0);
     engine.Frame(0.1f);
-    EXPECT_FLOAT_EQ(Time::deltaTime(), 0);
+    EXPECT_FLOAT_EQ(clock.deltaTime(), 0);
 }
 
 TEST(Clock, LongSessionsKeepFrameResolution) {

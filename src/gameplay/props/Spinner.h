@@ -7,18 +7,20 @@
 #include "platform/scene/Component.h"
 
 namespace nk {
-
 template <class T>
 class FieldList;
+}
 
-class Spinner final : public Component {
+namespace Core {
+
+class Spinner final : public nk::Component {
 public:
-    Vec3 axis{0, 1, 0};
+    nk::Vec3 axis{0, 1, 0};
     float speed = 180;    // degrees per second, on the scaled clock
     float bobHeight = 0;  // local units above and below where the object started
     float bobSpeed = 1;   // bobs per second
 
-    static void Describe(FieldList<Spinner>& fields);
+    static void Describe(nk::FieldList<Spinner>& fields);
 
     void OnCreate() override;
     void Update() override;
@@ -28,4 +30,4 @@ private:
     float phase_ = 0;
 };
 
-}  // namespace nk
+}  // namespace Core

@@ -3,6 +3,8 @@
 #include <set>
 #include <utility>
 
+#include "core/GameLayers.h"
+#include "gameplay/props/PropsComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/assets/AssetSystem.h"
@@ -10,14 +12,13 @@
 #include "platform/log/Log.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderComponents.h"
-#include "platform/scene/Layers.h"
 #include "platform/templates/TemplateLibrary.h"
 
 using namespace nk;
@@ -34,19 +35,21 @@ struct Touches : Component {
 class ContentTemplates : public testing::Test {
 protected:
     ContentTemplates() {
+        Core::GameLayers::Register();
         RegisterPhysicsComponents();
         RegisterAnimationComponents();
         RegisterRenderComponents();
+        Core::RegisterPropsComponents();
         AssetSystem::SetContentDir(NK_CONTENT_DIR);
     }
     ~ContentTemplates() override { AssetSystem::SetContentDir(""); }
 
     GameObject* Make(const std::string& key, Vec3 position = {}, Vec3 euler = {}) {
-        AssetSystem& assets = AssetSystem::Current();
+        AssetSystem& assets = engine.Use<AssetSystem>();
         GameObject* o = assets.Instantiate(assets.LoadNow<Template>(key), nullptr);
         EXPECT_NE(o, nullptr) << key;
         if (o) o->transform().SetPositionAndRotation(position, Quat::Euler(euler));
-        Physics::SyncTransforms();
+        engine.Use<PhysicsWorld>().SyncTransforms();
         return o;
     }
     void Run(float seconds) {
@@ -88,8 +91,8 @@ TEST_F(ContentTemplates, WallsStandOnTheFloorWithTheirColliderWhereTheirMeshIs) 
         SCOPED_TRACE(p.yaw);
         GameObject* wall = Make("Wall", p.position, {0, p.yaw, 0});
         wall->transform().SetLocalScale(p.scale);
-        Physics::SyncTransforms();
-        EXPECT_EQ(wall->layer(), Layers::kWall);
+        engine.Use<PhysicsWorld>().SyncTransforms();
+        EXPECT_EQ(wall->layer(), Core::GameLayers::kWall);
 
         // View cones take a wall's floor corners: the vertices at or below the ground's height.
         std::set<std::pair<float, float>> corners;
@@ -104,13 +107,14 @@ TEST_F(ContentTemplates, WallsStandOnTheFloorWithTheirColliderWhereTheirMeshIs) 
         Vec3 centre = (lo + hi) * 0.5f;
         RaycastHit hit;
         const int walls = LayerMask::GetMask({"Wall"});
-        ASSERT_TRUE(Physics::Raycast({centre.x, 0.1f, centre.z - 20}, {0, 0, 1}, hit, 40, walls));
+        ASSERT_TRUE(engine.Use<PhysicsWorld>().Raycast({centre.x, 0.1f, centre.z - 20}, {0, 0, 1},
+                                                       hit, 40, walls));
         EXPECT_EQ(hit.gameObject(), wall);
         Vec3 local = wall->transform().InverseTransformPoint(hit.point);
         EXPECT_NEAR(std::max(std::abs(local.x), std::abs(local.z)), 0.5f, 1e-3f)
             << "on a side face";
-        EXPECT_FALSE(
-            Physics::Raycast({centre.x, hi.y + 0.2f, centre.z - 20}, {0, 0, 1}, 40, walls));
+        EXPECT_FALSE(engine.Use<PhysicsWorld>().Raycast({centre.x, hi.y + 0.2f, centre.z - 20},
+                                                        {0, 0, 1}, 40, walls));
 
         // The lighter cap lies on the top.
         Transform& top = Child(wall, "Top");
@@ -121,7 +125,7 @@ TEST_F(ContentTemplates, WallsStandOnTheFloorWithTheirColliderWhereTheirMeshIs) 
 }
 
 TEST_F(ContentTemplates, GroundTilesStaySquareAndLineUpAtAnySize) {
-    AssetSystem& assets = AssetSystem::Current();
+    AssetSystem& assets = engine.Use<AssetSystem>();
     auto source = assets.LoadNow<Template>("Ground");
     for (Vec3 scale : {Vec3{20, 1, 20}, Vec3{14, 1, 26}}) {
         // Sized and placed before it is created, as a map that includes it does.
@@ -148,7 +152,8 @@ TEST_F(ContentTemplates, GroundTilesStaySquareAndLineUpAtAnySize) {
 TEST_F(ContentTemplates, TheGateBlocksUntilItsOpenClipSinksTheDoorIntoTheFloor) {
     GameObject* gate = Make("Gate", {0, 0, 5});
     const int walls = LayerMask::GetMask({"Wall"});
-    EXPECT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, 0, 1}, 10, walls)) << "the closed gate is solid";
+    EXPECT_TRUE(engine.Use<PhysicsWorld>().Raycast({0, 0.5f, 0}, {0, 0, 1}, 10, walls))
+        << "the closed gate is solid";
     EXPECT_GT(WorldBounds(Child(gate, "Door/Top")).second.y, 1.2f);
 
     ClipPlayer* clip = gate->GetComponent<ClipPlayer>();
@@ -166,9 +171,9 @@ TEST_F(ContentTemplates, PickupsBulletsAndThePortalAreTriggersThatFeelThePlayer)
         int layer;
         Vec3 touchAt;  // where a player standing there overlaps the trigger
     };
-    const Case cases[] = {{"EndPortal", Layers::kProp, {0.3f, 0, 0.2f}},
-                          {"scene_money", Layers::kProp, {0.35f, 0, 0}},
-                          {"enemy_bullet", Layers::kBullet, {0, -0.5f, 0.3f}}};
+    const Case cases[] = {{"EndPortal", Core::GameLayers::kProp, {0.3f, 0, 0.2f}},
+                          {"scene_money", Core::GameLayers::kProp, {0.35f, 0, 0}},
+                          {"enemy_bullet", Core::GameLayers::kBullet, {0, -0.5f, 0.3f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         GameObject* piece = Make(c.key, {10, 1, 10});
@@ -308,7 +313,7 @@ TEST_F(ContentTemplates, CameraBloodCoversWhateverTheCameraSees) {
 
 TEST_F(ContentTemplates, EveryShippedMaterialAndPieceLoadsCleanly) {
     LogCapture log;
-    AssetSystem& assets = AssetSystem::Current();
+    AssetSystem& assets = engine.Use<AssetSystem>();
     int materials = 0;
     for (const AssetEntry& e : assets.catalog().entries())
         if (e.type == "material") {
