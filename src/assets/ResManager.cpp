@@ -8,6 +8,10 @@ namespace Core {
 ResManager* ResManager::Instance = nullptr;
 std::optional<std::string> ResManager::m_localDataPath;
 
+void ResManager::Describe(nk::FieldList<ResManager>& f) {
+    f.Field("label", &ResManager::label);
+}
+
 void ResManager::OnCreate() {
     if (Instance) return;  // a second manager stays inert
     Instance = this;

@@ -113,7 +113,7 @@ public:
     void OnDestroy() override;
 
     static void ResetForTests();
-    static void Describe(nk::FieldList<ResManager>& f) { f.Field("label", &ResManager::label); }
+    static void Describe(nk::FieldList<ResManager>& fields);
 
 private:
     // The label rule: "" for an unlabelled load, else the label to load with.
