@@ -1,7 +1,12 @@
 #include "assets/ResManager.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetSystem.h"
 #include "platform/io/Files.h"
+#include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
+#include "platform/templates/ComponentRegistry.h"
 
 namespace Core {
 
@@ -51,6 +56,12 @@ std::string ResManager::ChosenLabel(const std::optional<std::string>& loadLabel)
     if (!loadLabel) return "";
     if (loadLabel->empty() && labelName.empty()) return "";
     return labelName.empty() ? *loadLabel : labelName;
+}
+
+void ResManager::LoadErased(std::type_index type, const std::string& name,
+                            const std::optional<std::string>& loadLabel,
+                            std::function<void(std::shared_ptr<const void>)> callBack) {
+    nk::AssetSystem::Current().LoadErased(type, name, ChosenLabel(loadLabel), std::move(callBack));
 }
 
 void ResManager::PreLoadTemplateAsync(const std::string& name, int count, nk::Transform* parent,
@@ -105,6 +116,14 @@ void ResManager::ClearCache() {
     if (_poolManager) _poolManager->Clear();
 }
 
+void ResManager::ReleaseAsset(const void* asset) {
+    if (asset) nk::AssetSystem::Current().ReleaseAsset(asset);
+}
+
+void ResManager::ReleaseHandle(const nk::AssetHandleBase& handle) {
+    nk::AssetSystem::Current().ReleaseHandle(handle);
+}
+
 std::string ResManager::LocalFilePath(const std::string& name, const std::string& suffix) {
     return LocalDataPath() + name + suffix;
 }
@@ -124,6 +143,28 @@ void ResManager::SaveLocalFile(const std::string& name, const std::string& data,
                                const std::string& suffix) {
     // Write-to-temporary-then-rename: a crash mid-save leaves the previous file whole.
     nk::Files::WriteTextAtomic(LocalFilePath(name, suffix), data);
+}
+
+void ResManager::ReadLocalRecord(const std::string& name, const std::string& suffix,
+                                 const std::function<void(const nlohmann::json&)>& read) {
+    std::string text = LoadLocalFile(name, suffix);
+    if (text.empty()) return;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_discarded()) {
+        try {
+            read(j);
+            return;
+        } catch (const nlohmann::json::exception&) {
+        }
+    }
+    nk::Log::Error("local file " + name + suffix + " does not hold a readable record");
+}
+
+void ResManager::WriteLocalRecord(const std::string& name, const std::string& suffix,
+                                  const std::function<void(nlohmann::json&)>& write) {
+    nlohmann::json j;
+    write(j);
+    SaveLocalFile(name, j.dump(), suffix);
 }
 
 }  // namespace Core
