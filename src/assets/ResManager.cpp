@@ -36,10 +36,7 @@ void ResManager::ResetForTests() {
 
 void ResManager::Label(ResourceLabel value) {
     label = value;
-    labelName.clear();
-    if (value == ResourceLabel::None) return;
-    for (const auto& [name, number] : nk::EnumNames<ResourceLabel>::kValues)
-        if (number == static_cast<int>(value)) labelName = std::string(name);
+    labelName = value == ResourceLabel::None ? "" : std::string(nk::EnumName(value));
 }
 
 const std::string& ResManager::LocalDataPath() {
