@@ -2,6 +2,10 @@
 // The game's single gateway to the asset system (loads by key with the build-wide label
 // rule, instantiation through the pool of idle objects, scenes) and its only local file
 // primitive: text files under LocalDataPath(), written by atomic replace.
+//
+//   Core::ResManager& res = *Core::ResManager::Instance;
+//   res.LoadTemplateAsync<nk::TextAsset>("Greeting", [](auto greeting) { ... });
+//   res.InstantiateTemplateAsync("Enemy_Normal", [](nk::GameObject* guard) { ... }, parent);
 
 #include <concepts>
 #include <functional>

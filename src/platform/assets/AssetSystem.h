@@ -2,7 +2,12 @@
 // The catalogue-backed asset system: loads assets by key (or by key and label), makes
 // tracked instances of object templates and loads scenes. Every request completes at the
 // AssetCompletions stage of a later frame, never inside the call that asked; a failed
-// request never calls back and leaves one log line naming the key and why.
+// request never calls back and leaves one log line naming the key and why. Object templates
+// become scene objects through InstantiateAsync (or Instantiate, once loaded):
+//
+//   nk::AssetSystem& assets = nk::Engine::Instance().Use<nk::AssetSystem>();
+//   assets.Load<nk::TextAsset>("Greeting", "", [](auto greeting) { Show(greeting->text); });
+//   assets.InstantiateAsync("Enemy_Normal", "", parent, [](nk::GameObject* guard) { ... });
 
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,10 @@
 // that may `co_await NextFrame{}`, `co_await WaitSeconds{s}` (scaled game time), or
 // `co_await` another routine (started on the spot, waited for until it ends).
 // Starting a routine runs it synchronously up to its first wait.
+//
+//   nk::Routine Blink() { for (;;) { Toggle(); co_await nk::WaitSeconds{0.5f}; } }
+//   nk::RoutineHandle blink = StartRoutine(Blink());  // in a component; ends with it
+//   StopRoutine(blink);
 
 #include <coroutine>
 #include <functional>
