@@ -91,11 +91,11 @@ public:
               std::function<void(std::shared_ptr<const T>)> done) {
         LoadAsync<T>(key, label, std::move(done));
     }
-    // As Load, with a handle to follow or cancel the load, or release what it loaded.
     // Load for a caller that names the type only at run time (a wrapper that keeps this
     // header out of its own); the asset reaches `done` erased.
     void LoadErased(std::type_index type, const std::string& key, const std::string& label,
                     std::function<void(std::shared_ptr<const void>)> done);
+    // As Load, with a handle to follow or cancel the load, or release what it loaded.
     template <class T>
     AssetHandle<T> LoadAsync(const std::string& key, const std::string& label,
                              std::function<void(std::shared_ptr<const T>)> done) {
