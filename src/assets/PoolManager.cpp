@@ -1,6 +1,7 @@
 #include "assets/PoolManager.h"
 
 #include "core/IRecycleable.h"
+#include "platform/engine/Engine.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/scene/Scene.h"
 

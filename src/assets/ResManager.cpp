@@ -1,12 +1,22 @@
 #include "assets/ResManager.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/assets/AssetSystem.h"
 #include "platform/io/Files.h"
+#include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
+#include "platform/templates/ComponentRegistry.h"
 
 namespace Core {
 
 ResManager* ResManager::Instance = nullptr;
 std::optional<std::string> ResManager::m_localDataPath;
+
+void ResManager::Describe(nk::FieldList<ResManager>& f) {
+    f.Field("label", &ResManager::label);
+}
 
 void ResManager::OnCreate() {
     if (Instance) return;  // a second manager stays inert
@@ -28,10 +38,7 @@ void ResManager::ResetForTests() {
 
 void ResManager::Label(ResourceLabel value) {
     label = value;
-    labelName.clear();
-    if (value == ResourceLabel::None) return;
-    for (const auto& [name, number] : nk::EnumNames<ResourceLabel>::kValues)
-        if (number == static_cast<int>(value)) labelName = std::string(name);
+    labelName = value == ResourceLabel::None ? "" : std::string(nk::EnumName(value));
 }
 
 const std::string& ResManager::LocalDataPath() {
@@ -48,6 +55,12 @@ std::string ResManager::ChosenLabel(const std::optional<std::string>& loadLabel)
     if (!loadLabel) return "";
     if (loadLabel->empty() && labelName.empty()) return "";
     return labelName.empty() ? *loadLabel : labelName;
+}
+
+void ResManager::LoadErased(std::type_index type, const std::string& name,
+                            const std::optional<std::string>& loadLabel,
+                            std::function<void(std::shared_ptr<const void>)> callBack) {
+    nk::Engine::Instance().Use<nk::AssetSystem>().LoadErased(type, name, ChosenLabel(loadLabel), std::move(callBack));
 }
 
 void ResManager::PreLoadTemplateAsync(const std::string& name, int count, nk::Transform* parent,
@@ -102,6 +115,14 @@ void ResManager::ClearCache() {
     if (_poolManager) _poolManager->Clear();
 }
 
+void ResManager::ReleaseAsset(const void* asset) {
+    if (asset) nk::Engine::Instance().Use<nk::AssetSystem>().ReleaseAsset(asset);
+}
+
+void ResManager::ReleaseHandle(const nk::AssetHandleBase& handle) {
+    nk::Engine::Instance().Use<nk::AssetSystem>().ReleaseHandle(handle);
+}
+
 std::string ResManager::LocalFilePath(const std::string& name, const std::string& suffix) {
     return LocalDataPath() + name + suffix;
 }
@@ -125,6 +146,28 @@ void ResManager::SaveLocalFile(const std::string& name, const std::string& data,
                                const std::string& suffix) {
     // Write-to-temporary-then-rename: a crash mid-save leaves the previous file whole.
     nk::Files::WriteTextAtomic(LocalFilePath(name, suffix), data);
+}
+
+void ResManager::ReadLocalRecord(const std::string& name, const std::string& suffix,
+                                 const std::function<void(const nlohmann::json&)>& read) {
+    std::optional<std::string> text = LoadLocalFile(name, suffix);
+    if (!text || text->empty()) return;
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_discarded()) {
+        try {
+            read(j);
+            return;
+        } catch (const nlohmann::json::exception&) {
+        }
+    }
+    nk::Log::Error("local file " + name + suffix + " does not hold a readable record");
+}
+
+void ResManager::WriteLocalRecord(const std::string& name, const std::string& suffix,
+                                  const std::function<void(nlohmann::json&)>& write) {
+    nlohmann::json j;
+    write(j);
+    SaveLocalFile(name, j.dump(), suffix);
 }
 
 }  // namespace Core

@@ -2,21 +2,30 @@
 // The game's single gateway to the asset system (loads by key with the build-wide label
 // rule, instantiation through the pool of idle objects, scenes) and its only local file
 // primitive: text files under LocalDataPath(), written by atomic replace.
+//
+//   Core::ResManager& res = *Core::ResManager::Instance;
+//   res.LoadTemplateAsync<nk::TextAsset>("Greeting", [](auto greeting) { ... });
+//   res.InstantiateTemplateAsync("Enemy_Normal", [](nk::GameObject* guard) { ... }, parent);
 
 #include <concepts>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 
 #include "assets/PoolManager.h"
 #include "assets/ResourceLabel.h"
-#include "platform/assets/AssetSystem.h"
-#include "platform/log/Log.h"
+#include "platform/assets/AssetHandle.h"
 #include "platform/scene/Component.h"
-#include "platform/templates/ComponentRegistry.h"
+
+namespace nk {
+struct SceneInstance;
+template <class T>
+class FieldList;
+}  // namespace nk
 
 namespace Core {
 
@@ -41,8 +50,12 @@ public:
     void LoadTemplateAsync(const std::string& name,
                            std::function<void(std::shared_ptr<const T>)> callBack,
                            const std::optional<std::string>& loadLabel = std::nullopt) {
-        nk::Engine::Instance().Use<nk::AssetSystem>().Load<T>(name, ChosenLabel(loadLabel),
-                                                              std::move(callBack));
+        std::function<void(std::shared_ptr<const void>)> erased;
+        if (callBack)
+            erased = [callBack = std::move(callBack)](std::shared_ptr<const void> asset) {
+                callBack(std::static_pointer_cast<const T>(std::move(asset)));
+            };
+        LoadErased(std::type_index(typeid(T)), name, loadLabel, std::move(erased));
     }
     // Makes `count` instances of `name` and puts each straight into the pool.
     void PreLoadTemplateAsync(const std::string& name, int count, nk::Transform* parent = nullptr,
@@ -74,12 +87,9 @@ public:
 
     template <class T>
     void Release(const std::shared_ptr<const T>& asset) {
-        if (asset) nk::Engine::Instance().Use<nk::AssetSystem>().Release(asset);
+        ReleaseAsset(asset.get());
     }
-    template <class T>
-    void ReleaseHandle(const nk::AssetHandle<T>& handle) {
-        nk::Engine::Instance().Use<nk::AssetSystem>().ReleaseHandle(handle);
-    }
+    void ReleaseHandle(const nk::AssetHandleBase& handle);
 
     // The whole text of LocalDataPath() + name + suffix, "" when there is no such file, and
     // nothing (with an error line) when something is there that cannot be read: a caller
@@ -89,17 +99,13 @@ public:
     // error line for a file that cannot be read or holds text that is not a T.
     template <class T>
     std::unique_ptr<T> LoadLocalFile(const std::string& name, const std::string& suffix) {
-        std::optional<std::string> text = LoadLocalFile(name, suffix);
-        if (!text || text->empty()) return nullptr;
-        nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-        if (!j.is_discarded()) {
-            try {
-                return std::make_unique<T>(j.get<T>());
-            } catch (const nlohmann::json::exception&) {
-            }
-        }
-        nk::Log::Error("local file " + name + suffix + " does not hold a readable record");
-        return nullptr;
+        std::unique_ptr<T> record;
+        // Generic lambdas: only the caller, which defines T's conversions, needs the whole
+        // JSON library.
+        ReadLocalRecord(name, suffix, [&record](const auto& json) {
+            record = std::make_unique<T>(json.template get<T>());
+        });
+        return record;
     }
     // Renames the file to name + suffix + asideSuffix, numbered when that is taken (see
     // nk::Files::MoveAside). Its new path, or nothing when it could not be moved.
@@ -112,7 +118,7 @@ public:
     template <class T>
     requires(!std::convertible_to<const T&, std::string_view>) void SaveLocalFile(
         const std::string& name, const T& data, const std::string& suffix) {
-        SaveLocalFile(name, nlohmann::json(data).dump(), suffix);
+        WriteLocalRecord(name, suffix, [&data](auto& json) { json = data; });
     }
 
     PoolManager* poolManager() const { return _poolManager.get(); }
@@ -121,11 +127,21 @@ public:
     void OnDestroy() override;
 
     static void ResetForTests();
-    static void Describe(nk::FieldList<ResManager>& f) { f.Field("label", &ResManager::label); }
+    static void Describe(nk::FieldList<ResManager>& fields);
 
 private:
     // The label rule: "" for an unlabelled load, else the label to load with.
     std::string ChosenLabel(const std::optional<std::string>& loadLabel) const;
+    // The cores of the templates above, kept here so the asset system and the JSON library
+    // stay out of this header.
+    void LoadErased(std::type_index type, const std::string& name,
+                    const std::optional<std::string>& loadLabel,
+                    std::function<void(std::shared_ptr<const void>)> callBack);
+    void ReleaseAsset(const void* asset);
+    void ReadLocalRecord(const std::string& name, const std::string& suffix,
+                         const std::function<void(const nlohmann::json&)>& read);
+    void WriteLocalRecord(const std::string& name, const std::string& suffix,
+                          const std::function<void(nlohmann::json&)>& write);
     static std::string LocalFilePath(const std::string& name, const std::string& suffix);
 
     std::unique_ptr<PoolManager> _poolManager;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/templates/FieldCodec.h"
+#include "platform/templates/EnumNames.h"
 
 namespace Core {
 

@@ -126,9 +126,7 @@ std::shared_ptr<CommonContainer> DataManager::GetContainer(const std::string& ke
 
 void DataManager::LoadGameSetting(RunType runType) {
     GameSetting::RegisterLoader();
-    std::string key;
-    for (const auto& [name, value] : nk::EnumNames<RunType>::kValues)
-        if (value == int(runType)) key = std::string(name) + "Setting";
+    std::string key = std::string(nk::EnumName(runType)) + "Setting";
     if (!ResManager::Instance) {
         LogUtil::LogError("run settings " + key + " cannot load: no ResManager");
         return;

@@ -4,16 +4,13 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/templates/EnumNames.h"
+
 namespace Core {
 
 enum class LanguageType : int { None = 0, CN = 1, EN = 2, TW = 3 };
 
 }  // namespace Core
-
-namespace nk {
-template <class E>
-struct EnumNames;
-}  // namespace nk
 
 template <>
 struct nk::EnumNames<Core::LanguageType> {

@@ -4,16 +4,13 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/templates/EnumNames.h"
+
 namespace Core {
 
 enum class RunType : int { Develop = 0, Debug = 1, Release = 2 };
 
 }  // namespace Core
-
-namespace nk {
-template <class E>
-struct EnumNames;
-}  // namespace nk
 
 template <>
 struct nk::EnumNames<Core::RunType> {

@@ -7,16 +7,6 @@
 
 namespace Core {
 
-void CharacterRig::Describe(nk::FieldList<CharacterRig>& f) {
-    f.Field("kind", &CharacterRig::kind)
-        .Field("bodyColor", &CharacterRig::bodyColor)
-        .Field("headColor", &CharacterRig::headColor)
-        .Field("accentColor", &CharacterRig::accentColor)
-        .Field("weaponColor", &CharacterRig::weaponColor)
-        .Field("detailColor", &CharacterRig::detailColor)
-        .Field("bodyScale", &CharacterRig::bodyScale);
-}
-
 void RegisterArtComponents() {
     nk::ComponentRegistry::Instance().Register<CharacterRig>("CharacterRig");
     nk::AssetSystem::RegisterLoader<nk::AnimatorController>(

@@ -2,37 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
+
+#include "platform/math/Vec.h"
 
 namespace Core {
 namespace {
 
-constexpr float kTau = 6.28318530718f;
 constexpr int L = CharacterPose::kLeft;
 constexpr int R = CharacterPose::kRight;
 
-constexpr std::pair<std::string_view, CharacterMotion> kNames[] = {
-    {"Idle", CharacterMotion::Idle},
-    {"Walk", CharacterMotion::Walk},
-    {"Run", CharacterMotion::Run},
-    {"Sneak", CharacterMotion::Sneak},
-    {"KillerRun", CharacterMotion::KillerRun},
-    {"Attack0", CharacterMotion::Attack0},
-    {"Attack1", CharacterMotion::Attack1},
-    {"Hurt", CharacterMotion::Hurt},
-    {"Death1", CharacterMotion::Death1},
-    {"Death2", CharacterMotion::Death2},
-    {"Shoot", CharacterMotion::Shoot},
-    {"Alert", CharacterMotion::Alert},
-    {"Search", CharacterMotion::Search},
-};
-
-float Clamp01(float x) {
-    return std::clamp(x, 0.f, 1.f);
-}
 // Fraction of the way from a to b that u has gone, clamped.
 float Span(float u, float a, float b) {
-    return Clamp01((u - a) / (b - a));
+    return nk::Clamp01((u - a) / (b - a));
 }
 float Smooth(float x) {
     return x * x * (3 - 2 * x);
@@ -43,12 +24,9 @@ float EaseOut(float x) {
 float EaseIn(float x) {
     return x * x;
 }
-float Mix(float a, float b, float t) {
-    return a + (b - a) * t;
-}
 // Phase of a looping motion: one play of the state is one full cycle.
 float Phase(float t) {
-    return kTau * (t - std::floor(t));
+    return nk::kTau * (t - std::floor(t));
 }
 
 // How each kind holds its arms when nothing else asks for them.
@@ -203,17 +181,17 @@ CharacterPose KillerRun(float t, RigKind kind) {
 CharacterPose Slash(float t, RigKind kind, float from, float to, float twist, int leadLeg) {
     CharacterPose p;
     RestArms(p, kind);
-    float u = Clamp01(t);
+    float u = nk::Clamp01(t);
     float wind = Smooth(Span(u, 0, 0.28f));
     float cut = EaseOut(Span(u, 0.28f, 0.56f));
     float back = Smooth(Span(u, 0.62f, 1));
     float engaged = wind * (1 - back);
-    float yaw = Mix(from * wind, to, cut) * (1 - back);
-    p.armEuler[R] = {Mix(-20, -84, engaged), yaw, Mix(10, 0, engaged)};
-    p.elbow[R] = Mix(Mix(-55, -40, wind), -4, cut * (1 - back));
-    p.armEuler[L] = {Mix(6, -28, engaged), 0, Mix(-12, -38, engaged)};
-    p.elbow[L] = Mix(-20, -52, engaged);
-    p.bodyEuler = {10 * engaged, Mix(twist * wind, -twist * 1.2f, cut) * (1 - back), 0};
+    float yaw = nk::Lerp(from * wind, to, cut) * (1 - back);
+    p.armEuler[R] = {nk::Lerp(-20, -84, engaged), yaw, nk::Lerp(10, 0, engaged)};
+    p.elbow[R] = nk::Lerp(nk::Lerp(-55, -40, wind), -4, cut * (1 - back));
+    p.armEuler[L] = {nk::Lerp(6, -28, engaged), 0, nk::Lerp(-12, -38, engaged)};
+    p.elbow[L] = nk::Lerp(-20, -52, engaged);
+    p.bodyEuler = {10 * engaged, nk::Lerp(twist * wind, -twist * 1.2f, cut) * (1 - back), 0};
     p.headEuler.y = -0.4f * p.bodyEuler.y;
     // Lunge into the cut.
     int trailLeg = 1 - leadLeg;
@@ -230,7 +208,7 @@ CharacterPose Slash(float t, RigKind kind, float from, float to, float twist, in
 CharacterPose Hurt(float t, RigKind kind) {
     CharacterPose p;
     RestArms(p, kind);
-    float u = Clamp01(t);
+    float u = nk::Clamp01(t);
     float e = u < 0.18f ? EaseOut(u / 0.18f) : 1 - Smooth(Span(u, 0.18f, 1));
     p.bodyEuler = {-26 * e, 0, 6 * e};
     p.headEuler.x = -24 * e;
@@ -246,7 +224,7 @@ CharacterPose Hurt(float t, RigKind kind) {
 CharacterPose DeathBackward(float t, RigKind kind) {
     CharacterPose p;
     RestArms(p, kind);
-    float u = Clamp01(t);
+    float u = nk::Clamp01(t);
     float jolt = Span(u, 0, 0.12f);
     float fall = EaseIn(Span(u, 0.06f, 0.62f));
     float bounce = std::sin(3.14159265f * Span(u, 0.62f, 0.85f));
@@ -254,8 +232,8 @@ CharacterPose DeathBackward(float t, RigKind kind) {
     p.rootOffset = {0, 0.11f * fall, -0.04f * fall};
     p.bodyEuler.x = -14 * jolt * (1 - fall);
     p.headEuler.x = -18 * jolt;
-    p.armEuler[L] = {Mix(-40 * jolt, -150, fall), 0, -32};
-    p.armEuler[R] = {Mix(-40 * jolt, -140, fall), 0, 36};
+    p.armEuler[L] = {nk::Lerp(-40 * jolt, -150, fall), 0, -32};
+    p.armEuler[R] = {nk::Lerp(-40 * jolt, -140, fall), 0, 36};
     p.elbow[L] = p.elbow[R] = -22;
     p.legEuler[L].x = -24 * fall;
     p.knee[L] = 34 * fall;
@@ -268,7 +246,7 @@ CharacterPose DeathBackward(float t, RigKind kind) {
 CharacterPose DeathSpin(float t, RigKind kind) {
     CharacterPose p;
     RestArms(p, kind);
-    float u = Clamp01(t);
+    float u = nk::Clamp01(t);
     float spin = EaseOut(Span(u, 0, 0.72f));
     float fall = EaseIn(Span(u, 0.14f, 0.72f));
     float bounce = std::sin(3.14159265f * Span(u, 0.72f, 0.9f));
@@ -312,7 +290,7 @@ CharacterPose Shoot(float t, RigKind kind) {
 CharacterPose Alert(float t, RigKind kind) {
     CharacterPose p;
     ReadyArms(p, kind);
-    float u = Clamp01(t);
+    float u = nk::Clamp01(t);
     float hop = std::sin(3.14159265f * Span(u, 0, 0.45f));
     float breath = std::sin(Phase(t * 0.5f));
     p.hipsOffset.y = 0.09f * hop + 0.005f * breath;
@@ -344,15 +322,12 @@ CharacterPose Search(float t, RigKind kind) {
 }  // namespace
 
 std::optional<CharacterMotion> MotionFromName(std::string_view motionName) {
-    for (const auto& [name, motion] : kNames)
-        if (name == motionName) return motion;
-    return std::nullopt;
+    return nk::EnumFromName<CharacterMotion>(motionName);
 }
 
 std::string_view MotionName(CharacterMotion motion) {
-    for (const auto& [name, m] : kNames)
-        if (m == motion) return name;
-    return "Idle";
+    std::string_view name = nk::EnumName(motion);
+    return name.empty() ? "Idle" : name;
 }
 
 CharacterPose PoseFor(CharacterMotion motion, float t, RigKind kind) {

@@ -15,23 +15,24 @@
 
 #include "gameplay/art/CharacterPose.h"
 #include "gameplay/art/RigKind.h"
+#include "platform/templates/EnumNames.h"
 
 namespace Core {
 
 enum class CharacterMotion {
-    Idle,
-    Walk,
-    Run,
-    Sneak,
-    KillerRun,
-    Attack0,
-    Attack1,
-    Hurt,
-    Death1,
-    Death2,
-    Shoot,
-    Alert,
-    Search,
+    Idle = 0,
+    Walk = 1,
+    Run = 2,
+    Sneak = 3,
+    KillerRun = 4,
+    Attack0 = 5,
+    Attack1 = 6,
+    Hurt = 7,
+    Death1 = 8,
+    Death2 = 9,
+    Shoot = 10,
+    Alert = 11,
+    Search = 12,
 };
 
 // Nothing for a name the rig has no motion for.
@@ -45,3 +46,11 @@ CharacterPose PoseFor(CharacterMotion motion, float normalizedTime, RigKind kind
 float BlendSeconds(CharacterMotion motion);
 
 }  // namespace Core
+
+template <>
+struct nk::EnumNames<Core::CharacterMotion> {
+    static constexpr std::pair<std::string_view, int> kValues[] = {
+        {"Idle", 0},    {"Walk", 1},    {"Run", 2},    {"Sneak", 3},  {"KillerRun", 4},
+        {"Attack0", 5}, {"Attack1", 6}, {"Hurt", 7},   {"Death1", 8}, {"Death2", 9},
+        {"Shoot", 10},  {"Alert", 11},  {"Search", 12}};
+};

@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Scene.h"
+#include "platform/templates/ComponentRegistry.h"
 
 namespace Core {
 namespace {
@@ -28,6 +29,16 @@ void SetLayerBelow(nk::Transform& t, int layer) {
 }
 
 }  // namespace
+
+void CharacterRig::Describe(nk::FieldList<CharacterRig>& f) {
+    f.Field("kind", &CharacterRig::kind)
+        .Field("bodyColor", &CharacterRig::bodyColor)
+        .Field("headColor", &CharacterRig::headColor)
+        .Field("accentColor", &CharacterRig::accentColor)
+        .Field("weaponColor", &CharacterRig::weaponColor)
+        .Field("detailColor", &CharacterRig::detailColor)
+        .Field("bodyScale", &CharacterRig::bodyScale);
+}
 
 void CharacterRig::OnCreate() {
     animator_ = GetComponent<nk::Animator>();

@@ -6,8 +6,13 @@
 #include "platform/animation/StateBehaviourRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/templates/ComponentRegistry.h"
 
 namespace nk {
+
+void Animator::Describe(FieldList<Animator>& f) {
+    f.Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+}
 
 Animator::Animator() : sequence_(AnimatorSystem::NextSequence()) {}
 

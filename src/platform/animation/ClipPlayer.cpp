@@ -5,8 +5,16 @@
 #include "platform/animation/AnimatorSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/templates/ComponentRegistry.h"
 
 namespace nk {
+
+void ClipPlayer::Describe(FieldList<ClipPlayer>& f) {
+    f.Field("clips", &ClipPlayer::clips)
+        .Field("defaultClip", &ClipPlayer::defaultClip)
+        .Field("playAutomatically", &ClipPlayer::playAutomatically)
+        .Field("speed", &ClipPlayer::speed);
+}
 
 ClipPlayer::ClipPlayer() : sequence_(AnimatorSystem::NextSequence()) {}
 

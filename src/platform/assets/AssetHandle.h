@@ -21,14 +21,28 @@ struct LoadOp {
 
 }  // namespace detail
 
-template <class T>
-class AssetHandle {
+// What every handle holds, whatever type it loads: enough to follow the load, and for the
+// asset system to cancel it or release what it loaded.
+class AssetHandleBase {
 public:
-    AssetHandle() = default;
-
     bool valid() const { return op_ != nullptr; }
     LoadStatus status() const { return op_ ? op_->status : LoadStatus::Failed; }
     bool isDone() const { return op_ && op_->status != LoadStatus::Pending; }
+
+protected:
+    AssetHandleBase() = default;
+    explicit AssetHandleBase(std::shared_ptr<detail::LoadOp> op) : op_(std::move(op)) {}
+    std::shared_ptr<detail::LoadOp> op_;
+
+private:
+    friend class AssetSystem;
+};
+
+template <class T>
+class AssetHandle : public AssetHandleBase {
+public:
+    AssetHandle() = default;
+
     std::shared_ptr<const T> result() const {
         return op_ && op_->status == LoadStatus::Succeeded
                    ? std::static_pointer_cast<const T>(op_->result)
@@ -37,8 +51,7 @@ public:
 
 private:
     friend class AssetSystem;
-    explicit AssetHandle(std::shared_ptr<detail::LoadOp> op) : op_(std::move(op)) {}
-    std::shared_ptr<detail::LoadOp> op_;
+    explicit AssetHandle(std::shared_ptr<detail::LoadOp> op) : AssetHandleBase(std::move(op)) {}
 };
 
 }  // namespace nk

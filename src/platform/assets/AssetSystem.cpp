@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/engine/Engine.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
+#include "platform/templates/TemplateLibrary.h"
 #include "platform/time/Clock.h"
 
 #ifndef NK_DEFAULT_CONTENT_DIR
@@ -89,7 +91,7 @@ struct AssetSystem::Resolved {
     std::string cacheKey;
 };
 
-AssetSystem::AssetSystem() {
+AssetSystem::AssetSystem() : library_(std::make_unique<TemplateLibrary>()) {
     // Tests may have cleared the resolver table; every loader's type resolves again.
     for (const LoaderInfo& l : Loaders()) l.registerResolver();
 }
@@ -112,7 +114,7 @@ bool AssetSystem::ReloadCatalog() {
     // Whatever was read from the old catalogue may be stale now; live objects keep theirs.
     cache_.clear();
     byPointer_.clear();
-    library_ = TemplateLibrary();
+    *library_ = TemplateLibrary();
     std::string error;
     if (!catalog_.LoadFolder(catalogFolder_, error)) {
         Log::Error("asset catalogue: " + error);
@@ -206,7 +208,7 @@ std::shared_ptr<const void> AssetSystem::Fetch(const Resolved& r, std::string& w
         bool ok = !t.root.contains("children") || LoadNested(t.root["children"], why);
         nesting_.pop_back();
         if (!ok) return nullptr;
-        if (r.primary) library_.Add(std::static_pointer_cast<const Template>(asset));
+        if (r.primary) library_->Add(std::static_pointer_cast<const Template>(asset));
     } else if (loader.type == std::type_index(typeid(SceneAsset))) {
         if (!LoadNested(static_cast<const SceneAsset*>(asset.get())->objects, why)) return nullptr;
     }
@@ -230,7 +232,7 @@ bool AssetSystem::LoadNested(const Json& nodes, std::string& why) {
             if (auto t = node.find("template"); t != node.end() && t->is_string()) {
                 const std::string& key = t->get_ref<const std::string&>();
                 bool busy = std::find(nesting_.begin(), nesting_.end(), key) != nesting_.end();
-                if (!busy && !library_.Contains(key)) {
+                if (!busy && !library_->Contains(key)) {
                     Resolved r;
                     std::string inner;
                     if (!Select(std::type_index(typeid(Template)), key, "", r, inner) ||
@@ -286,6 +288,18 @@ std::shared_ptr<const void> AssetSystem::LoadNowErased(std::type_index type,
     if (Select(type, key, "", r, why)) asset = Fetch(r, why);
     if (!asset) Fail(key, why);
     return asset;
+}
+
+void AssetSystem::LoadErased(std::type_index type, const std::string& key, const std::string& label,
+                             std::function<void(std::shared_ptr<const void>)> done) {
+    BeginLoad(type, key, label, std::move(done));
+}
+
+std::shared_ptr<const void> AssetSystem::ResolveForTemplatesErased(std::type_index type,
+                                                                   const std::string& key) {
+    if (!Engine::HasInstance()) return nullptr;
+    AssetSystem* system = Engine::Instance().Find<AssetSystem>();
+    return system ? system->LoadNowErased(type, key) : nullptr;
 }
 
 void AssetSystem::Step(float) {
@@ -361,38 +375,40 @@ void AssetSystem::InstantiateAsync(const std::string& key, const std::string& la
                                    Transform* parent, std::function<void(GameObject*)> done) {
     Ref<GameObject> parentObject(parent ? &parent->gameObject() : nullptr);
     bool hasParent = parent != nullptr;
-    Enqueue([this, key, label, parentObject, hasParent,
-             done = std::move(done)](detail::LoadOp& op) {
-        Resolved r;
-        std::string why;
-        std::shared_ptr<const void> asset;
-        if (Select(std::type_index(typeid(Template)), key, label, r, why)) asset = Fetch(r, why);
-        if (asset && hasParent && (!parentObject || parentObject->destroying())) {
-            asset = nullptr;
-            why = "the parent was destroyed before the instance could be made";
-        }
-        GameObject* object = nullptr;
-        if (asset) {
-            const Template& source = *static_cast<const Template*>(asset.get());
-            object = library_.Instantiate(source, hasParent ? &parentObject->transform() : nullptr);
-            if (!object) why = "the template could not be instantiated";
-        }
-        if (!object) {
-            op.status = LoadStatus::Failed;
-            Fail(key, why);
-            return;
-        }
-        Track(object, r.cacheKey);
-        op.status = LoadStatus::Succeeded;
-        op.result = std::move(asset);
-        if (done) done(object);
-    });
+    Enqueue(
+        [this, key, label, parentObject, hasParent, done = std::move(done)](detail::LoadOp& op) {
+            Resolved r;
+            std::string why;
+            std::shared_ptr<const void> asset;
+            if (Select(std::type_index(typeid(Template)), key, label, r, why))
+                asset = Fetch(r, why);
+            if (asset && hasParent && (!parentObject || parentObject->destroying())) {
+                asset = nullptr;
+                why = "the parent was destroyed before the instance could be made";
+            }
+            GameObject* object = nullptr;
+            if (asset) {
+                const Template& source = *static_cast<const Template*>(asset.get());
+                object =
+                    library_->Instantiate(source, hasParent ? &parentObject->transform() : nullptr);
+                if (!object) why = "the template could not be instantiated";
+            }
+            if (!object) {
+                op.status = LoadStatus::Failed;
+                Fail(key, why);
+                return;
+            }
+            Track(object, r.cacheKey);
+            op.status = LoadStatus::Succeeded;
+            op.result = std::move(asset);
+            if (done) done(object);
+        });
 }
 
 GameObject* AssetSystem::Instantiate(const std::shared_ptr<const Template>& source,
                                      Transform* parent) {
     if (!source) return nullptr;
-    GameObject* object = library_.Instantiate(*source, parent);
+    GameObject* object = library_->Instantiate(*source, parent);
     if (!object) return nullptr;
     auto it = byPointer_.find(source.get());
     Track(object, it == byPointer_.end() ? std::string() : it->second);
@@ -440,7 +456,7 @@ void AssetSystem::LoadSceneAsync(const std::string& key, LoadSceneMode mode,
         Template holder{key, Json{{"name", key}, {"active", false}, {"children", source.objects}},
                         "scene"};
         SceneInstance instance{key, ++nextSceneId_, {}};
-        if (GameObject* h = library_.Instantiate(holder, nullptr)) {
+        if (GameObject* h = library_->Instantiate(holder, nullptr)) {
             std::vector<Transform*> roots = h->transform().children();
             for (Transform* t : roots) instance.roots.emplace_back(&t->gameObject());
             for (Transform* t : roots) t->SetParent(nullptr, true);

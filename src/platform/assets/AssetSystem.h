@@ -2,7 +2,12 @@
 // The catalogue-backed asset system: loads assets by key (or by key and label), makes
 // tracked instances of object templates and loads scenes. Every request completes at the
 // AssetCompletions stage of a later frame, never inside the call that asked; a failed
-// request never calls back and leaves one log line naming the key and why.
+// request never calls back and leaves one log line naming the key and why. Object templates
+// become scene objects through InstantiateAsync (or Instantiate, once loaded):
+//
+//   nk::AssetSystem& assets = nk::Engine::Instance().Use<nk::AssetSystem>();
+//   assets.Load<nk::TextAsset>("Greeting", "", [](auto greeting) { Show(greeting->text); });
+//   assets.InstantiateAsync("Enemy_Normal", "", parent, [](nk::GameObject* guard) { ... });
 
 #include <cstdint>
 #include <functional>
@@ -16,12 +21,13 @@
 #include "platform/assets/AssetHandle.h"
 #include "platform/assets/SceneAsset.h"
 #include "platform/assets/TextAsset.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/System.h"
 #include "platform/templates/AssetRef.h"
-#include "platform/templates/TemplateLibrary.h"
 
 namespace nk {
+
+struct Template;
+class TemplateLibrary;
 
 // What a loader reads: the catalogue entry, the file's path and its whole content.
 struct AssetFile {
@@ -82,6 +88,10 @@ public:
               std::function<void(std::shared_ptr<const T>)> done) {
         LoadAsync<T>(key, label, std::move(done));
     }
+    // Load for a caller that names the type only at run time (a wrapper that keeps this
+    // header out of its own); the asset reaches `done` erased.
+    void LoadErased(std::type_index type, const std::string& key, const std::string& label,
+                    std::function<void(std::shared_ptr<const void>)> done);
     // As Load, with a handle to follow or cancel the load, or release what it loaded.
     template <class T>
     AssetHandle<T> LoadAsync(const std::string& key, const std::string& label,
@@ -104,9 +114,8 @@ public:
     // if it has one.
     template <class T>
     static std::shared_ptr<const T> ResolveForTemplates(const std::string& key) {
-        if (!Engine::HasInstance()) return nullptr;
-        AssetSystem* system = Engine::Instance().Find<AssetSystem>();
-        return system ? system->LoadNow<T>(key) : nullptr;
+        return std::static_pointer_cast<const T>(
+            ResolveForTemplatesErased(std::type_index(typeid(T)), key));
     }
 
     // Each completed load holds the asset in the cache once; releasing drops that hold and the
@@ -117,10 +126,7 @@ public:
     }
     void ReleaseAsset(const void* asset);
     // Cancels a pending load (it will not call back) or releases what it loaded.
-    template <class T>
-    void ReleaseHandle(const AssetHandle<T>& handle) {
-        ReleaseOp(handle.op_);
-    }
+    void ReleaseHandle(const AssetHandleBase& handle) { ReleaseOp(handle.op_); }
 
     // Makes a tracked instance of template `key` (label as for Load) under `parent`, in the
     // template's local placement. Fails if `parent` is destroyed before the load completes.
@@ -143,7 +149,7 @@ public:
     const std::vector<SceneInstance>& loadedScenes() const { return scenes_; }
 
     // The loaded templates, for nested instantiation.
-    const TemplateLibrary& templates() const { return library_; }
+    const TemplateLibrary& templates() const { return *library_; }
     size_t pendingCount() const { return pending_.size(); }
     size_t cachedCount() const { return cache_.size(); }
     bool IsCached(const void* asset) const { return byPointer_.count(asset) != 0; }
@@ -171,6 +177,8 @@ private:
         std::function<void(std::shared_ptr<const void>)> done);
     std::shared_ptr<detail::LoadOp> Enqueue(std::function<void(detail::LoadOp&)> run);
     std::shared_ptr<const void> LoadNowErased(std::type_index type, const std::string& key);
+    static std::shared_ptr<const void> ResolveForTemplatesErased(std::type_index type,
+                                                                 const std::string& key);
     void ReleaseOp(const std::shared_ptr<detail::LoadOp>& op);
 
     // Picks the catalogue entry for a request; false with `why` when there is none.
@@ -188,8 +196,8 @@ private:
     AssetCatalog catalog_;
     std::string catalogFolder_;
     bool catalogLoaded_ = false;
-    TemplateLibrary library_;
-    std::vector<std::string> nesting_;  // templates being loaded, to stop self-inclusion
+    std::unique_ptr<TemplateLibrary> library_;  // a pointer keeps its header out of this one
+    std::vector<std::string> nesting_;          // templates being loaded, to stop self-inclusion
     std::vector<std::shared_ptr<detail::LoadOp>> pending_;
     std::unordered_map<std::string, CacheEntry> cache_;
     std::unordered_map<const void*, std::string> byPointer_;

@@ -8,6 +8,7 @@
 namespace nk {
 
 inline constexpr float kPi = 3.14159265358979323846f;
+inline constexpr float kTau = 2 * kPi;
 inline constexpr float kDeg2Rad = kPi / 180.f;
 inline constexpr float kRad2Deg = 180.f / kPi;
 inline constexpr float kEpsilon = 1e-5f;

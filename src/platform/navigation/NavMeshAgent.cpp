@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/scene/GameObject.h"
+#include "platform/templates/ComponentRegistry.h"
 
 namespace nk {
 namespace {
@@ -35,6 +36,16 @@ NavigationSystem* RunningSystem() {
 }
 
 }  // namespace
+
+void NavMeshAgent::Describe(FieldList<NavMeshAgent>& f) {
+    f.Field("speed", &NavMeshAgent::speed)
+        .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+        .Field("acceleration", &NavMeshAgent::acceleration)
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .Field("autoBraking", &NavMeshAgent::autoBraking)
+        .Field("updatePosition", &NavMeshAgent::updatePosition)
+        .Field("updateRotation", &NavMeshAgent::updateRotation);
+}
 
 NavMeshAgent::NavMeshAgent() : corridor_(std::make_unique<dtPathCorridor>()) {
     corridor_->init(NavMesh::kMaxPathPolygons);

@@ -5,16 +5,6 @@
 
 namespace nk {
 
-void NavMeshAgent::Describe(FieldList<NavMeshAgent>& f) {
-    f.Field("speed", &NavMeshAgent::speed)
-        .Field("angularSpeed", &NavMeshAgent::angularSpeed)
-        .Field("acceleration", &NavMeshAgent::acceleration)
-        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-        .Field("autoBraking", &NavMeshAgent::autoBraking)
-        .Field("updatePosition", &NavMeshAgent::updatePosition)
-        .Field("updateRotation", &NavMeshAgent::updateRotation);
-}
-
 void RegisterNavigationComponents() {
     ComponentRegistry::Instance().Register<NavMeshAgent>("NavMeshAgent");
 }

@@ -1,6 +1,14 @@
 #include "platform/physics/BoxCollider.h"
 
+#include "platform/templates/ComponentRegistry.h"
+
 namespace nk {
+
+void BoxCollider::Describe(FieldList<BoxCollider>& f) {
+    f.Field("isTrigger", &Collider::isTrigger)
+        .Field("center", &Collider::center)
+        .Field("size", &BoxCollider::size);
+}
 
 WorldShape BoxCollider::ComputeWorldShape() const {
     Pose pose = WorldPose();

@@ -4,10 +4,18 @@
 
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/templates/ComponentRegistry.h"
 
 namespace nk {
 namespace {
 constexpr int kResolvePasses = 4;  // enough for the inside corner of two walls
+}
+
+void CharacterMover::Describe(FieldList<CharacterMover>& f) {
+    f.Field("center", &Collider::center)
+        .Field("radius", &CharacterMover::radius)
+        .Field("height", &CharacterMover::height)
+        .Field("skinWidth", &CharacterMover::skinWidth);
 }
 
 WorldShape CharacterMover::ComputeWorldShape() const {

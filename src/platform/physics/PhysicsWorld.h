@@ -10,6 +10,11 @@
 // components of both objects, the trigger's object first. A contact whose collider is
 // switched off, or whose object is deactivated or destroyed, ends without a callback; an
 // overlap after that enters again.
+//
+//   nk::PhysicsWorld& physics = nk::Engine::Instance().Use<nk::PhysicsWorld>();
+//   nk::RaycastHit hit;  // the nearest collider the ray meets
+//   int walls = nk::LayerMask::GetMask({"Wall"});
+//   if (physics.Raycast(eye, dir, hit, 20, walls, nk::QueryTriggerInteraction::Ignore)) ...
 
 #include <cstdint>
 #include <limits>

@@ -1,6 +1,14 @@
 #include "platform/physics/SphereCollider.h"
 
+#include "platform/templates/ComponentRegistry.h"
+
 namespace nk {
+
+void SphereCollider::Describe(FieldList<SphereCollider>& f) {
+    f.Field("isTrigger", &Collider::isTrigger)
+        .Field("center", &Collider::center)
+        .Field("radius", &SphereCollider::radius);
+}
 
 WorldShape SphereCollider::ComputeWorldShape() const {
     Pose pose = WorldPose();

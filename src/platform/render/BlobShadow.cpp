@@ -3,10 +3,18 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/RendererFields.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Transform.h"
 
 namespace nk {
+
+void BlobShadow::Describe(FieldList<BlobShadow>& f) {
+    RendererFields(f);
+    f.Field("radius", &BlobShadow::radius)
+        .Field("opacity", &BlobShadow::opacity)
+        .Field("heightOffset", &BlobShadow::heightOffset);
+}
 
 void BlobShadow::PrepareFrame(const FrameView&) {
     if (!sharedMaterial()) {

@@ -6,12 +6,17 @@
 
 namespace nk {
 
+template <class T>
+class FieldList;
+
 class BlobShadow final : public Renderer {
 public:
     float radius = 0.5f;
     float opacity = 0.35f;
     // Height above the object's origin (its feet), enough to stay clear of the floor.
     float heightOffset = 0.02f;
+
+    static void Describe(FieldList<BlobShadow>& fields);
 
     void PrepareFrame(const FrameView& view) override;
     const Mesh* drawMesh() const override;

@@ -4,9 +4,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/render/RenderCodecs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Transform.h"
+#include "platform/templates/ComponentRegistry.h"
 
 namespace nk {
 namespace {
@@ -25,6 +27,22 @@ Mat4 Perspective(float fovDegrees, float aspect, float n, float f) {
 }
 
 }  // namespace
+
+void Camera::Describe(FieldList<Camera>& f) {
+    f.Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Property(
+            "cullingMask", [](const Camera& c) { return LayerBits{c.cullingMask}; },
+            [](Camera& c, LayerBits mask) { c.cullingMask = mask.bits; })
+        .Field("depth", &Camera::depth)
+        .Field("rect", &Camera::rect)
+        .Field("targetTexture", &Camera::targetTexture);
+}
 
 Camera* Camera::main() {
     if (!Engine::HasInstance()) return nullptr;

@@ -13,6 +13,8 @@
 namespace nk {
 
 class RenderTexture;
+template <class T>
+class FieldList;
 
 enum class CameraClearFlags { SolidColor, Depth, Nothing };
 
@@ -40,6 +42,8 @@ public:
     float depth = 0;       // cameras of a target draw in increasing depth
     ViewportRect rect;
     std::shared_ptr<RenderTexture> targetTexture;
+
+    static void Describe(FieldList<Camera>& fields);
 
     // The first enabled camera tagged "MainCamera", or null.
     static Camera* main();

@@ -7,6 +7,9 @@
 
 namespace nk {
 
+template <class T>
+class FieldList;
+
 enum class LightType { Directional };
 
 class Light final : public Component {
@@ -16,6 +19,8 @@ public:
     float intensity = 1;
     // A plain switch for content; the renderer draws no shadows.
     bool shadows = false;
+
+    static void Describe(FieldList<Light>& fields);
 
     void OnEnable() override;
     void OnDisable() override;

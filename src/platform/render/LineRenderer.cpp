@@ -1,8 +1,19 @@
 #include "platform/render/LineRenderer.h"
 
+#include "platform/render/RendererFields.h"
 #include "platform/scene/Transform.h"
 
 namespace nk {
+
+void LineRenderer::Describe(FieldList<LineRenderer>& f) {
+    RendererFields(f);
+    f.Field("positions", &LineRenderer::positions)
+        .Field("startWidth", &LineRenderer::startWidth)
+        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("startColor", &LineRenderer::startColor)
+        .Field("endColor", &LineRenderer::endColor)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace);
+}
 
 Mat4 LineRenderer::drawMatrix() const {
     return useWorldSpace ? Mat4::Identity() : transform().localToWorldMatrix();

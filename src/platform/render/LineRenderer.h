@@ -9,6 +9,9 @@
 
 namespace nk {
 
+template <class T>
+class FieldList;
+
 class LineRenderer final : public Renderer {
 public:
     std::vector<Vec3> positions;
@@ -18,6 +21,8 @@ public:
     Color endColor = Color::White();
     // False: positions are in the object's local space and move with it.
     bool useWorldSpace = true;
+
+    static void Describe(FieldList<LineRenderer>& fields);
 
     int positionCount() const { return static_cast<int>(positions.size()); }
     void SetPositionCount(int count) { positions.resize(count > 0 ? count : 0); }

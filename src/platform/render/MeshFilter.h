@@ -9,6 +9,9 @@
 
 namespace nk {
 
+template <class T>
+class FieldList;
+
 class MeshFilter final : public Component {
 public:
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
@@ -23,6 +26,8 @@ public:
         }
         return mesh_.get();
     }
+
+    static void Describe(FieldList<MeshFilter>& fields);
 
 private:
     std::shared_ptr<Mesh> mesh_;

@@ -1,6 +1,12 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/render/RendererFields.h"
+
 namespace nk {
+
+void MeshRenderer::Describe(FieldList<MeshRenderer>& f) {
+    RendererFields(f);
+}
 
 const Mesh* MeshRenderer::drawMesh() const {
     MeshFilter* filter = filter_.get();

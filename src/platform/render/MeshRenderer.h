@@ -6,8 +6,13 @@
 
 namespace nk {
 
+template <class T>
+class FieldList;
+
 class MeshRenderer final : public Renderer {
 public:
+    static void Describe(FieldList<MeshRenderer>& fields);
+
     const Mesh* drawMesh() const override;
 
 private:

@@ -5,9 +5,38 @@
 #include <cstddef>
 
 #include "platform/engine/Engine.h"
+#include "platform/render/RenderCodecs.h"
+#include "platform/render/RendererFields.h"
 #include "platform/scene/Transform.h"
 
 namespace nk {
+
+void ParticleSystem::Describe(FieldList<ParticleSystem>& f) {
+    RendererFields(f);
+    f.Field("duration", &ParticleSystem::duration)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startDelay", &ParticleSystem::startDelay)
+        .Field("startLifetimeMin", &ParticleSystem::startLifetimeMin)
+        .Field("startLifetimeMax", &ParticleSystem::startLifetimeMax)
+        .Field("startSpeedMin", &ParticleSystem::startSpeedMin)
+        .Field("startSpeedMax", &ParticleSystem::startSpeedMax)
+        .Field("startSizeMin", &ParticleSystem::startSizeMin)
+        .Field("startSizeMax", &ParticleSystem::startSizeMax)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("lifetimeColorStart", &ParticleSystem::lifetimeColorStart)
+        .Field("lifetimeColorEnd", &ParticleSystem::lifetimeColorEnd)
+        .Field("endSizeScale", &ParticleSystem::endSizeScale)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("emissionRate", &ParticleSystem::emissionRate, 0.f, ParticleSystem::kMaxEmissionRate)
+        .Field("bursts", &ParticleSystem::bursts)
+        .Field("shape", &ParticleSystem::shape)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+        .Field("shapeAngle", &ParticleSystem::shapeAngle)
+        .Field("maxParticles", &ParticleSystem::maxParticles, 0, ParticleSystem::kMaxParticles)
+        .Field("worldSpace", &ParticleSystem::worldSpace)
+        .Field("randomSeed", &ParticleSystem::randomSeed);
+}
 
 void ParticleSystem::Play() {
     if (random_ == 0)

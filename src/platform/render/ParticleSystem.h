@@ -11,6 +11,9 @@
 
 namespace nk {
 
+template <class T>
+class FieldList;
+
 struct ParticleBurst {
     float time = 0;  // seconds into the cycle
     int count = 10;
@@ -46,6 +49,8 @@ public:
     int maxParticles = 200;
     bool worldSpace = true;   // false: particles move with the object
     uint32_t randomSeed = 0;  // 0: a seed of its own per system
+
+    static void Describe(FieldList<ParticleSystem>& fields);
 
     void Play();
     // Ends emission; live particles run out unless `clear`.

@@ -1,6 +1,10 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a transform and its components.
 // Objects are owned by their scene; create them with Scene::CreateObject.
+//
+//   nk::GameObject* gun = scene.CreateObject("Gun", &guard->transform());  // a child
+//   Patrol* patrol = guard->AddComponent<Patrol>();  // GetComponent<Patrol>() finds it again
+//   nk::Ref<nk::GameObject> held(guard);  // reads as null once the guard is destroyed
 
 #include <memory>
 #include <string>

@@ -8,7 +8,7 @@
 
 namespace nk {
 
-void Routine::promise_type::unhandled_exception() {
+void detail::RoutinePromise::unhandled_exception() {
     // A failing routine ends alone; the frame goes on.
     try {
         throw;
@@ -19,16 +19,18 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
+using detail::RoutineState;
+
 static RoutineState& StateOf(Routine::Handle h) {
     return *h.promise().state;
 }
 
-bool Routine::Awaiter::await_ready() {
+bool detail::RoutineAwaiter::await_ready() {
     // Only a suspended parent knows its runner, so the child starts in await_suspend.
     return !child;
 }
 
-void Routine::Awaiter::await_suspend(Handle parent) {
+void detail::RoutineAwaiter::await_suspend(RoutineCoroutine parent) {
     RoutineState& p = StateOf(parent);
     childState = p.runner->Start(child, p.owner.get());
     child = nullptr;
@@ -36,7 +38,7 @@ void Routine::Awaiter::await_suspend(Handle parent) {
     p.child = childState;
 }
 
-void RoutineHandle::Awaiter::await_suspend(Routine::Handle parent) {
+void detail::RoutineHandleAwaiter::await_suspend(RoutineCoroutine parent) {
     RoutineState& p = StateOf(parent);
     p.wait = RoutineState::Wait::Child;
     p.child = state;
@@ -111,7 +113,7 @@ bool RoutineRunner::Ready(const RoutineState& s) const {
 
 void RoutineRunner::Invoke(Object* owner, std::string name, float delay, float repeat,
                            std::function<void()> call) {
-    auto entry = std::make_unique<InvokeEntry>();
+    auto entry = std::make_unique<detail::InvokeEntry>();
     entry->owner = Ref<Object>(owner);
     entry->name = std::move(name);
     entry->due = clock_.time() + std::max(0.f, delay);
@@ -149,7 +151,7 @@ void RoutineRunner::Step() {
 
     size_t invokeCount = invokes_.size();
     for (size_t i = 0; i < invokeCount; ++i) {
-        InvokeEntry& e = *invokes_[i];
+        detail::InvokeEntry& e = *invokes_[i];
         if (e.cancelled || !e.owner) {
             e.cancelled = true;
             continue;

@@ -2,6 +2,10 @@
 // Owns every scene object and runs the per-frame component work: starts, frame ticks,
 // routines and delayed calls, late ticks and the deferred destruction at the end of
 // the frame. Objects marked persistent survive UnloadNonPersistent (a scene load).
+//
+//   nk::Scene& scene = nk::Engine::Instance().scene();
+//   nk::GameObject* guard = scene.CreateObject("Guard");
+//   scene.Destroy(guard);  // gone at the end of the frame
 
 #include <memory>
 #include <string>

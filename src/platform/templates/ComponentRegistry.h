@@ -8,6 +8,9 @@
 //   };
 //   nk::ComponentRegistry::Instance().Register<Spinner>("Spinner");
 //
+// A class's Describe is defined in the class's own .cpp; a folder's *Components.cpp only
+// registers the folder's classes.
+//
 // Fields of a base class are listed with the base's member pointers. A field behind
 // accessors is listed with them (member functions or lambdas):
 //
@@ -125,17 +128,6 @@ public:
     void Register(std::string className) {
         FieldList<T> list;
         if constexpr (requires { T::Describe(list); }) T::Describe(list);
-        Add(std::type_index(typeid(T)),
-            ComponentType{std::move(className), [] { return std::make_unique<T>(); },
-                          std::move(list.fields())});
-    }
-
-    // For a class that cannot carry a Describe of its own: `describe(FieldList<T>&)` lists
-    // its fields.
-    template <class T, class Describe>
-    void Register(std::string className, Describe describe) {
-        FieldList<T> list;
-        describe(list);
         Add(std::type_index(typeid(T)),
             ComponentType{std::move(className), [] { return std::make_unique<T>(); },
                           std::move(list.fields())});

@@ -2,8 +2,9 @@
 // A value animated over time: positions, rotations, scales, colours, fill amounts or any
 // float/vector/colour reached through a getter and a setter, plus position shakes.
 //
-//   Tween::Move(transform, target, 0.5f)->SetEase(Ease::Linear)
-//       ->SetLoops(2, LoopType::Yoyo)->OnComplete([] { ... });
+//   nk::Tween::Move(transform, target, 0.5f)->SetEase(nk::Ease::Linear)
+//       ->SetLoops(2, nk::LoopType::Yoyo)->OnComplete([] { ... });
+//   nk::Tween::KillAll(transform.gameObject());  // stops every tween of the object
 //
 // The TweenSystem owns every tween and steps it once a frame. The start value is read
 // when the tween starts (after its delay); each loop runs `duration` seconds; a yoyo

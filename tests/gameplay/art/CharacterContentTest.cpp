@@ -21,6 +21,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/templates/TemplateLibrary.h"
 
 using namespace Core;
 

@@ -8,6 +8,7 @@
 #include "platform/assets/ContentFixture.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/templates/TemplateLibrary.h"
 
 using namespace nk;
 

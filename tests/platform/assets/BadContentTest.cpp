@@ -10,6 +10,8 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ContentFixture.h"
 #include "platform/engine/Engine.h"
+#include "platform/templates/ComponentRegistry.h"
+#include "platform/templates/TemplateLibrary.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
