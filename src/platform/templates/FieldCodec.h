@@ -20,18 +20,13 @@
 #include "platform/math/Quat.h"
 #include "platform/scene/GameObject.h"
 #include "platform/templates/AssetRef.h"
+#include "platform/templates/EnumNames.h"
 
 namespace nk {
 
 using Json = nlohmann::json;
 
-// Specialise for an enum to read and write it by name:
-//   template <> struct nk::EnumNames<Core::RunType> {
-//       static constexpr std::pair<std::string_view, int> kValues[] = {{"Develop", 0}, ...};
-//   };
-template <class E>
-struct EnumNames;
-
+// An enum with EnumNames (see EnumNames.h) is read and written by name.
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires {
     EnumNames<E>::kValues;
@@ -180,21 +175,21 @@ struct FieldCodec<E> {
         if constexpr (NamedEnum<E>) {
             // Only the listed values: any other would be an enum value the code never handles.
             if (j.is_number_integer()) {
-                for (const auto& [name, value] : EnumNames<E>::kValues)
-                    if (j == value) {
-                        v = static_cast<E>(value);
-                        return;
-                    }
+                if (int value = 0;
+                    JsonNumber(j, value) && !EnumName(static_cast<E>(value)).empty()) {
+                    v = static_cast<E>(value);
+                    return;
+                }
                 ReportFieldError(ctx, "has no enum value " + j.dump());
                 return;
             }
             if (j.is_string()) {
-                for (const auto& [name, value] : EnumNames<E>::kValues)
-                    if (name == j.get<std::string>()) {
-                        v = static_cast<E>(value);
-                        return;
-                    }
-                ReportFieldError(ctx, "has no enum value named '" + j.get<std::string>() + "'");
+                const std::string& name = j.get_ref<const std::string&>();
+                if (std::optional<E> value = EnumFromName<E>(name)) {
+                    v = *value;
+                    return;
+                }
+                ReportFieldError(ctx, "has no enum value named '" + name + "'");
                 return;
             }
         } else {
@@ -207,8 +202,7 @@ struct FieldCodec<E> {
     }
     static Json Write(E v, WriteContext&) {
         if constexpr (NamedEnum<E>) {
-            for (const auto& [name, value] : EnumNames<E>::kValues)
-                if (value == static_cast<int>(v)) return std::string(name);
+            if (std::string_view name = EnumName(v); !name.empty()) return std::string(name);
         }
         return static_cast<int>(v);
     }
