@@ -65,7 +65,7 @@ protected:
     void SetUp() override {
         ComponentRegistry::Instance().Register<Body>("Body");
         ComponentRegistry::Instance().Register<Brain>("Brain");
-        AssetResolvers::Register<Sound>([](const std::string& key) {
+        AssetResolvers::Register<Sound>([](const std::string& key, std::string&) {
             return key == "sfx_shout" ? std::make_shared<const Sound>(Sound{key}) : nullptr;
         });
     }
