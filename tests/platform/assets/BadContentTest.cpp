@@ -236,13 +236,13 @@ const Case kCases[] = {
      {{"Scene", R"({"objects": [)" + Nested(5000) + R"(, {"name": "Good"}]})"}},
      {"scene 'Scene'", "object 'Scene/L/L", "field 'children[0]'", "deeper than 64"}},
     {"NestedTemplateMissingFromTheCatalogue",
-     {{"T", R"({"children": [{"name": "Holder", "children": [{"template": "Ghost"}]},
+     {{"T", R"({"children": [{"name": "Shelf", "children": [{"template": "Ghost"}]},
                              {"template": "Inner", "name": "Good"}]})"},
       {"Inner", R"({"children": [{"name": "Kept"}]})"}},
-     {"template 'T'", "object 'T/Holder'", "field 'children[0].template'",
+     {"template 'T'", "object 'T/Shelf'", "field 'children[0].template'",
       "names template 'Ghost', which does not load: no such key in the catalogue"},
      [](GameObject& root) {
-         EXPECT_TRUE(root.transform().Find("Holder")->children().empty());
+         EXPECT_TRUE(root.transform().Find("Shelf")->children().empty());
          EXPECT_NE(root.transform().Find("Good/Kept"), nullptr) << "other nested templates load";
      }},
     {"NestedTemplateThatIsNotJson",
@@ -265,8 +265,8 @@ const Case kCases[] = {
          EXPECT_EQ(h->count, 2);
      }},
     {"MaterialThatDoesNotLoad",
-     {{"T", R"({"children": [{"name": "Good", "components": [
-                  {"type": "MeshRenderer", "fields": {"material": "mat_bad", "sortingOrder": 2}}]}]})"},
+     {{"T", R"({"children": [{"name": "Good", "components": [{"type": "MeshRenderer",
+                  "fields": {"material": "mat_bad", "sortingOrder": 2}}]}]})"},
       {"mat_bad", R"({"shader": "Shiny"})"}},
      {"template 'T'", "object 'T/Good'", "field 'MeshRenderer.material'",
       "names 'mat_bad', which does not load: no shader named 'Shiny'"},
