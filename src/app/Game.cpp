@@ -75,12 +75,13 @@ void Game::Start() {
     }
     nk::Engine::Instance().Use<nk::AssetSystem>().LoadSceneAsync(
         kFirstScene, nk::LoadSceneMode::Single,
-        [this](const nk::SceneInstance&) { started_ = true; });
+        [this](const nk::SceneInstance& scene) { started_ = scene.valid(); });
 }
 
 void Game::StartPreview() {
     nk::Engine::Instance().Use<nk::AssetSystem>().InstantiateAsync(
         options_.previewTemplate, "", nullptr, [this](nk::GameObject* shown) {
+            if (!shown) return;
             started_ = true;
             // A template that brings its own camera is looked at through it.
             if (shown->GetComponentInChildren<nk::Camera>()) return;

@@ -44,8 +44,8 @@ public:
     // The data folder followed by "/GameData/"; worked out once per run.
     static const std::string& LocalDataPath();
 
-    // Loads one asset of type T by key, honouring labels; calls back once it has loaded,
-    // never when the load fails. Does not instantiate.
+    // Loads one asset of type T by key, honouring labels; calls back once the load is over,
+    // with null when it failed. Does not instantiate.
     template <class T>
     void LoadTemplateAsync(const std::string& name,
                            std::function<void(std::shared_ptr<const T>)> callBack,
@@ -61,13 +61,13 @@ public:
     void PreLoadTemplateAsync(const std::string& name, int count, nk::Transform* parent = nullptr,
                               const std::optional<std::string>& loadLabel = std::nullopt);
     // A live object of template `name`: an idle pooled one at once (the callback runs before
-    // this returns), otherwise a new instance once the load completes.
+    // this returns), otherwise a new instance once the load completes (null if it failed).
     void InstantiateTemplateAsync(const std::string& name,
                                   std::function<void(nk::GameObject*)> callBack,
                                   nk::Transform* parent = nullptr,
                                   const std::optional<std::string>& loadLabel = std::nullopt);
 
-    // Loads a scene by key, replacing every loaded scene.
+    // Loads a scene by key, replacing every loaded scene; an invalid instance if it failed.
     void LoadScene(const std::string& sceneName,
                    std::function<void(const nk::SceneInstance&)> callBack);
     void ReleaseScene(const nk::SceneInstance& scene,

@@ -131,8 +131,12 @@ void DataManager::LoadGameSetting(RunType runType) {
         LogUtil::LogError("run settings " + key + " cannot load: no ResManager");
         return;
     }
+    // Start-up waits for the settings: one that does not load (its line is logged) leaves
+    // the defaults.
     ResManager::Instance->LoadTemplateAsync<GameSetting>(
-        key, [](std::shared_ptr<const GameSetting> setting) { Setting = std::move(setting); });
+        key, [](std::shared_ptr<const GameSetting> setting) {
+            Setting = setting ? std::move(setting) : std::make_shared<const GameSetting>();
+        });
 }
 
 std::shared_ptr<IBaseDataContainer> DataManager::Find(const std::string& key) const {

@@ -66,7 +66,8 @@ public:
     // The generic table stored under that key; null when absent or not a generic table.
     std::shared_ptr<CommonContainer> GetContainer(const std::string& key);
 
-    // Loads the run settings asset "<run type name>Setting" into Setting.
+    // Loads the run settings asset "<run type name>Setting" into Setting: the defaults when
+    // it does not load.
     void LoadGameSetting(RunType runType);
 
     static std::vector<std::pair<std::string, std::shared_ptr<IBaseDataContainer>>> containers;

@@ -44,7 +44,8 @@ GameSetting GameSetting::Parse(const std::string& text, std::vector<std::string>
 void GameSetting::RegisterLoader() {
     nk::AssetSystem::RegisterLoader<GameSetting>(
         "settings",
-        [](const std::string& key, const std::string& text) -> std::shared_ptr<const GameSetting> {
+        [](const std::string& key, const std::string& text,
+           std::string&) -> std::shared_ptr<const GameSetting> {
             std::vector<std::string> refused;
             auto setting = std::make_shared<const GameSetting>(Parse(text, refused));
             // Only what was refused goes to the log: the values are account keys.

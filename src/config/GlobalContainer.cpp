@@ -14,8 +14,9 @@ void GlobalContainer::Load() {
 
 void GlobalContainer::OnFinish(const std::shared_ptr<const nk::TextAsset>& asset) {
     dataList.clear();
-    std::optional<std::vector<TableRow>> rows =
-        TableText::Rows(asset ? asset->text : std::string(), configNameRes);
+    // No asset: its load failed and has said why.
+    std::optional<std::vector<TableRow>> rows;
+    if (asset) rows = TableText::Rows(asset->text, configNameRes);
     for (size_t i = 0; rows && i < rows->size(); ++i) {
         auto row = std::make_shared<Global>();
         RowFields fields((*rows)[i].fields);

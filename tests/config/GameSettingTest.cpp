@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "config/DataManager.h"
 #include "config/GameSetting.h"
 #include "config/TableFixture.h"
@@ -81,6 +83,42 @@ TEST_F(GameSettingTest, UnreadableMembersKeepTheirDefaultsAndTheSettingsStillArr
     EXPECT_EQ(log_->Count("[ERROR]run settings DebugSetting: member 'ABVersion'"), 1);
     EXPECT_EQ(log_->Count("SECRET"), 0);
 }
+
+// A settings asset that cannot be had at all still lets start-up go on: the defaults arrive,
+// on a later frame, after the one line that says which asset failed and why.
+struct MissingSettingCase {
+    const char* label;
+    bool listed;  // in the catalogue, its file gone
+    const char* why;
+};
+void PrintTo(const MissingSettingCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class SettingsThatDoNotLoad : public GameSettingTest,
+                              public ::testing::WithParamInterface<MissingSettingCase> {};
+
+TEST_P(SettingsThatDoNotLoad, ArriveAsDefaults) {
+    AddSetting("ReleaseSetting", "release", 2);
+    if (GetParam().listed) AddSetting("DebugSetting", "debug", 1);
+    Start();
+    std::filesystem::remove(folder_ / "files/DebugSetting.json");
+    DataManager::Instance().LoadGameSetting(RunType::Debug);
+    EXPECT_EQ(DataManager::Setting, nullptr);
+    Frames(1);
+    ASSERT_NE(DataManager::Setting, nullptr);
+    EXPECT_EQ(DataManager::Setting->ReportGameId, "");
+    EXPECT_EQ(DataManager::Setting->RunType, RunType::Debug);
+    EXPECT_EQ(Problems(), 1);
+    EXPECT_EQ(log_->Count("'DebugSetting'"), 1);
+    EXPECT_EQ(log_->Count(GetParam().why), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsThatDoNotLoad,
+                         ::testing::Values(MissingSettingCase{"NotInTheCatalogue", false,
+                                                              "no such key"},
+                                           MissingSettingCase{"FileMissing", true, "cannot read"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace nktest

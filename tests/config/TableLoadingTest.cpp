@@ -171,6 +171,24 @@ TEST_F(TableLoadingTest, BadRowsAreLeftOutAndTheOthersLoad) {
     EXPECT_EQ(Problems(), 4);
 }
 
+// A table the catalogue lacks arrives empty (Global with its defaults) after the one line
+// the asset system writes, so start-up does not wait for it for ever.
+TEST_F(TableLoadingTest, TablesThatDoNotLoadArriveEmpty) {
+    auto tables = ValidTables();
+    tables.erase("Global");
+    tables.erase("ConfigSkin");
+    AddTables(tables);
+    Start();
+    LoadAll();
+    EXPECT_TRUE(
+        DataManager::Instance().GetContainer<Core::ConfigSkinContainer>()->GetList().empty());
+    ASSERT_NE(Core::Global::Instance, nullptr);
+    EXPECT_EQ(Core::Global::Instance->fail_timer, 0);
+    EXPECT_EQ(log_->Count("asset 'Global': no such key"), 1);
+    EXPECT_EQ(log_->Count("asset 'ConfigSkin': no such key"), 1);
+    EXPECT_EQ(Problems(), 2);
+}
+
 // Code reads Global::Instance without asking, so it is never left null.
 class UnreadableGlobalTest : public TableFixture,
                              public ::testing::WithParamInterface<MalformedCase> {};

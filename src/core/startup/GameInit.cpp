@@ -63,7 +63,8 @@ nk::Routine GameInit::Init() {
     // The content updater calls here and is awaited, then (HotFix) the patch loader.
     DataManager::Instance().Load(false);
     DataManager::Instance().LoadGameSetting(runType);
-    // No time limit: a table that never loads keeps the game on its first screen.
+    // No time limit is needed: every load calls back, a table that does not load arrives
+    // empty and run settings that do not load arrive as the defaults.
     while (!DataManager::Instance().IsLoaded() || !DataManager::Setting) co_await nk::NextFrame{};
     EventManager::Instance().Dispatch(EventType::ConfigLoaded);
     // The network connector calls here to connect the front before the modules start.

@@ -10,7 +10,7 @@ namespace Core {
 void RegisterArtComponents() {
     nk::ComponentRegistry::Instance().Register<CharacterRig>("CharacterRig");
     nk::AssetSystem::RegisterLoader<nk::AnimatorController>(
-        "animator", [](const std::string& key, const std::string& text) {
+        "animator", [](const std::string& key, const std::string& text, std::string&) {
             return nk::AnimatorController::Parse(text, key);
         });
 }

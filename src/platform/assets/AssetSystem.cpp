@@ -56,7 +56,7 @@ std::vector<LoaderInfo> BuiltInLoaders() {
                              return nullptr;
                          }
                          return std::make_shared<const SceneAsset>(
-                             SceneAsset{file.entry.key, std::move(root["objects"])});
+                             SceneAsset::FromObjects(file.entry.key, std::move(root["objects"])));
                      },
                      [] {
                          AssetResolvers::Register<SceneAsset>(
@@ -201,26 +201,27 @@ std::shared_ptr<const void> AssetSystem::Fetch(const Resolved& r, std::string& w
     const LoaderInfo& loader = Loaders()[r.loader];
     std::shared_ptr<const void> asset = loader.load(AssetFile{entry, path, *text}, why);
     if (!asset) return nullptr;
-    // Nested templates are part of the load: instantiation must find them all loaded.
+    // Nested templates are part of the load: instantiation must find them all loaded. One
+    // that does not load costs only the objects naming it, which the builder reports.
     if (loader.type == std::type_index(typeid(Template))) {
         const Template& t = *static_cast<const Template*>(asset.get());
         nesting_.push_back(entry.key);
-        bool ok = !t.root.contains("children") || LoadNested(t.root["children"], why);
+        if (auto children = t.root.find("children"); children != t.root.end())
+            LoadNested(*children);
         nesting_.pop_back();
-        if (!ok) return nullptr;
         if (r.primary) library_->Add(std::static_pointer_cast<const Template>(asset));
     } else if (loader.type == std::type_index(typeid(SceneAsset))) {
-        if (!LoadNested(static_cast<const SceneAsset*>(asset.get())->objects, why)) return nullptr;
+        LoadNested(static_cast<const SceneAsset*>(asset.get())->objects());
     }
     cache_[r.cacheKey] = CacheEntry{asset, 0};
     byPointer_[asset.get()] = r.cacheKey;
     return asset;
 }
 
-bool AssetSystem::LoadNested(const Json& nodes, std::string& why) {
+void AssetSystem::LoadNested(const Json& nodes) {
     // The builder refuses what nests deeper than its limits, with an error line; loading
     // those templates would be wasted.
-    if (nesting_.size() > size_t(TemplateLibrary::kMaxNesting)) return true;
+    if (nesting_.size() > size_t(TemplateLibrary::kMaxNesting)) return;
     // A walk of its own instead of recursion: content may nest children thousands deep.
     std::vector<const Json*> open{&nodes};
     while (!open.empty()) {
@@ -232,20 +233,17 @@ bool AssetSystem::LoadNested(const Json& nodes, std::string& why) {
             if (auto t = node.find("template"); t != node.end() && t->is_string()) {
                 const std::string& key = t->get_ref<const std::string&>();
                 bool busy = std::find(nesting_.begin(), nesting_.end(), key) != nesting_.end();
-                if (!busy && !library_->Contains(key)) {
+                if (!busy && !library_->Contains(key) && !library_->WhyUnloadable(key)) {
                     Resolved r;
-                    std::string inner;
-                    if (!Select(std::type_index(typeid(Template)), key, "", r, inner) ||
-                        !Fetch(r, inner)) {
-                        why = "nested template '" + key + "': " + inner;
-                        return false;
-                    }
+                    std::string why;
+                    if (!Select(std::type_index(typeid(Template)), key, "", r, why) ||
+                        !Fetch(r, why))
+                        library_->NoteUnloadable(key, std::move(why));
                 }
             }
             if (auto c = node.find("children"); c != node.end()) open.push_back(&*c);
         }
     }
-    return true;
 }
 
 void AssetSystem::Fail(const std::string& key, const std::string& why) {
@@ -271,6 +269,7 @@ std::shared_ptr<detail::LoadOp> AssetSystem::BeginLoad(
         if (!asset) {
             op.status = LoadStatus::Failed;
             Fail(key, why);
+            if (done) done(nullptr);
             return;
         }
         Hold(r.cacheKey);
@@ -280,14 +279,11 @@ std::shared_ptr<detail::LoadOp> AssetSystem::BeginLoad(
     });
 }
 
-std::shared_ptr<const void> AssetSystem::LoadNowErased(std::type_index type,
-                                                       const std::string& key) {
+std::shared_ptr<const void> AssetSystem::LoadNowErased(std::type_index type, const std::string& key,
+                                                       std::string& why) {
     Resolved r;
-    std::string why;
-    std::shared_ptr<const void> asset;
-    if (Select(type, key, "", r, why)) asset = Fetch(r, why);
-    if (!asset) Fail(key, why);
-    return asset;
+    if (!Select(type, key, "", r, why)) return nullptr;
+    return Fetch(r, why);
 }
 
 void AssetSystem::LoadErased(std::type_index type, const std::string& key, const std::string& label,
@@ -296,10 +292,11 @@ void AssetSystem::LoadErased(std::type_index type, const std::string& key, const
 }
 
 std::shared_ptr<const void> AssetSystem::ResolveForTemplatesErased(std::type_index type,
-                                                                   const std::string& key) {
+                                                                   const std::string& key,
+                                                                   std::string& why) {
     if (!Engine::HasInstance()) return nullptr;
     AssetSystem* system = Engine::Instance().Find<AssetSystem>();
-    return system ? system->LoadNowErased(type, key) : nullptr;
+    return system ? system->LoadNowErased(type, key, why) : nullptr;
 }
 
 void AssetSystem::Step(float) {
@@ -396,6 +393,7 @@ void AssetSystem::InstantiateAsync(const std::string& key, const std::string& la
             if (!object) {
                 op.status = LoadStatus::Failed;
                 Fail(key, why);
+                if (done) done(nullptr);
                 return;
             }
             Track(object, r.cacheKey);
@@ -442,6 +440,7 @@ void AssetSystem::LoadSceneAsync(const std::string& key, LoadSceneMode mode,
         if (!asset) {
             op.status = LoadStatus::Failed;
             Fail(key, why);
+            if (done) done(SceneInstance{key, 0, {}});
             return;
         }
         Scene& scene = Engine::Instance().scene();
@@ -450,13 +449,9 @@ void AssetSystem::LoadSceneAsync(const std::string& key, LoadSceneMode mode,
             scenes_.clear();
             PruneInstances();
         }
-        // The roots are built as children of an inactive holder, so references between them
-        // resolve as paths from the scene and no hook runs before every root exists.
         const SceneAsset& source = *static_cast<const SceneAsset*>(asset.get());
-        Template holder{key, Json{{"name", key}, {"active", false}, {"children", source.objects}},
-                        "scene"};
         SceneInstance instance{key, ++nextSceneId_, {}};
-        if (GameObject* h = library_->Instantiate(holder, nullptr)) {
+        if (GameObject* h = library_->Instantiate(source.holder, nullptr)) {
             std::vector<Transform*> roots = h->transform().children();
             for (Transform* t : roots) instance.roots.emplace_back(&t->gameObject());
             for (Transform* t : roots) t->SetParent(nullptr, true);
@@ -479,6 +474,7 @@ void AssetSystem::UnloadSceneAsync(const SceneInstance& target,
         if (id == 0 || it == scenes_.end()) {
             op.status = LoadStatus::Failed;
             Log::Error("scene '" + key + "': cannot unload, it is not loaded");
+            if (done) done(SceneInstance{key, 0, {}});
             return;
         }
         SceneInstance instance = std::move(*it);

@@ -1,13 +1,15 @@
 #pragma once
 // The catalogue-backed asset system: loads assets by key (or by key and label), makes
-// tracked instances of object templates and loads scenes. Every request completes at the
-// AssetCompletions stage of a later frame, never inside the call that asked; a failed
-// request never calls back and leaves one log line naming the key and why. Object templates
-// become scene objects through InstantiateAsync (or Instantiate, once loaded):
+// tracked instances of object templates and loads scenes. Every request calls back once, at
+// the AssetCompletions stage of a later frame, never inside the call that asked: a failed one
+// with null (an invalid SceneInstance for scenes) after one log line naming the key and why.
+// A request handed back before it completes never calls back. Object templates become scene
+// objects through InstantiateAsync (or Instantiate, once loaded):
 //
 //   nk::AssetSystem& assets = nk::Engine::Instance().Use<nk::AssetSystem>();
-//   assets.Load<nk::TextAsset>("Greeting", "", [](auto greeting) { Show(greeting->text); });
-//   assets.InstantiateAsync("Enemy_Normal", "", parent, [](nk::GameObject* guard) { ... });
+//   assets.Load<nk::TextAsset>("Greeting", "", [](auto greeting) { if (greeting)
+//   Show(greeting->text); }); assets.InstantiateAsync("Enemy_Normal", "", parent,
+//   [](nk::GameObject* guard) { ... });
 
 #include <cstdint>
 #include <functional>
@@ -56,33 +58,37 @@ public:
 
     // Loaders turn an asset file's text into a typed asset; built-ins: TextAsset ("text"),
     // Template ("template"), SceneAsset ("scene"). Registering a type name again replaces
-    // its loader. A loader returns null for a file it cannot read.
+    // its loader. A loader returns null for a file it cannot read, and says why in `why`
+    // instead of logging: the asset system or the field naming the asset writes the one line.
     template <class T>
     static void RegisterLoader(
         std::string typeName,
-        std::function<std::shared_ptr<const T>(const std::string& key, const std::string& text)>
+        std::function<std::shared_ptr<const T>(const std::string& key, const std::string& text,
+                                               std::string& why)>
             load) {
-        RegisterFileLoader<T>(std::move(typeName), [load = std::move(load)](const AssetFile& file) {
-            return load(file.entry.key, file.text);
-        });
+        RegisterFileLoader<T>(std::move(typeName),
+                              [load = std::move(load)](const AssetFile& file, std::string& why) {
+                                  return load(file.entry.key, file.text, why);
+                              });
     }
     // Same, for loaders that need the entry or the path (files beside the asset).
     template <class T>
-    static void RegisterFileLoader(std::string typeName,
-                                   std::function<std::shared_ptr<const T>(const AssetFile&)> load) {
+    static void RegisterFileLoader(
+        std::string typeName,
+        std::function<std::shared_ptr<const T>(const AssetFile&, std::string& why)> load) {
         std::string name = typeName;
         AddLoader(
             std::move(typeName), std::type_index(typeid(T)),
             [load = std::move(load), name](const AssetFile& file, std::string& why) {
-                std::shared_ptr<const void> asset = load(file);
-                if (!asset) why = "the " + name + " loader rejected " + file.path;
+                std::shared_ptr<const void> asset = load(file, why);
+                if (!asset && why.empty()) why = "the " + name + " loader rejected " + file.path;
                 return asset;
             },
             [] { AssetResolvers::Register<T>(&AssetSystem::ResolveForTemplates<T>); });
     }
 
-    // Loads by key (label empty) or by key AND label; callback on a later frame, or never on
-    // failure (one log line naming the key and why).
+    // Loads by key (label empty) or by key AND label; calls back on a later frame with the
+    // asset, or with null on failure (after one log line naming the key and why).
     template <class T>
     void Load(const std::string& key, const std::string& label,
               std::function<void(std::shared_ptr<const T>)> done) {
@@ -103,19 +109,21 @@ public:
             };
         return AssetHandle<T>(BeginLoad(std::type_index(typeid(T)), key, label, std::move(erased)));
     }
-    // Synchronous: what template fields that name an asset resolve through. Null (and a log
-    // line) when the asset cannot be loaded.
+    // Synchronous. Null (and a log line) when the asset cannot be loaded.
     template <class T>
     std::shared_ptr<const T> LoadNow(const std::string& key) {
-        return std::static_pointer_cast<const T>(LoadNowErased(std::type_index(typeid(T)), key));
+        std::string why;
+        std::shared_ptr<const void> asset = LoadNowErased(std::type_index(typeid(T)), key, why);
+        if (!asset) Fail(key, why);
+        return std::static_pointer_cast<const T>(std::move(asset));
     }
 
-    // What an AssetRef<T> field of a template resolves through: the running engine's system,
-    // if it has one.
+    // What a template field naming an asset of type T resolves through: the running engine's
+    // system, if it has one, loading now. It logs nothing: the field's error line gives `why`.
     template <class T>
-    static std::shared_ptr<const T> ResolveForTemplates(const std::string& key) {
+    static std::shared_ptr<const T> ResolveForTemplates(const std::string& key, std::string& why) {
         return std::static_pointer_cast<const T>(
-            ResolveForTemplatesErased(std::type_index(typeid(T)), key));
+            ResolveForTemplatesErased(std::type_index(typeid(T)), key, why));
     }
 
     // Each completed load holds the asset in the cache once; releasing drops that hold and the
@@ -129,7 +137,8 @@ public:
     void ReleaseHandle(const AssetHandleBase& handle) { ReleaseOp(handle.op_); }
 
     // Makes a tracked instance of template `key` (label as for Load) under `parent`, in the
-    // template's local placement. Fails if `parent` is destroyed before the load completes.
+    // template's local placement; null when it fails, as it does if `parent` is destroyed
+    // before the load completes.
     void InstantiateAsync(const std::string& key, const std::string& label, Transform* parent,
                           std::function<void(GameObject*)> done);
     // A tracked copy of an already loaded template, made now.
@@ -140,10 +149,11 @@ public:
     bool IsInstance(const GameObject* object) const;
 
     // Loads a scene: its root objects are built and activated. Single mode first unloads
-    // every loaded scene object that is not kept alive.
+    // every loaded scene object that is not kept alive (not when the load fails).
     void LoadSceneAsync(const std::string& key, LoadSceneMode mode,
                         std::function<void(const SceneInstance&)> done);
-    // Destroys the root objects of a loaded scene (those still its roots and not kept alive).
+    // Destroys the root objects of a loaded scene (those still its roots and not kept alive);
+    // calls back with an invalid instance when that scene is not loaded.
     void UnloadSceneAsync(const SceneInstance& scene,
                           std::function<void(const SceneInstance&)> done);
     const std::vector<SceneInstance>& loadedScenes() const { return scenes_; }
@@ -176,9 +186,11 @@ private:
         std::type_index type, const std::string& key, const std::string& label,
         std::function<void(std::shared_ptr<const void>)> done);
     std::shared_ptr<detail::LoadOp> Enqueue(std::function<void(detail::LoadOp&)> run);
-    std::shared_ptr<const void> LoadNowErased(std::type_index type, const std::string& key);
+    std::shared_ptr<const void> LoadNowErased(std::type_index type, const std::string& key,
+                                              std::string& why);
     static std::shared_ptr<const void> ResolveForTemplatesErased(std::type_index type,
-                                                                 const std::string& key);
+                                                                 const std::string& key,
+                                                                 std::string& why);
     void ReleaseOp(const std::shared_ptr<detail::LoadOp>& op);
 
     // Picks the catalogue entry for a request; false with `why` when there is none.
@@ -186,7 +198,7 @@ private:
                 Resolved& out, std::string& why);
     // The cached asset of the entry, or the asset read now (then cached with no hold).
     std::shared_ptr<const void> Fetch(const Resolved& r, std::string& why);
-    bool LoadNested(const Json& node, std::string& why);
+    void LoadNested(const Json& nodes);
     void Hold(const std::string& cacheKey);
     void Drop(const std::string& cacheKey);
     void Track(GameObject* object, std::string cacheKey);

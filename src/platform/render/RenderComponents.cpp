@@ -1,7 +1,6 @@
 #include "platform/render/RenderComponents.h"
 
 #include "platform/assets/AssetSystem.h"
-#include "platform/log/Log.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraOverlay.h"
@@ -18,15 +17,13 @@
 namespace nk {
 
 void RegisterRenderComponents() {
-    AssetResolvers::Register<Mesh>([](const std::string& name) -> std::shared_ptr<const Mesh> {
-        return MeshLibrary::Find(name);
-    });
+    AssetResolvers::Register<Mesh>(
+        [](const std::string& name, std::string&) -> std::shared_ptr<const Mesh> {
+            return MeshLibrary::Find(name);
+        });
     AssetSystem::RegisterLoader<Material>(
-        "material", [](const std::string& key, const std::string& text) {
-            std::string error;
-            std::shared_ptr<const Material> material = MaterialAsset::Parse(key, text, error);
-            if (!material) Log::Error("material '" + key + "': " + error);
-            return material;
+        "material", [](const std::string& key, const std::string& text, std::string& why) {
+            return std::shared_ptr<const Material>(MaterialAsset::Parse(key, text, why));
         });
 
     ComponentRegistry& registry = ComponentRegistry::Instance();

@@ -22,20 +22,24 @@ struct AssetRef {
 
 class AssetResolvers {
 public:
-    using Resolver = std::function<std::shared_ptr<const void>(const std::string& key)>;
+    // Null when the key does not resolve, with `why` saying what failed when the resolver
+    // can tell (empty too when the type has no resolver).
+    using Resolver =
+        std::function<std::shared_ptr<const void>(const std::string& key, std::string& why)>;
 
     template <class T>
-    static void Register(std::function<std::shared_ptr<const T>(const std::string&)> resolve) {
-        Table()[std::type_index(typeid(T))] = [resolve =
-                                                   std::move(resolve)](const std::string& key) {
-            return std::static_pointer_cast<const void>(resolve(key));
+    static void Register(
+        std::function<std::shared_ptr<const T>(const std::string&, std::string&)> resolve) {
+        Table()[std::type_index(typeid(T))] = [resolve = std::move(resolve)](const std::string& key,
+                                                                             std::string& why) {
+            return std::static_pointer_cast<const void>(resolve(key, why));
         };
     }
     template <class T>
-    static std::shared_ptr<const T> Resolve(const std::string& key) {
+    static std::shared_ptr<const T> Resolve(const std::string& key, std::string& why) {
         auto it = Table().find(std::type_index(typeid(T)));
         if (it == Table().end()) return nullptr;
-        return std::static_pointer_cast<const T>(it->second(key));
+        return std::static_pointer_cast<const T>(it->second(key, why));
     }
     static void ResetForTests() { Table().clear(); }
 

@@ -268,7 +268,8 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
-// {"asset": "key"}, or just the key as a string.
+// {"asset": "key"}, or just the key as a string. A key that does not load is kept, with the
+// error line saying why.
 template <class T>
 struct FieldCodec<AssetRef<T>> {
     static void Read(const Json& j, AssetRef<T>& v, ReadContext& ctx) {
@@ -283,7 +284,10 @@ struct FieldCodec<AssetRef<T>> {
             return;
         }
         v.key = key->get<std::string>();
-        v.asset = AssetResolvers::Resolve<T>(v.key);
+        std::string why;
+        v.asset = AssetResolvers::Resolve<T>(v.key, why);
+        if (!v.asset && !why.empty())
+            ReportFieldError(ctx, "names '" + v.key + "', which does not load: " + why);
     }
     static Json Write(const AssetRef<T>& v, WriteContext& ctx) {
         if (!v.key.empty()) return Json{{"asset", v.key}};
@@ -314,9 +318,11 @@ struct FieldCodec<std::shared_ptr<T>> {
             return;
         }
         const std::string& name = key->get_ref<const std::string&>();
-        std::shared_ptr<const Asset> asset = AssetResolvers::Resolve<Asset>(name);
+        std::string why;
+        std::shared_ptr<const Asset> asset = AssetResolvers::Resolve<Asset>(name, why);
         if (!asset) {
-            ReportFieldError(ctx, "names '" + name + "', which does not load");
+            ReportFieldError(
+                ctx, "names '" + name + "', which does not load" + (why.empty() ? "" : ": " + why));
             return;
         }
         v = std::const_pointer_cast<Asset>(std::move(asset));

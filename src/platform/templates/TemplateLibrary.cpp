@@ -301,9 +301,11 @@ private:
         std::string refused;
         for (const Scope* s = &scope; s && refused.empty(); s = s->outer)
             if (s->key == key) refused = "includes '" + key + "' inside itself";
-        if (!source)
-            refused = "names template '" + key + "', which is not loaded";
-        else if (scope.nesting >= TemplateLibrary::kMaxNesting)
+        if (!source) {
+            const std::string* why = library_ ? library_->WhyUnloadable(key) : nullptr;
+            refused = "names template '" + key + "', which " +
+                      (why ? "does not load: " + *why : std::string("is not loaded"));
+        } else if (scope.nesting >= TemplateLibrary::kMaxNesting)
             refused = "nests templates deeper than " +
                       std::to_string(TemplateLibrary::kMaxNesting) + " levels";
         if (!refused.empty()) {
@@ -363,6 +365,15 @@ void TemplateLibrary::Add(std::shared_ptr<const Template> source) {
 const Template* TemplateLibrary::Find(std::string_view key) const {
     auto it = templates_.find(std::string(key));
     return it == templates_.end() ? nullptr : it->second.get();
+}
+
+void TemplateLibrary::NoteUnloadable(std::string key, std::string why) {
+    unloadable_[std::move(key)] = std::move(why);
+}
+
+const std::string* TemplateLibrary::WhyUnloadable(std::string_view key) const {
+    auto it = unloadable_.find(std::string(key));
+    return it == unloadable_.end() ? nullptr : &it->second;
 }
 
 GameObject* TemplateLibrary::Instantiate(std::string_view key, Transform* parent) const {

@@ -40,6 +40,10 @@ public:
     void Add(std::shared_ptr<const Template> source);
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
     const Template* Find(std::string_view key) const;
+    // A key that could not be loaded, and why: an object naming it is left out with that
+    // reason in its error line.
+    void NoteUnloadable(std::string key, std::string why);
+    const std::string* WhyUnloadable(std::string_view key) const;
 
     // The root is named after the template with "(Clone)" appended. Nullptr (and an error
     // line) for an unknown key.
@@ -48,6 +52,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::shared_ptr<const Template>> templates_;
+    std::unordered_map<std::string, std::string> unloadable_;
 };
 
 // Copies a live object tree: every registered component with its fields; references

@@ -26,7 +26,7 @@ protected:
         RegisterAnimationComponents();
         controller = AnimatorController::Parse(
             R"({"states": [{"name": "Closed"}, {"name": "Opening"}]})", "GateController");
-        AssetResolvers::Register<AnimatorController>([this](const std::string& key) {
+        AssetResolvers::Register<AnimatorController>([this](const std::string& key, std::string&) {
             return key == "GateController" ? controller : nullptr;
         });
         ASSERT_TRUE(library.Add("Gate", kGate));

@@ -71,38 +71,71 @@ TEST_F(AssetSystemTest, LoadsCompleteOnALaterFrameNeverInsideTheCall) {
     EXPECT_EQ(assets().pendingCount(), 0u);
 }
 
-TEST_F(AssetSystemTest, FailedLoadsLogOneLineAndNeverCallBack) {
+// What waits for a load (start-up waits for its settings) must hear of a failure too.
+TEST_F(AssetSystemTest, FailedRequestsLogOneLineAndCallBackOnceWithNothingOnALaterFrame) {
     content.Add("Greeting", "text", "hello");
     content.Add("Lost", "text", nullptr);
     content.Add("Panel", "template", R"({"name": "Panel"})");
     content.Add("Broken", "template", "{not json");
-    content.Add("Shell", "template", R"({"name": "Shell", "children": [{"template": "Ghost"}]})");
+    enum Kind { Text, Asset, Instance, Scene };
     struct Case {
         const char* key;
         const char* label;
-        bool asTemplate;
+        Kind kind;
         const char* why;
     };
     const Case cases[] = {
-        {"Nobody", "", false, "no such key"},      {"Greeting", "Type2", false, "label 'Type2'"},
-        {"Lost", "", false, "cannot read"},        {"Panel", "", false, "not 'text'"},
-        {"Broken", "", true, "not a JSON object"}, {"Shell", "", true, "nested template 'Ghost'"},
+        {"Nobody", "", Text, "no such key"},        {"Greeting", "Type2", Text, "label 'Type2'"},
+        {"Lost", "", Text, "cannot read"},          {"Panel", "", Text, "not 'text'"},
+        {"Broken", "", Asset, "not a JSON object"}, {"Broken", "", Instance, "not a JSON object"},
+        {"Panel", "", Scene, "not 'scene'"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(std::string(c.key) + " as kind " + std::to_string(c.kind));
         LogCapture log;
-        bool called = false;
-        if (c.asTemplate)
-            assets().Load<Template>(c.key, c.label, [&](auto) { called = true; });
+        int calls = 0, empty = 0;
+        auto heard = [&](bool nothing) {
+            ++calls;
+            empty += nothing;
+        };
+        if (c.kind == Text)
+            assets().Load<TextAsset>(c.key, c.label, [&](auto a) { heard(!a); });
+        else if (c.kind == Asset)
+            assets().Load<Template>(c.key, c.label, [&](auto a) { heard(!a); });
+        else if (c.kind == Instance)
+            assets().InstantiateAsync(c.key, c.label, nullptr, [&](GameObject* o) { heard(!o); });
         else
-            assets().Load<TextAsset>(c.key, c.label, [&](auto) { called = true; });
+            assets().LoadSceneAsync(c.key, LoadSceneMode::Single,
+                                    [&](const SceneInstance& s) { heard(!s.valid()); });
+        EXPECT_EQ(calls, 0);
         Frames(3);
-        EXPECT_FALSE(called);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(empty, 1);
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].severity, LogSeverity::Error);
         EXPECT_NE(log.Lines()[0].text.find(std::string("'") + c.key + "'"), std::string::npos);
         EXPECT_NE(log.Lines()[0].text.find(c.why), std::string::npos) << log.Lines()[0].text;
     }
+}
+
+// A nested template that does not load costs only the object naming it, not its includer.
+TEST_F(AssetSystemTest, TemplateNamingAMissingNestedTemplateStillLoads) {
+    content.Add("Shell", "template",
+                R"({"name": "Shell", "children": [{"template": "Ghost"}, {"name": "Core"}]})");
+    LogCapture log;
+    std::shared_ptr<const Template> shell;
+    assets().Load<Template>("Shell", "", [&](std::shared_ptr<const Template> t) { shell = t; });
+    Frames(1);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << "the missing key is reported where it is used";
+    GameObject* made = assets().Instantiate(shell, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->transform().Find("Core"), nullptr);
+    EXPECT_EQ(made->transform().children().size(), 1u);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("names template 'Ghost', which does not load: no such key"),
+              std::string::npos)
+        << log.Lines()[0].text;
 }
 
 TEST_F(AssetSystemTest, LabelledLoadPicksTheAssetWithKeyAndLabel) {
@@ -189,11 +222,11 @@ TEST_F(AssetSystemTest, InstanceWhoseParentIsGoneIsNotMade) {
     GameObject* doomed = engine.scene().CreateObject("Doomed");
     bool called = false;
     assets().InstantiateAsync("Coin", "", &doomed->transform(),
-                              [&](GameObject*) { called = true; });
+                              [&](GameObject* made) { called = !made; });
     engine.scene().Destroy(doomed);
     LogCapture log;
     Frames(2);
-    EXPECT_FALSE(called);
+    EXPECT_TRUE(called) << "with nothing";
     EXPECT_EQ(log.Count("'Coin'"), 1);
     EXPECT_EQ(engine.scene().Find("Coin(Clone)"), nullptr);
 }
@@ -257,10 +290,10 @@ TEST_F(AssetSystemTest, SceneLoadReplacesLoadedScenesButKeepsPersistentObjects) 
     EXPECT_TRUE(kept);
 
     LogCapture log;
-    unloaded = false;
-    assets().UnloadSceneAsync(first, [&](const SceneInstance&) { unloaded = true; });
+    SceneInstance answer = second;
+    assets().UnloadSceneAsync(first, [&](const SceneInstance& s) { answer = s; });
     Frames(1);
-    EXPECT_FALSE(unloaded);
+    EXPECT_FALSE(answer.valid()) << "called back with no scene";
     EXPECT_EQ(log.Count("'Level1'"), 1);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/templates/TemplateLibrary.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderComponents.h"
 
@@ -25,10 +26,12 @@ struct Holder : Component {
     int count = 7;
     uint32_t mask = 3;
     std::vector<Ref<GameObject>> targets;
+    AssetRef<TextAsset> line;
     static void Describe(FieldList<Holder>& f) {
         f.Field("count", &Holder::count)
             .Field("mask", &Holder::mask)
-            .Field("targets", &Holder::targets);
+            .Field("targets", &Holder::targets)
+            .Field("line", &Holder::line);
     }
 };
 
@@ -49,11 +52,17 @@ std::string ManyTargets(int n) {
 
 struct Case {
     const char* label;
-    // Key and text of each asset: the first is built, as a scene when its key is "Scene".
+    // Key and text of each asset: the first is built, as a scene when its key is "Scene";
+    // keys starting "mat_" are materials.
     std::vector<std::pair<std::string, std::string>> templates;
     std::vector<std::string> line;  // fragments of the one error line; empty: no error at all
     std::function<void(GameObject& root)> check = nullptr;
 };
+
+// Test names and failures show the label instead of the bytes of the case.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class BadContentTest : public ::testing::TestWithParam<Case> {
 protected:
@@ -72,7 +81,11 @@ TEST_P(BadContentTest, OneErrorLineAndTheRestLoads) {
     const Case& c = GetParam();
     const bool scene = c.templates.front().first == "Scene";
     for (const auto& [key, text] : c.templates)
-        content.Add(key, key == "Scene" ? "scene" : "template", text.c_str());
+        content.Add(key,
+                    key == "Scene"            ? "scene"
+                    : key.starts_with("mat_") ? "material"
+                                              : "template",
+                    text.c_str());
     LogCapture log;
     GameObject* root = nullptr;
     if (scene) {
@@ -221,6 +234,49 @@ const Case kCases[] = {
     {"ChildrenFiveThousandDeep",
      {{"T", R"({"children": [)" + Nested(5000) + R"(, {"name": "Good"}]})"}},
      {"template 'T'", "object 'T/L/L", "field 'children[0]'", "deeper than 64"}},
+    {"SceneObjectsFiveThousandDeep",
+     {{"Scene", R"({"objects": [)" + Nested(5000) + R"(, {"name": "Good"}]})"}},
+     {"scene 'Scene'", "object 'Scene/L/L", "field 'children[0]'", "deeper than 64"}},
+    {"NestedTemplateMissingFromTheCatalogue",
+     {{"T", R"({"children": [{"name": "Shelf", "children": [{"template": "Ghost"}]},
+                             {"template": "Inner", "name": "Good"}]})"},
+      {"Inner", R"({"children": [{"name": "Kept"}]})"}},
+     {"template 'T'", "object 'T/Shelf'", "field 'children[0].template'",
+      "names template 'Ghost', which does not load: no such key in the catalogue"},
+     [](GameObject& root) {
+         EXPECT_TRUE(root.transform().Find("Shelf")->children().empty());
+         EXPECT_NE(root.transform().Find("Good/Kept"), nullptr) << "other nested templates load";
+     }},
+    {"NestedTemplateThatIsNotJson",
+     {{"T", R"({"children": [{"template": "Inner"}, {"name": "Good"}]})"}, {"Inner", "{oops"}},
+     {"template 'T'", "object 'T'", "field 'children[0].template'",
+      "names template 'Inner', which does not load", "not a JSON object"}},
+    {"SceneObjectNamesAMissingTemplate",
+     {{"Scene", R"({"objects": [{"template": "Ghost", "name": "Lost"}, {"name": "Good"}]})"}},
+     {"scene 'Scene'", "object 'Scene'", "field 'objects[0].template'", "names template 'Ghost'"},
+     [](GameObject& root) { EXPECT_EQ(root.transform().Find("Lost"), nullptr); }},
+    {"TextFieldNamingAMissingAsset",
+     {{"T", R"({"children": [{"name": "Good", "components": [
+                  {"type": "Holder", "fields": {"line": {"asset": "Nobody"}, "count": 2}}]}]})"}},
+     {"template 'T'", "object 'T/Good'", "field 'Holder.line'",
+      "names 'Nobody', which does not load: no such key in the catalogue"},
+     [](GameObject& root) {
+         Holder* h = root.transform().Find("Good")->gameObject().GetComponent<Holder>();
+         EXPECT_EQ(h->line.key, "Nobody");
+         EXPECT_FALSE(h->line);
+         EXPECT_EQ(h->count, 2);
+     }},
+    {"MaterialThatDoesNotLoad",
+     {{"T", R"({"children": [{"name": "Good", "components": [{"type": "MeshRenderer",
+                  "fields": {"material": "mat_bad", "sortingOrder": 2}}]}]})"},
+      {"mat_bad", R"({"shader": "Shiny"})"}},
+     {"template 'T'", "object 'T/Good'", "field 'MeshRenderer.material'",
+      "names 'mat_bad', which does not load: no shader named 'Shiny'"},
+     [](GameObject& root) {
+         auto* r = root.transform().Find("Good")->gameObject().GetComponent<MeshRenderer>();
+         EXPECT_EQ(r->sharedMaterial(), nullptr);
+         EXPECT_EQ(r->sortingOrder, 2);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadContentTest, ::testing::ValuesIn(kCases),
@@ -244,11 +300,12 @@ TEST(BadCatalogueTest, EntriesOutsideTheContentFolderAreLeftOut) {
     LogCapture log;
     std::vector<std::string> loaded;
     for (const char* key : {"Up", "Absolute", "Good"})
-        engine.Use<AssetSystem>().Load<TextAsset>(
-            key, "", [&](std::shared_ptr<const TextAsset> a) { loaded.push_back(a->text); });
+        engine.Use<AssetSystem>().Load<TextAsset>(key, "", [&](std::shared_ptr<const TextAsset> a) {
+            loaded.push_back(a ? a->text : "nothing");
+        });
     engine.Frame(1.f / 60);
     AssetSystem::SetContentDir("");
-    EXPECT_EQ(loaded, std::vector<std::string>{"inside"});
+    EXPECT_EQ(loaded, (std::vector<std::string>{"nothing", "nothing", "inside"}));
     for (const char* fragment : {"entry 0 ('Up') names '../outside.json', which is outside",
                                  "entry 1 ('Absolute') names '/", "entry 3 lacks a key"})
         EXPECT_EQ(log.Count(fragment), 1) << fragment;

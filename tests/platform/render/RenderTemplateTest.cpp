@@ -166,9 +166,12 @@ TEST_F(RenderTemplates, NamesThatDoNotLoadAreReported) {
     EXPECT_EQ(o->GetComponent<MeshRenderer>()->sharedMaterial(), nullptr);
     EXPECT_EQ(o->GetComponent<Camera>()->cullingMask, ~0);
     EXPECT_TRUE(log.Contains("field 'MeshFilter.mesh' names 'Teapot'"));
-    EXPECT_TRUE(log.Contains("material 'mat_bad': no shader named 'Shiny'"));
+    EXPECT_TRUE(
+        log.Contains("field 'MeshRenderer.material' names 'mat_bad', which does not "
+                     "load: no shader named 'Shiny'"));
     EXPECT_TRUE(log.Contains("unknown layer \"Walls\""));
     EXPECT_TRUE(log.Contains("no enum value named 'Sky'"));
+    EXPECT_EQ(log.Lines().size(), 4u) << "one line for each mistake";
 }
 
 TEST(MaterialAssetTest, ReadsShadersPropertiesAndRefusesWhatTheShaderWouldIgnore) {

@@ -66,7 +66,7 @@ protected:
         Core::GameLayers::Register();
         ComponentRegistry::Instance().Register<Body>("Body");
         ComponentRegistry::Instance().Register<Brain>("Brain");
-        AssetResolvers::Register<Sound>([](const std::string& key) {
+        AssetResolvers::Register<Sound>([](const std::string& key, std::string&) {
             return key == "sfx_shout" ? std::make_shared<const Sound>(Sound{key}) : nullptr;
         });
     }
