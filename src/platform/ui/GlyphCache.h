@@ -2,13 +2,15 @@
 // Glyph rasters for every text on screen, made the first time a (font, character, pixel
 // size) is drawn and kept in one-channel texture pages packed in shelves; a full page
 // opens another. A Chinese screen needs thousands of glyphs, so a lookup is a hash find and
-// nothing is allocated once the glyphs of a text are in.
+// nothing is allocated once the glyphs of a text are in. Texts share the running engine's
+// cache, Engine::Instance().Use<GlyphCache>().
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/System.h"
 #include "platform/math/Vec.h"
 
 namespace nk {
@@ -29,11 +31,13 @@ struct Glyph {
     Vec2 uvMin, uvMax;
 };
 
-class GlyphCache {
+class GlyphCache final : public System {
 public:
+    // Before drawing: pages that gained glyphs only by being measured still reach the GPU.
+    static constexpr FrameStage kStage = FrameStage::LateTicks;
     static constexpr int kDefaultPageSize = 1024;
     explicit GlyphCache(int pageSize = kDefaultPageSize);
-    ~GlyphCache();
+    ~GlyphCache() override;
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
 
@@ -43,6 +47,7 @@ public:
 
     // Hands the pages written since the last call to the GPU (once each), before drawing.
     void ApplyChanges();
+    void Step(float) override { ApplyChanges(); }
 
     int pageSize() const { return pageSize_; }
     size_t pageCount() const { return pages_.size(); }

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/GlyphCache.h"
 #include "platform/ui/TextFonts.h"
@@ -106,6 +107,15 @@ TEST(GlyphCache, PagesAreAppliedOnlyWhenGlyphsWereAdded) {
     cache.Get(TextFonts::Get().latin, U'B', 20);
     cache.ApplyChanges();
     EXPECT_EQ(cache.page(0).version(), written + 2);
+
+    // The engine's cache applies what was added during the frame before it is drawn.
+    Engine engine;
+    GlyphCache& shared = engine.Use<GlyphCache>();
+    EXPECT_EQ(&engine.Use<GlyphCache>(), &shared);
+    shared.Get(TextFonts::Get().latin, U'A', 20);
+    const uint64_t measured = shared.page(0).version();
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(shared.page(0).version(), measured + 1);
 }
 
 TEST(GlyphCache, AGlyphLargerThanAPageKeepsItsAdvanceAndDrawsNothing) {
