@@ -27,12 +27,15 @@ std::shared_ptr<const Font> Font::Load(const std::string& path, std::string* err
 
 std::shared_ptr<const Font> Font::FromData(std::vector<uint8_t> data, std::string name,
                                            std::string* error) {
-    if (data.empty() || stbtt_GetNumberOfFonts(data.data()) < 1)
+    // A collection's header ends with the offset of its first face, in bytes 12 to 15.
+    if (data.size() < 16 || stbtt_GetNumberOfFonts(data.data()) < 1)
         return Fail(error, "not a TrueType font: " + name);
     const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+    if (offset < 0 || static_cast<size_t>(offset) + 12 > data.size())
+        return Fail(error, "unreadable TrueType font: " + name);
     std::shared_ptr<Font> font(new Font());
     font->info_ = std::make_unique<stbtt_fontinfo>();
-    if (offset < 0 || !stbtt_InitFont(font->info_.get(), data.data(), offset))
+    if (!stbtt_InitFont(font->info_.get(), data.data(), offset))
         return Fail(error, "unreadable TrueType font: " + name);
     font->name_ = std::move(name);
     font->data_ = std::move(data);  // a vector's buffer survives the move, info_ points into it

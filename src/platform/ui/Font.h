@@ -1,7 +1,8 @@
 #pragma once
 // One TrueType face (a plain font file, or the first face of a collection): its metrics,
 // kerning and glyph rasters. Texts reach fonts through a FontStack and draw them through
-// the GlyphCache; nothing else needs to know the font format.
+// the GlyphCache; nothing else needs to know the font format. Fonts are the game's own
+// content: the rasteriser checks headers, not every table, of what it reads.
 
 #include <cstdint>
 #include <memory>

@@ -4,8 +4,9 @@
 // the rectangle's own space (origin bottom-left, y up, canvas units), textured from the
 // glyph cache's pages. Latin wraps at spaces, Chinese and other CJK text between any two
 // characters (never before closing punctuation); a word longer than a line is cut where it
-// overflows. A generator keeps its buffers between calls, so setting a text whose glyphs
-// are cached allocates nothing; keep one per text that changes often.
+// overflows; control characters other than '\n' take no room. A generator keeps its
+// buffers between calls, so setting a text whose glyphs are cached allocates nothing; keep
+// one per text that changes often.
 
 #include <string_view>
 #include <vector>

@@ -30,7 +30,14 @@ TEST(Font, RefusesWhatIsNotAFont) {
     error.clear();
     EXPECT_EQ(Font::FromData({}, "empty", &error), nullptr);
     EXPECT_NE(error.find("empty"), std::string::npos);
-    EXPECT_EQ(Font::FromData({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}, "text"), nullptr);
+    EXPECT_EQ(Font::FromData({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '!', '!'}, "text"),
+              nullptr);
+    // Collection headers cut short of their face count, or of the first face's offset, and
+    // one pointing past its end.
+    EXPECT_EQ(Font::FromData({'t', 't', 'c', 'f', 0, 1, 0, 0}, "cut"), nullptr);
+    EXPECT_EQ(Font::FromData({'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1}, "cut"), nullptr);
+    EXPECT_EQ(Font::FromData({'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0}, "far"),
+              nullptr);
 }
 
 TEST(FontStack, EachCharacterComesFromTheFirstFontThatHasIt) {
