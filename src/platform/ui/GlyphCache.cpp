@@ -14,14 +14,9 @@ namespace {
 constexpr int kGap = 1;
 }  // namespace
 
-// A row of glyphs of about one height; a glyph goes into the lowest-waste shelf it fits.
 struct GlyphCache::Page {
-    struct Shelf {
-        int y, height, x;
-    };
     explicit Page(int size) : texture(size, size, TextureFormat::Alpha8) {}
     Texture texture;
-    std::vector<Shelf> shelves;
     int nextShelfY = kGap;
     bool changed = false;
 };
@@ -91,29 +86,31 @@ bool GlyphCache::Place(int width, int height, Page*& page, int& x, int& y) {
 
     // The tightest shelf that still has room; shelves much taller than the glyph are
     // skipped, or small text would strand the space of large.
-    Page::Shelf* best = nullptr;
-    for (auto& candidate : pages_) {
-        for (Page::Shelf& shelf : candidate->shelves) {
-            const bool fits = shelf.height >= cellHeight &&
-                              shelf.height <= cellHeight + cellHeight / 4 + 2 &&
-                              shelf.x + cellWidth <= pageSize_;
-            if (fits && (!best || shelf.height < best->height)) {
-                best = &shelf;
-                page = candidate.get();
-            }
-        }
+    Shelf* best = nullptr;
+    for (Shelf& shelf : shelves_) {
+        const bool fits = shelf.height >= cellHeight &&
+                          shelf.height <= cellHeight + cellHeight / 4 + 2 &&
+                          shelf.x + cellWidth <= pageSize_;
+        if (fits && (!best || shelf.height < best->height)) best = &shelf;
     }
     if (!best) {
         if (pages_.empty() || pages_.back()->nextShelfY + cellHeight > pageSize_)
             pages_.push_back(std::make_unique<Page>(pageSize_));
-        page = pages_.back().get();
-        page->shelves.push_back({page->nextShelfY, cellHeight, kGap});
-        page->nextShelfY += cellHeight;
-        best = &page->shelves.back();
+        Page* last = pages_.back().get();
+        shelves_.push_back({last, last->nextShelfY, cellHeight, kGap});
+        last->nextShelfY += cellHeight;
+        best = &shelves_.back();
     }
+    page = best->page;
     x = best->x;
     y = best->y;
     best->x += cellWidth;
+    // A shelf with no room left for a glyph as wide as it is tall stops being searched, so
+    // the search stays short however many glyphs the cache holds.
+    if (pageSize_ - best->x < best->height) {
+        *best = shelves_.back();
+        shelves_.pop_back();
+    }
     return true;
 }
 

@@ -67,6 +67,11 @@ private:
         size_t operator()(const Key& key) const;
     };
     struct Page;
+    // A row of glyphs of about one height in a page, filled left to right.
+    struct Shelf {
+        Page* page;
+        int y, height, x;
+    };
 
     void Rasterize(const Font& font, Glyph& glyph, int pixelSize);
     // A free spot of `width` x `height` pixels; false when the glyph is larger than a page.
@@ -75,6 +80,7 @@ private:
     int pageSize_;
     std::unordered_map<Key, Glyph, KeyHash> glyphs_;
     std::vector<std::unique_ptr<Page>> pages_;
+    std::vector<Shelf> shelves_;                      // the ones with room left
     std::vector<std::shared_ptr<const Font>> fonts_;  // every font that has glyphs here
     std::vector<uint8_t> scratch_;                    // one raster, top row first
     int rasterCount_ = 0;
