@@ -71,13 +71,24 @@ public:
     static void RegisterFileLoader(std::string typeName,
                                    std::function<std::shared_ptr<const T>(const AssetFile&)> load) {
         std::string name = typeName;
-        AddLoader(
-            std::move(typeName), std::type_index(typeid(T)),
+        RegisterExplainedLoader<T>(
+            std::move(typeName),
             [load = std::move(load), name](const AssetFile& file, std::string& why) {
-                std::shared_ptr<const void> asset = load(file);
+                std::shared_ptr<const T> asset = load(file);
                 if (!asset) why = "the " + name + " loader rejected " + file.path;
                 return asset;
-            },
+            });
+    }
+    // Same, for loaders that say what is wrong with a file they reject: their `why` becomes
+    // the failed request's one log line, instead of a line of their own beside it.
+    template <class T>
+    static void RegisterExplainedLoader(
+        std::string typeName,
+        std::function<std::shared_ptr<const T>(const AssetFile&, std::string& why)> load) {
+        AddLoader(
+            std::move(typeName), std::type_index(typeid(T)),
+            [load = std::move(load)](const AssetFile& file, std::string& why)
+                -> std::shared_ptr<const void> { return load(file, why); },
             [] { AssetResolvers::Register<T>(&AssetSystem::ResolveForTemplates<T>); });
     }
 
