@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -84,9 +85,13 @@ TEST_F(AtlasBuilderTest, PacksEverySvgIntoOnePngAndASpriteTable) {
             EXPECT_EQ(p[2], e.b);
             EXPECT_EQ(p[3], 255);
         }
-        // The padding around a sprite stays clear.
-        EXPECT_EQ(pixel(x - 1, y)[3], 0);
-        EXPECT_EQ(pixel(x, y + e.height)[3], 0);
+        // Of the padding of 3, one pixel repeats the sprite's edge and the rest stays clear.
+        for (auto [px, py] : {std::pair{x - 1, y}, std::pair{x, y + e.height}})
+            EXPECT_EQ(std::vector<stbi_uc>(pixel(px, py), pixel(px, py) + 4),
+                      std::vector<stbi_uc>(pixel(x, y), pixel(x, y) + 4));
+        EXPECT_EQ(pixel(x - 2, y)[3], 0);
+        EXPECT_EQ(pixel(x, y + e.height + 1)[3], 0);
+        EXPECT_EQ(pixel(x + e.width + 1, y - 2)[3], 0);
     }
     stbi_image_free(png);
 }

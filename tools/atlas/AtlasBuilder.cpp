@@ -95,10 +95,16 @@ bool BuildAtlas(const AtlasOptions& options, std::string& error) {
     for (size_t i = 0; i < sprites.size(); ++i) {
         const RasterImage& image = sprites[i].image;
         const PackPoint at = packed->positions[i];
-        const size_t row = static_cast<size_t>(image.width) * 4;
-        for (int y = 0; y < image.height; ++y)
-            std::memcpy(&pixels[(static_cast<size_t>(at.y + y) * width + at.x) * 4],
-                        &image.rgba[static_cast<size_t>(y) * row], row);
+        // Half the padding repeats the sprite's edge pixels: filtering at the rim of a
+        // stretched sprite then blends with its own colour, not the transparent gap.
+        const int extrude = options.padding / 2;
+        for (int y = -extrude; y < image.height + extrude; ++y)
+            for (int x = -extrude; x < image.width + extrude; ++x) {
+                const int sx = std::clamp(x, 0, image.width - 1);
+                const int sy = std::clamp(y, 0, image.height - 1);
+                std::memcpy(&pixels[(static_cast<size_t>(at.y + y) * width + at.x + x) * 4],
+                            &image.rgba[(static_cast<size_t>(sy) * image.width + sx) * 4], 4);
+            }
         nlohmann::json sprite = {
             {"name", sprites[i].name},
             {"rect", {at.x, height - at.y - image.height, image.width, image.height}}};

@@ -1,7 +1,7 @@
 #pragma once
 // Builds one sprite atlas from a folder of SVG files: each file is a sprite named after it
-// (file name without ".svg"), rasterised, packed with padding into one PNG, and listed in a
-// sprite table JSON:
+// (file name without ".svg"), rasterised, packed with padding into one PNG (half of the
+// padding repeats each sprite's edge pixels), and listed in a sprite table JSON:
 //
 //   {"texture": "UIAtlas@EN.png",
 //    "sprites": [{"name": "btn_green", "rect": [x, y, w, h], "border": [l, b, r, t]}]}

@@ -83,7 +83,7 @@ TEST(ShippedAtlases, SharedPiecesKeepTheirBordersAndPixels) {
     Color lip = texture.GetPixel(x, int(button->position.y + 3));
     Color face = texture.GetPixel(x, int(button->position.y + button->size.y / 2));
     EXPECT_GT(face.g, lip.g + 0.1f);
-    EXPECT_EQ(texture.GetPixel(int(button->position.x - 1), int(button->position.y)).a, 0.f);
+    EXPECT_EQ(texture.GetPixel(int(button->position.x - 2), int(button->position.y)).a, 0.f);
 }
 
 TEST(ShippedAtlases, EverySkinHasItsHeadInTheMainAtlas) {
