@@ -23,6 +23,7 @@ function(nk_add_atlas folder asset)
     COMMENT "Packing sprite atlas ${asset}"
     VERBATIM)
   set_property(GLOBAL APPEND PROPERTY NK_CONTENT_DEPENDS ${json} ${png})
+  set_property(GLOBAL APPEND PROPERTY NK_ATLAS_OUTPUTS ${json} ${png})
 endfunction()
 
 file(GLOB nk_atlas_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS ${nk_atlas_sources}/*)
@@ -40,6 +41,19 @@ foreach(folder ${nk_atlas_folders})
     endif()
   endforeach()
 endforeach()
+
+# The catalogue lists whatever the generated folders hold: drop the atlases whose sources
+# are gone. The folders themselves are inputs of the catalogue, so that a removal (which
+# changes a folder's time stamp) re-runs it.
+get_property(nk_atlas_outputs GLOBAL PROPERTY NK_ATLAS_OUTPUTS)
+file(MAKE_DIRECTORY ${nk_atlas_tables} ${nk_atlas_textures})
+file(GLOB nk_atlas_generated ${nk_atlas_tables}/* ${nk_atlas_textures}/*)
+foreach(file ${nk_atlas_generated})
+  if(NOT file IN_LIST nk_atlas_outputs)
+    file(REMOVE ${file})
+  endif()
+endforeach()
+set_property(GLOBAL APPEND PROPERTY NK_CONTENT_DEPENDS ${nk_atlas_tables} ${nk_atlas_textures})
 
 set_property(GLOBAL APPEND PROPERTY NK_CONTENT_SOURCES
   sprite-atlas ${nk_atlas_tables} atlases
