@@ -102,9 +102,8 @@ std::shared_ptr<const SpriteAtlas> SpriteAtlas::Parse(std::string name, std::str
         auto sprite = std::make_shared<Sprite>();
         if (!ReadSprite(entry, *atlas->texture_, *sprite, error)) return nullptr;
         sprite->texture = atlas->texture_;
-        std::string spriteName = sprite->name;
-        if (!atlas->sprites_.emplace(std::move(spriteName), std::move(sprite)).second) {
-            error = "two sprites are named '" + entry["name"].get<std::string>() + "'";
+        if (!atlas->sprites_.try_emplace(sprite->name, sprite).second) {
+            error = "two sprites are named '" + sprite->name + "'";
             return nullptr;
         }
     }
