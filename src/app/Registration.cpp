@@ -11,6 +11,8 @@
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/ui/FontAsset.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "progress/ProgressModules.h"
 
 namespace app {
@@ -21,6 +23,8 @@ void RegisterEverything() {
     nk::RegisterAnimationComponents();
     nk::RegisterNavigationComponents();
     nk::RegisterRenderComponents();
+    nk::SpriteAtlas::RegisterLoader();
+    nk::FontAsset::RegisterLoader();
     Core::RegisterCoreComponents();
     Core::RegisterStartupComponents();
     Core::RegisterAssetsComponents();
