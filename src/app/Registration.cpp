@@ -3,6 +3,8 @@
 #include "assets/AssetsComponents.h"
 #include "core/CoreComponents.h"
 #include "core/GameLayers.h"
+#include "core/sceneflow/SceneFlowComponents.h"
+#include "core/sceneflow/SceneFlowModules.h"
 #include "core/startup/StartupComponents.h"
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/props/PropsComponents.h"
@@ -12,6 +14,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "progress/ProgressModules.h"
+#include "ui/redpoint/RedPointComponents.h"
 
 namespace app {
 
@@ -24,10 +27,13 @@ void RegisterEverything() {
     Core::RegisterCoreComponents();
     Core::RegisterStartupComponents();
     Core::RegisterAssetsComponents();
+    Core::RegisterSceneFlowComponents();
+    Core::RegisterSceneFlowModules();
     Core::RegisterProgressModules();
     Core::RegisterViewConeComponents();
     Core::RegisterArtComponents();
     Core::RegisterPropsComponents();
+    Core::RegisterRedPointComponents();
 }
 
 }  // namespace app
