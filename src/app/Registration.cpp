@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "progress/ProgressModules.h"
+#include "ui/adapt/AdaptComponents.h"
 #include "ui/redpoint/RedPointComponents.h"
 
 namespace app {
@@ -34,6 +35,7 @@ void RegisterEverything() {
     Core::RegisterArtComponents();
     Core::RegisterPropsComponents();
     Core::RegisterRedPointComponents();
+    Core::RegisterAdaptComponents();
 }
 
 }  // namespace app
