@@ -1,7 +1,5 @@
 #include "core/sceneflow/GameSceneManager.h"
 
-#include <algorithm>
-
 #include "assets/ResManager.h"
 #include "core/EventManager.h"
 #include "core/LogUtil.h"
@@ -45,16 +43,16 @@ void GameSceneManager::LoadScene(const std::string& sceneName, ::Core::SceneType
             });
     else
         LogUtil::LogError("GameSceneManager: no ResManager to load " + sceneName + " with");
-    // Each change's timer stops itself once the load functions say ready, so a change made
+    // Each change's poll stops itself once the load functions say ready, so a change made
     // during another leaves no poll running.
-    std::shared_ptr<Timer> timer = Schedules::AddTimer(0, nullptr);
-    timer->SetLoop(-1, 0.1f);
-    timer->func = [self = nk::Ref<GameSceneManager>(this), weak = std::weak_ptr<Timer>(timer)] {
+    std::shared_ptr<Timer> preLoadTimer = Schedules::AddTimer(0, nullptr);
+    preLoadTimer->SetLoop(-1, 0.1f);
+    preLoadTimer->func = [self = nk::Ref<GameSceneManager>(this),
+                          weak = std::weak_ptr<Timer>(preLoadTimer)] {
         if (self && !self->PreLoad()) return;
         std::shared_ptr<Timer> own = weak.lock();
         Schedules::CancelTimer(own);
     };
-    preLoadTimer = std::move(timer);
 }
 
 bool GameSceneManager::PreLoad() {

@@ -7,11 +7,9 @@
 //   GameSceneManager::INST->ChangeToLevel();
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/Timer.h"
 #include "core/sceneflow/SceneType.h"
 #include "platform/scene/Component.h"
 
@@ -55,7 +53,6 @@ private:
         LoadFunc func;
     };
     std::vector<LoadEntry> LoadFuncs;
-    std::shared_ptr<Timer> preLoadTimer;  // the latest change's poll
 };
 
 }  // namespace Core

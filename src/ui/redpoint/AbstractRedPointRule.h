@@ -13,8 +13,8 @@
 #include <any>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/scene/Object.h"
