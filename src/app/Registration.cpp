@@ -3,6 +3,8 @@
 #include "assets/AssetsComponents.h"
 #include "core/CoreComponents.h"
 #include "core/GameLayers.h"
+#include "core/sceneflow/SceneFlowComponents.h"
+#include "core/sceneflow/SceneFlowModules.h"
 #include "core/startup/StartupComponents.h"
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/props/PropsComponents.h"
@@ -14,6 +16,8 @@
 #include "platform/ui/FontAsset.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "progress/ProgressModules.h"
+#include "ui/adapt/AdaptComponents.h"
+#include "ui/redpoint/RedPointComponents.h"
 
 namespace app {
 
@@ -28,10 +32,14 @@ void RegisterEverything() {
     Core::RegisterCoreComponents();
     Core::RegisterStartupComponents();
     Core::RegisterAssetsComponents();
+    Core::RegisterSceneFlowComponents();
+    Core::RegisterSceneFlowModules();
     Core::RegisterProgressModules();
     Core::RegisterViewConeComponents();
     Core::RegisterArtComponents();
     Core::RegisterPropsComponents();
+    Core::RegisterRedPointComponents();
+    Core::RegisterAdaptComponents();
 }
 
 }  // namespace app

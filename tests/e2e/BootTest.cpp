@@ -16,6 +16,8 @@ TEST(Boot, HeadlessRunRaisesConfigLoadedBeforeGameInitedAndExitsCleanly) {
     ASSERT_NE(loaded, std::string::npos) << run.output;
     ASSERT_NE(inited, std::string::npos) << run.output;
     EXPECT_LT(loaded, inited);
+    // The login scene brings every manager module initialisation reaches for.
+    EXPECT_FALSE(run.Contains("[ERROR]")) << run.output;
 }
 
 TEST(Boot, ReportStateSummarisesTheRun) {

@@ -12,6 +12,7 @@
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/templates/ComponentRegistry.h"
+#include "ui/localisation/LanUtil.h"
 
 namespace Core {
 
@@ -55,7 +56,7 @@ void GameInit::OnCreate() {
 
 void GameInit::InitLanguage() {
     if (Language == LanguageType::None) Language = LanguageFromTag(nk::Device::SystemLanguage());
-    // The localisation service calls here to take Language as its current language.
+    LanUtil::LanType(Language);
 }
 
 nk::Routine GameInit::Init() {

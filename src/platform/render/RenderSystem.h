@@ -46,6 +46,9 @@ public:
     // The window's framebuffer size and where the 750x1330 canvas sits in it, in pixels.
     void SetScreen(int drawableWidth, int drawableHeight, PixelRect canvasRect);
     const PixelRect& canvasRect() const { return canvasRect_; }
+    // The screen in pixels; the design size until a window reports its own.
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
 
     void Step(float) override { Render(); }
     void Render();

@@ -20,6 +20,7 @@
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/templates/TemplateLibrary.h"
+#include "ui/localisation/LanUtil.h"
 
 using namespace Core;
 using coretest::Journal;
@@ -42,6 +43,7 @@ protected:
         DataManager::ResetForTests();
         nk::Device::ResetForTests();
         GameInit::ResetForTests();
+        LanUtil::ResetForTests();
     }
 
     // A GameInit whose fields are set before its creation hooks run, as scene data does.
@@ -175,6 +177,7 @@ TEST_F(GameInitTest, LanguageNoneIsChosenFromTheDeviceAnyOtherValueStands) {
         GameInit::ResetForTests();
         nk::Device::SetSystemLanguageForTests(c.device);
         EXPECT_EQ(Create(c.configured)->Language, c.expected) << c.device;
+        EXPECT_EQ(LanUtil::LanType(), c.expected) << "the choice is the current language";
     }
 }
 

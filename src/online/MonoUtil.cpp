@@ -1,0 +1,22 @@
+#include "online/MonoUtil.h"
+
+#include "core/EventManager.h"
+#include "platform/scene/GameObject.h"
+
+namespace Core {
+
+void MonoUtil::AddListener(const nk::Component*, EventType eventType, Listener callBack) {
+    EventManager::Instance().AddListener(eventType, std::move(callBack));
+}
+
+void MonoUtil::RemoveListener(const nk::Component*, EventType eventType, const Listener& callBack) {
+    EventManager::Instance().RemoveListener(eventType, callBack);
+}
+
+void MonoUtil::ChangeLayer(nk::GameObject& obj, int layer) {
+    obj.SetLayer(layer);
+    for (nk::Transform* child : obj.transform().children())
+        if (child->gameObject().activeSelf()) ChangeLayer(child->gameObject(), layer);
+}
+
+}  // namespace Core
