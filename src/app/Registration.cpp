@@ -11,6 +11,7 @@
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/ui/UIComponents.h"
 #include "progress/ProgressModules.h"
 
 namespace app {
@@ -21,6 +22,7 @@ void RegisterEverything() {
     nk::RegisterAnimationComponents();
     nk::RegisterNavigationComponents();
     nk::RegisterRenderComponents();
+    nk::RegisterUIComponents();
     Core::RegisterCoreComponents();
     Core::RegisterStartupComponents();
     Core::RegisterAssetsComponents();

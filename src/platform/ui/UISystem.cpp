@@ -6,6 +6,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIDrawList.h"
 
 namespace nk {
@@ -106,6 +107,20 @@ GameObject* UISystem::Raycast(Vec2 designPoint, Vec2* canvasPoint) {
         if (GameObject* hit = c.Raycast(p)) return hit;
     }
     return nullptr;
+}
+
+std::optional<Vec2> UISystem::DesignPointOf(std::string_view path) {
+    const GameObject* node = Engine::Instance().scene().Find(path);
+    if (!node || !node->activeInHierarchy()) return std::nullopt;
+    const RectTransform* rect = node->GetComponent<RectTransform>();
+    // The outermost canvas sets the units.
+    const Canvas* root = nullptr;
+    for (const Transform* t = &node->transform(); t; t = t->parent())
+        if (const Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
+    if (!rect || !root || !root->isActiveAndEnabled()) return std::nullopt;
+    Layout();
+    const Vec2 centre = rect->worldRect().center();
+    return Vec2{centre.x * kDesign.x / root->size().x, centre.y * kDesign.y / root->size().y};
 }
 
 void UISystem::HandlePointer(const PointerEvent& event) {

@@ -4,6 +4,8 @@
 // render system's canvas batch each frame. Canvases add themselves when enabled.
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Input.h"
@@ -37,6 +39,10 @@ public:
     void Draw(CanvasBatch& batch);
     // The topmost node under a point of the 750x1330 design screen, and its canvas's units.
     GameObject* Raycast(Vec2 designPoint, Vec2* canvasPoint = nullptr);
+    // The centre of the rectangle of the node at `path` on the design screen, laid out now
+    // (where a scripted tap presses it); nothing for a missing or inactive node or one
+    // outside every canvas.
+    std::optional<Vec2> DesignPointOf(std::string_view path);
     // Delivers one pointer event through the canvases as laid out by the last Layout
     // (Step does both with the input's events).
     void HandlePointer(const PointerEvent& event);

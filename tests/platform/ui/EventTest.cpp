@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/PointerScript.h"
+#include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Slider.h"
@@ -202,6 +204,30 @@ TEST_F(UIEvents, ASliderFollowsTheFingerAlongItsTrack) {
     engine.Use<UISystem>().Layout();
     EXPECT_FLOAT_EQ(fill->worldRect().min.x, 175);
     EXPECT_FLOAT_EQ(fill->worldRect().max.x, 375);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UIEvents, AScriptedTapPressesTheCentreOfTheNamedObject) {
+    RectTransform* panel = Node(*canvas, "Panel", {0, -300}, {300, 300});
+    RectTransform* play = Node(*panel, "Play", {100, 50}, {88, 88});
+    Button* button = play->gameObject().AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    UISystem& ui = engine.Use<UISystem>();
+    engine.input().SetTapLocator([&ui](std::string_view path) { return ui.DesignPointOf(path); });
+    std::string error;
+    auto script = PointerScript::Parse("0 tap Canvas/Panel/Play\n0 tap Canvas/Nowhere\n", error);
+    ASSERT_TRUE(script) << error;
+    engine.input().SetScript(std::move(*script));
+    LogCapture log;
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(engine.input().events().size(), 2u);
+    EXPECT_EQ(engine.input().events()[0].position, (Vec2{475, 415}));
+    EXPECT_TRUE(log.Contains("'Canvas/Nowhere' is not on screen"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/Camera.h"
 #include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/WorldToCanvas.h"
 #include "platform/ui/UIFixtures.h"
 
 using namespace nk;
@@ -149,6 +151,33 @@ TEST_F(UILayout, GridPlacesCellsRowByRowFromTheTopLeft) {
     canvas->Layout({750, 1330});
     ExpectRect(cells[1]->worldRect(), {105, 432}, {205, 492});
     ExpectRect(cells[4]->worldRect(), {105, 352}, {205, 412});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UIWorldToCanvas, MapsAWorldPointThroughTheCameraIntoCanvasUnits) {
+    Engine engine;
+    GameObject* eye = engine.scene().CreateObject("Camera");
+    eye->transform().SetPosition({0, 10, 0});
+    eye->transform().SetEulerAngles({90, 0, 0});  // straight down, +z up the screen
+    Camera* camera = eye->AddComponent<Camera>();
+    camera->orthographicSize = 5;  // 10 world units tall
+    const Vec2 canvas{750, 1330};
+
+    std::optional<Vec2> centre = WorldToCanvasPoint(*camera, {0, 0, 0}, canvas);
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 375, 1e-2f);
+    EXPECT_NEAR(centre->y, 665, 1e-2f);
+    std::optional<Vec2> up = WorldToCanvasPoint(*camera, {0, 0, 2.5f}, canvas);
+    ASSERT_TRUE(up);
+    EXPECT_NEAR(up->y, 665 + 1330 / 4.f, 1e-2f);
+
+    // A camera drawing into the left half of the screen maps into that half.
+    camera->rect = {0, 0, 0.5f, 1};
+    EXPECT_NEAR(WorldToCanvasPoint(*camera, {0, 0, 0}, canvas)->x, 187.5f, 1e-2f);
+    EXPECT_FALSE(WorldToCanvasPoint(*camera, {0, 20, 0}, canvas));  // behind the camera
 }
 
 }  // namespace
