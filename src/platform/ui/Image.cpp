@@ -54,15 +54,7 @@ Vec2 StartDirection(FillOrigin origin) {
 
 }  // namespace
 
-void Image::Describe(FieldList<Image>& f) {
-    DescribeGraphic(f);
-    f.Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
-        .Field("fillMethod", &Image::fillMethod)
-        .Field("fillOrigin", &Image::fillOrigin)
-        .Field("fillClockwise", &Image::fillClockwise)
-        .Field("fillAmount", &Image::fillAmount, 0.f, 1.f);
-}
+void Image::Describe(FieldList<Image>& f) { DescribeImage(f); }
 
 void Image::Emit(UIDrawList& out, const UIRect& rect, const Material* drawWith) const {
     if (type == ImageType::Sliced && sprite && sprite->HasBorder()) return EmitSliced(out, rect, drawWith);

@@ -50,6 +50,17 @@ public:
     float fillAmount = 1;
 
     static void Describe(FieldList<Image>& f);
+    // Also the fields of images that change only how they draw.
+    template <class T>
+    static void DescribeImage(T& fields) {
+        DescribeGraphic(fields);
+        fields.Field("sprite", &Image::sprite)
+            .Field("type", &Image::type)
+            .Field("fillMethod", &Image::fillMethod)
+            .Field("fillOrigin", &Image::fillOrigin)
+            .Field("fillClockwise", &Image::fillClockwise)
+            .Field("fillAmount", &Image::fillAmount, 0.f, 1.f);
+    }
 
     void Emit(UIDrawList& out, const UIRect& rect, const Material* drawWith) const override;
 

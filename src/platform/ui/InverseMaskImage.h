@@ -8,6 +8,8 @@ namespace nk {
 
 class InverseMaskImage : public Image {
 public:
+    static void Describe(FieldList<InverseMaskImage>& f);
+
     const Material* GetModifiedMaterial(const std::shared_ptr<const Material>& base, int maskDepth,
                                         StencilMaterials& stencils) const override;
 };
