@@ -80,8 +80,11 @@ void UISystem::SortCanvases() {
         Transform* parent = c->transform().parent();
         if (!parent || !parent->gameObject().GetComponentInParent<Canvas>()) drawOrder_.push_back(c);
     }
-    std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // A few canvases: an insertion sort keeps enabling order among equals and allocates
+    // nothing (a stable sort takes a buffer every frame).
+    for (size_t i = 1; i < drawOrder_.size(); ++i)
+        for (size_t j = i; j > 0 && drawOrder_[j]->sortingOrder < drawOrder_[j - 1]->sortingOrder; --j)
+            std::swap(drawOrder_[j], drawOrder_[j - 1]);
 }
 
 void UISystem::Layout() {
