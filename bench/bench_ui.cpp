@@ -36,8 +36,8 @@ struct Screen {
     RenderSystem* render = &engine->Use<RenderSystem>();
     int widgets = 0;
 
-    RectTransform* Node(Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 position,
-                        Vec2 size, Color color) {
+    RectTransform* Node(Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 size,
+                        Color color) {
         GameObject* o = engine->scene().CreateObject("Node", parent);
         RectTransform* rect = o->AddComponent<RectTransform>();
         rect->anchorMin = anchorMin;
@@ -135,11 +135,12 @@ int main(int argc, char** argv) {
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.layout > 0 && reporter.draw > 0 && reporter.bare > 0)
-        std::printf("ui: %d widgets (images, no texts yet): layout %.1f us, layout and draw %.1f us "
-                    "per frame; %.1fx the bare batching of as many quads; a 60 fps frame is "
-                    "16667 us\n",
-                    kCells * 3 + kTopIcons + 3, reporter.layout, reporter.draw,
-                    reporter.draw / reporter.bare);
+        std::printf(
+            "ui: %d widgets (images, no texts yet): layout %.1f us, layout and draw %.1f us "
+            "per frame; %.1fx the bare batching of as many quads; a 60 fps frame is "
+            "16667 us\n",
+            kCells * 3 + kTopIcons + 3, reporter.layout, reporter.draw,
+            reporter.draw / reporter.bare);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,7 +4,9 @@
 
 namespace nk {
 
-void Button::Describe(FieldList<Button>& f) { DescribeSelectable(f); }
+void Button::Describe(FieldList<Button>& f) {
+    DescribeSelectable(f);
+}
 
 void Button::OnPointerClick(const PointerEventData&) {
     if (interactable && isActiveAndEnabled()) onClick.Invoke();

@@ -5,8 +5,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/templates/ComponentRegistry.h"
-#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/StencilMaterials.h"
@@ -74,7 +74,8 @@ void Canvas::Draw(UIDrawList& out, StencilMaterials& stencils,
     DrawNode(transform(), UIRect{{0, 0}, size_}, 0, out, stencils, defaultMaterial);
 }
 
-void Canvas::DrawNode(Transform& node, const UIRect& parentRect, int maskDepth, UIDrawList& out, StencilMaterials& stencils,
+void Canvas::DrawNode(Transform& node, const UIRect& parentRect, int maskDepth, UIDrawList& out,
+                      StencilMaterials& stencils,
                       const std::shared_ptr<const Material>& defaultMaterial) const {
     GameObject& object = node.gameObject();
     if (!object.activeInHierarchy()) return;
@@ -86,7 +87,9 @@ void Canvas::DrawNode(Transform& node, const UIRect& parentRect, int maskDepth, 
     };
 
     if (!mask) {
-        if (graphic) graphic->Emit(out, rect, graphic->GetModifiedMaterial(materialOf(*graphic), maskDepth, stencils));
+        if (graphic)
+            graphic->Emit(out, rect,
+                          graphic->GetModifiedMaterial(materialOf(*graphic), maskDepth, stencils));
         for (Transform* child : node.children())
             DrawNode(*child, rect, maskDepth, out, stencils, defaultMaterial);
         return;
@@ -94,9 +97,11 @@ void Canvas::DrawNode(Transform& node, const UIRect& parentRect, int maskDepth, 
     // The mask's shape goes into the stencil, the children test against it, and the same
     // shape takes the mark away again so later siblings draw unclipped.
     const std::shared_ptr<const Material>& base = graphic ? materialOf(*graphic) : defaultMaterial;
-    const Material* write = stencils.Get(base, StencilMaterials::MaskWrite(maskDepth, mask->showMaskGraphic));
+    const Material* write =
+        stencils.Get(base, StencilMaterials::MaskWrite(maskDepth, mask->showMaskGraphic));
     const Material* erase = stencils.Get(base, StencilMaterials::MaskErase(maskDepth));
-    if (graphic) graphic->Emit(out, rect, write);
+    if (graphic)
+        graphic->Emit(out, rect, write);
     else {
         CanvasQuad q = CanvasQuad::Rect(rect.min, rect.max, Color::White());
         q.material = write;
@@ -104,7 +109,8 @@ void Canvas::DrawNode(Transform& node, const UIRect& parentRect, int maskDepth, 
     }
     for (Transform* child : node.children())
         DrawNode(*child, rect, maskDepth + 1, out, stencils, defaultMaterial);
-    if (graphic) graphic->Emit(out, rect, erase);
+    if (graphic)
+        graphic->Emit(out, rect, erase);
     else {
         CanvasQuad q = CanvasQuad::Rect(rect.min, rect.max, Color::White());
         q.material = erase;
@@ -130,7 +136,9 @@ GameObject* Canvas::RaycastNode(Transform& node, const UIRect& parentRect, Vec2 
     return nullptr;
 }
 
-void Canvas::OnEnable() { Engine::Instance().Use<UISystem>().Add(*this); }
+void Canvas::OnEnable() {
+    Engine::Instance().Use<UISystem>().Add(*this);
+}
 
 void Canvas::OnDisable() {
     if (auto* ui = Engine::Instance().Find<UISystem>()) ui->Remove(*this);

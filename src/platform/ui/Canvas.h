@@ -50,7 +50,8 @@ public:
 
 private:
     void LayoutChildren(Transform& node, const UIRect& rect, Vec2 scale);
-    void DrawNode(Transform& node, const UIRect& parentRect, int maskDepth, UIDrawList& out, StencilMaterials& stencils,
+    void DrawNode(Transform& node, const UIRect& parentRect, int maskDepth, UIDrawList& out,
+                  StencilMaterials& stencils,
                   const std::shared_ptr<const Material>& defaultMaterial) const;
     GameObject* RaycastNode(Transform& node, const UIRect& parentRect, Vec2 point) const;
 

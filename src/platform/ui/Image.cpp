@@ -36,7 +36,9 @@ CanvasQuad Polygon(const Vec2 (&points)[4], const UvMap& uv, Color color, const 
     return q;
 }
 
-Vec2 Rotate90(Vec2 d, bool clockwise) { return clockwise ? Vec2{d.y, -d.x} : Vec2{-d.y, d.x}; }
+Vec2 Rotate90(Vec2 d, bool clockwise) {
+    return clockwise ? Vec2{d.y, -d.x} : Vec2{-d.y, d.x};
+}
 
 Vec2 StartDirection(FillOrigin origin) {
     switch (origin) {
@@ -54,10 +56,13 @@ Vec2 StartDirection(FillOrigin origin) {
 
 }  // namespace
 
-void Image::Describe(FieldList<Image>& f) { DescribeImage(f); }
+void Image::Describe(FieldList<Image>& f) {
+    DescribeImage(f);
+}
 
 void Image::Emit(UIDrawList& out, const UIRect& rect, const Material* drawWith) const {
-    if (type == ImageType::Sliced && sprite && sprite->HasBorder()) return EmitSliced(out, rect, drawWith);
+    if (type == ImageType::Sliced && sprite && sprite->HasBorder())
+        return EmitSliced(out, rect, drawWith);
     if (type == ImageType::Filled) return EmitFilled(out, rect, drawWith);
     const Texture* texture = sprite ? sprite->texture.get() : nullptr;
     Vec2 uvMin = sprite ? sprite->UvMin() : Vec2{0, 0};
@@ -92,8 +97,9 @@ void Image::EmitSliced(UIDrawList& out, const UIRect& rect, const Material* draw
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
-            CanvasQuad q = CanvasQuad::Rect({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, c,
-                                            texture, {us[col], vs[row]}, {us[col + 1], vs[row + 1]});
+            CanvasQuad q =
+                CanvasQuad::Rect({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, c, texture,
+                                 {us[col], vs[row]}, {us[col + 1], vs[row + 1]});
             q.material = drawWith;
             out.Add(q);
         }
@@ -106,12 +112,16 @@ void Image::EmitFilled(UIDrawList& out, const UIRect& rect, const Material* draw
     UIRect part = rect;
     if (fillMethod == FillMethod::Horizontal) {
         float w = rect.width() * amount;
-        if (fillOrigin == FillOrigin::Right) part.min.x = rect.max.x - w;
-        else part.max.x = rect.min.x + w;
+        if (fillOrigin == FillOrigin::Right)
+            part.min.x = rect.max.x - w;
+        else
+            part.max.x = rect.min.x + w;
     } else {
         float h = rect.height() * amount;
-        if (fillOrigin == FillOrigin::Top) part.min.y = rect.max.y - h;
-        else part.max.y = rect.min.y + h;
+        if (fillOrigin == FillOrigin::Top)
+            part.min.y = rect.max.y - h;
+        else
+            part.max.y = rect.min.y + h;
     }
     UvMap uv{rect, sprite ? sprite->UvMin() : Vec2{0, 0}, sprite ? sprite->UvMax() : Vec2{1, 1}};
     const Vec2 points[4] = {part.min, {part.min.x, part.max.y}, part.max, {part.max.x, part.min.y}};
@@ -124,7 +134,8 @@ void Image::EmitRadial(UIDrawList& out, const UIRect& rect, const Material* draw
     const float amount = std::clamp(fillAmount, 0.f, 1.f);
     const Vec2 centre = rect.center();
     const Vec2 half = rect.size() * 0.5f;
-    const UvMap uv{rect, sprite ? sprite->UvMin() : Vec2{0, 0}, sprite ? sprite->UvMax() : Vec2{1, 1}};
+    const UvMap uv{rect, sprite ? sprite->UvMin() : Vec2{0, 0},
+                   sprite ? sprite->UvMax() : Vec2{1, 1}};
     const Texture* texture = sprite ? sprite->texture.get() : nullptr;
     const Color c = drawColor();
     auto extent = [&](Vec2 axis) { return std::abs(axis.x) * half.x + std::abs(axis.y) * half.y; };

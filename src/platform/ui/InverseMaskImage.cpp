@@ -6,7 +6,9 @@
 
 namespace nk {
 
-void InverseMaskImage::Describe(FieldList<InverseMaskImage>& f) { DescribeImage(f); }
+void InverseMaskImage::Describe(FieldList<InverseMaskImage>& f) {
+    DescribeImage(f);
+}
 
 const Material* InverseMaskImage::GetModifiedMaterial(const std::shared_ptr<const Material>& base,
                                                       int maskDepth,

@@ -4,6 +4,8 @@
 
 namespace nk {
 
-void Mask::Describe(FieldList<Mask>& f) { f.Field("showMaskGraphic", &Mask::showMaskGraphic); }
+void Mask::Describe(FieldList<Mask>& f) {
+    f.Field("showMaskGraphic", &Mask::showMaskGraphic);
+}
 
 }  // namespace nk

@@ -14,9 +14,9 @@ namespace nk {
 class GameObject;
 
 struct PointerEventData {
-    Vec2 position;       // canvas units of the canvas being handled
-    Vec2 delta;          // movement since the previous event
-    Vec2 pressPosition;  // where the pointer went down
+    Vec2 position;              // canvas units of the canvas being handled
+    Vec2 delta;                 // movement since the previous event
+    Vec2 pressPosition;         // where the pointer went down
     GameObject* hit = nullptr;  // the node under the pointer, if any
     bool dragging = false;
 };

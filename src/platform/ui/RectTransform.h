@@ -29,7 +29,9 @@ public:
 
     // The corners' offsets from their anchors, another view of anchoredPosition and
     // sizeDelta; setting one keeps the other corner where it is.
-    Vec2 offsetMin() const { return anchoredPosition - Vec2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y}; }
+    Vec2 offsetMin() const {
+        return anchoredPosition - Vec2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y};
+    }
     Vec2 offsetMax() const {
         return anchoredPosition + Vec2{sizeDelta.x * (1 - pivot.x), sizeDelta.y * (1 - pivot.y)};
     }

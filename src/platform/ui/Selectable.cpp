@@ -8,11 +8,17 @@ void Selectable::OnCreate() {
     if (!targetGraphic.get()) targetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::OnPointerDown(const PointerEventData&) { pressed_ = interactable; }
+void Selectable::OnPointerDown(const PointerEventData&) {
+    pressed_ = interactable;
+}
 
-void Selectable::OnPointerUp(const PointerEventData&) { pressed_ = false; }
+void Selectable::OnPointerUp(const PointerEventData&) {
+    pressed_ = false;
+}
 
-void Selectable::OnDisable() { pressed_ = false; }
+void Selectable::OnDisable() {
+    pressed_ = false;
+}
 
 void Selectable::LateUpdate() {
     // After the frame's handlers and ticks, so the frame that draws shows the new state.

@@ -23,16 +23,22 @@ void Slider::SetValue(float value, bool notify) {
     if (notify) onValueChanged.Invoke(value_);
 }
 
-void Slider::Start() { PlaceVisuals(); }
+void Slider::Start() {
+    PlaceVisuals();
+}
 
 void Slider::OnPointerDown(const PointerEventData& e) {
     Selectable::OnPointerDown(e);
     SetFromPointer(e.position);
 }
 
-void Slider::OnBeginDrag(const PointerEventData& e) { SetFromPointer(e.position); }
+void Slider::OnBeginDrag(const PointerEventData& e) {
+    SetFromPointer(e.position);
+}
 
-void Slider::OnDrag(const PointerEventData& e) { SetFromPointer(e.position); }
+void Slider::OnDrag(const PointerEventData& e) {
+    SetFromPointer(e.position);
+}
 
 void Slider::SetFromPointer(Vec2 position) {
     if (!interactable) return;
@@ -52,7 +58,8 @@ void Slider::PlaceVisuals() {
         fill->anchorMin.x = 0;
         fill->anchorMax.x = value_;
     }
-    if (RectTransform* handle = handleRect.get()) handle->anchorMin.x = handle->anchorMax.x = value_;
+    if (RectTransform* handle = handleRect.get())
+        handle->anchorMin.x = handle->anchorMax.x = value_;
 }
 
 }  // namespace nk

@@ -17,7 +17,9 @@ void ToggleGroup::Register(Toggle& toggle) {
     if (toggle.isOn()) NotifyToggleOn(toggle, true);
 }
 
-void ToggleGroup::Unregister(Toggle& toggle) { std::erase(toggles_, &toggle); }
+void ToggleGroup::Unregister(Toggle& toggle) {
+    std::erase(toggles_, &toggle);
+}
 
 void ToggleGroup::NotifyToggleOn(Toggle& on, bool notify) {
     for (size_t i = 0; i < toggles_.size(); ++i)

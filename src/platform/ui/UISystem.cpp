@@ -43,7 +43,8 @@ void Send(GameObject* target, Call call) {
 
 UISystem::~UISystem() {
     if (canvasSource_ == 0) return;
-    if (auto* render = Engine::Instance().Find<RenderSystem>()) render->RemoveCanvasSource(canvasSource_);
+    if (auto* render = Engine::Instance().Find<RenderSystem>())
+        render->RemoveCanvasSource(canvasSource_);
 }
 
 void UISystem::Step(float) {
@@ -63,7 +64,9 @@ void UISystem::Add(Canvas& canvas) {
         canvases_.push_back(&canvas);
 }
 
-void UISystem::Remove(Canvas& canvas) { std::erase(canvases_, &canvas); }
+void UISystem::Remove(Canvas& canvas) {
+    std::erase(canvases_, &canvas);
+}
 
 Vec2 UISystem::screenPixels() const {
     if (auto* render = Engine::Instance().Find<RenderSystem>()) {
@@ -78,12 +81,14 @@ void UISystem::SortCanvases() {
     drawOrder_.clear();
     for (Canvas* c : canvases_) {
         Transform* parent = c->transform().parent();
-        if (!parent || !parent->gameObject().GetComponentInParent<Canvas>()) drawOrder_.push_back(c);
+        if (!parent || !parent->gameObject().GetComponentInParent<Canvas>())
+            drawOrder_.push_back(c);
     }
     // A few canvases: an insertion sort keeps enabling order among equals and allocates
     // nothing (a stable sort takes a buffer every frame).
     for (size_t i = 1; i < drawOrder_.size(); ++i)
-        for (size_t j = i; j > 0 && drawOrder_[j]->sortingOrder < drawOrder_[j - 1]->sortingOrder; --j)
+        for (size_t j = i; j > 0 && drawOrder_[j]->sortingOrder < drawOrder_[j - 1]->sortingOrder;
+             --j)
             std::swap(drawOrder_[j], drawOrder_[j - 1]);
 }
 
@@ -188,8 +193,7 @@ void UISystem::Up(Vec2 designPoint) {
     GameObject* click = click_.get();
     if (click && HandlerOf<IPointerClickHandler>(e.hit) == click)
         Send<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
-    if (dragging_)
-        Send<IEndDragHandler>(drag_.get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    if (dragging_) Send<IEndDragHandler>(drag_.get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
     dragging_ = false;
     press_ = click_ = drag_ = nullptr;
 }

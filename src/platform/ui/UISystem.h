@@ -58,7 +58,7 @@ private:
     void Move(Vec2 designPoint);
     void Up(Vec2 designPoint);
 
-    std::vector<Canvas*> canvases_;  // in order of enabling
+    std::vector<Canvas*> canvases_;   // in order of enabling
     std::vector<Canvas*> drawOrder_;  // root canvases by sorting order, rebuilt each pass
     StencilMaterials stencils_;
     std::shared_ptr<const Material> defaultMaterial_;

@@ -125,8 +125,8 @@ TEST(PointerScript, ParsesEventsAndNamesTheBadLine) {
     EXPECT_EQ((*events)[1].event.phase, PointerPhase::Move);
     EXPECT_FLOAT_EQ((*events)[1].event.position.x, 375.5f);
     EXPECT_EQ((*events)[3].tapTarget, "Canvas/Main Panel/Play");
-    for (const char* bad :
-         {"1 down 3", "x down 1 2", "1 drag 1 2", "1 down 1 2 3", "-1 up 1 2", "1 tap", "1 tap  "}) {
+    for (const char* bad : {"1 down 3", "x down 1 2", "1 drag 1 2", "1 down 1 2 3", "-1 up 1 2",
+                            "1 tap", "1 tap  "}) {
         EXPECT_FALSE(PointerScript::Parse(std::string("0 down 1 1\n") + bad, error)) << bad;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     }

@@ -145,7 +145,8 @@ TEST_F(UIEvents, AToggleGroupKeepsOneOn) {
     std::vector<Toggle*> toggles;
     std::vector<std::string> changes;
     for (int i = 0; i < 3; ++i) {
-        RectTransform* rect = Node(*canvas, "Tab" + std::to_string(i), {-200.f + 200 * i, 0}, {150, 100});
+        RectTransform* rect =
+            Node(*canvas, "Tab" + std::to_string(i), {-200.f + 200 * i, 0}, {150, 100});
         Toggle* t = rect->gameObject().AddComponent<Toggle>();
         t->group = group;
         t->onValueChanged.AddListener(

@@ -59,7 +59,8 @@ protected:
         rect->anchorMin = rect->anchorMax = {0, 0};
         rect->anchoredPosition = centre;
         rect->sizeDelta = size;
-        Image* image = inverse ? object->AddComponent<InverseMaskImage>() : object->AddComponent<Image>();
+        Image* image =
+            inverse ? object->AddComponent<InverseMaskImage>() : object->AddComponent<Image>();
         image->color = c;
         return rect;
     }
@@ -99,8 +100,8 @@ TEST_F(UIGlMask, MasksClipTheirChildrenAndAnInverseImageShowsOnlyOutsideThem) {
     Colored(*canvas, "FreeShade", {100, 150}, {100, 100}, kShade, true);
 
     Draw();
-    ExpectAt({375, 1000}, kContent);    // inside mask and content
-    ExpectAt({300, 1070}, kMaskColor);  // inside the mask only
+    ExpectAt({375, 1000}, kContent);     // inside mask and content
+    ExpectAt({300, 1070}, kMaskColor);   // inside the mask only
     ExpectAt({530, 1000}, kBackground);  // content clipped off outside the mask
     ExpectAt({375, 400}, kBackground);   // the iris's hole
     ExpectAt({540, 400}, kShade);        // around the hole

@@ -65,8 +65,10 @@ TEST_F(UIImageGeometry, ARadialFillCoversItsShareClockwiseFromTheOrigin) {
         image->fillClockwise = clockwise;
         for (Vec2 p : Emit()[0].corners) {
             EXPECT_GE(p.y, 100 - 1e-3f);
-            if (clockwise) EXPECT_GE(p.x, 100 - 1e-3f);
-            else EXPECT_LE(p.x, 100 + 1e-3f);
+            if (clockwise)
+                EXPECT_GE(p.x, 100 - 1e-3f);
+            else
+                EXPECT_LE(p.x, 100 + 1e-3f);
         }
     }
 

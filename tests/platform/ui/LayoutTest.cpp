@@ -2,8 +2,8 @@
 
 #include "platform/render/Camera.h"
 #include "platform/ui/GridLayoutGroup.h"
-#include "platform/ui/WorldToCanvas.h"
 #include "platform/ui/UIFixtures.h"
+#include "platform/ui/WorldToCanvas.h"
 
 using namespace nk;
 using namespace nk::test;
@@ -25,13 +25,62 @@ struct LayoutCase {
 
 // The parent is 400x200 at (100, 300) on the canvas.
 const LayoutCase kCases[] = {
-    {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {250, 375}, {350, 425}},
-    {"top-left corner, pivot top-left", {0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50}, {110, 430}, {210, 480}},
-    {"bottom-right, pivot bottom-right", {1, 0}, {1, 0}, {1, 0}, {-5, 5}, {40, 30}, {455, 305}, {495, 335}},
-    {"pivot moves the rect around its anchor point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, {300, 400}, {400, 450}},
-    {"stretched both ways with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {5, -5}, {-20, -40}, {115, 315}, {495, 475}},
-    {"stretched across the top band", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60}, {100, 440}, {500, 500}},
-    {"anchors spanning the middle half", {0.25f, 0.25f}, {0.75f, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {200, 350}, {400, 450}},
+    {"centred",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {100, 50},
+     {250, 375},
+     {350, 425}},
+    {"top-left corner, pivot top-left",
+     {0, 1},
+     {0, 1},
+     {0, 1},
+     {10, -20},
+     {100, 50},
+     {110, 430},
+     {210, 480}},
+    {"bottom-right, pivot bottom-right",
+     {1, 0},
+     {1, 0},
+     {1, 0},
+     {-5, 5},
+     {40, 30},
+     {455, 305},
+     {495, 335}},
+    {"pivot moves the rect around its anchor point",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {0, 0},
+     {100, 50},
+     {300, 400},
+     {400, 450}},
+    {"stretched both ways with insets",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {5, -5},
+     {-20, -40},
+     {115, 315},
+     {495, 475}},
+    {"stretched across the top band",
+     {0, 1},
+     {1, 1},
+     {0.5f, 1},
+     {0, 0},
+     {0, 60},
+     {100, 440},
+     {500, 500}},
+    {"anchors spanning the middle half",
+     {0.25f, 0.25f},
+     {0.75f, 0.75f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {0, 0},
+     {200, 350},
+     {400, 450}},
 };
 
 class UILayout : public testing::Test {
@@ -113,8 +162,8 @@ struct ScalerCase {
 TEST(UICanvasScaler, KeepsTheMatchedSideOfTheReferenceOnAnyScreen) {
     const ScalerCase cases[] = {
         {{750, 1330}, 0, {750, 1330}},
-        {{375, 665}, 0, {750, 1330}},      // the same shape at half the pixels
-        {{1080, 2340}, 0, {750, 1625}},    // a tall phone: width kept, more height
+        {{375, 665}, 0, {750, 1330}},    // the same shape at half the pixels
+        {{1080, 2340}, 0, {750, 1625}},  // a tall phone: width kept, more height
         {{1080, 2340}, 1, {750 * 1330 / 1625.f, 1330}},
         {{1330, 750}, 0, {750, 750 * 750 / 1330.f}},  // a landscape window stays sane
         {{1500, 665}, 0.5f, {1500 / std::sqrt(2.f * 0.5f), 665 / std::sqrt(2.f * 0.5f)}},
