@@ -48,7 +48,6 @@ Vec2 Canvas::ScaledSize(Vec2 screenPixels, Vec2 reference, float match) {
 
 void Canvas::Layout(Vec2 screenPixels) {
     size_ = ScaledSize(screenPixels, referenceResolution, matchWidthOrHeight);
-    scaleFactor_ = size_.x > 0 ? screenPixels.x / size_.x : 1;
     const UIRect whole{{0, 0}, size_};
     if (auto* rect = gameObject().GetComponent<RectTransform>()) rect->SetRoot(whole);
     LayoutChildren(transform(), whole, {1, 1});
@@ -100,22 +99,17 @@ void Canvas::DrawNode(Transform& node, const UIRect& parentRect, int maskDepth, 
     const Material* write =
         stencils.Get(base, StencilMaterials::MaskWrite(maskDepth, mask->showMaskGraphic));
     const Material* erase = stencils.Get(base, StencilMaterials::MaskErase(maskDepth));
-    if (graphic)
-        graphic->Emit(out, rect, write);
-    else {
+    // Without a graphic of its own the mask's shape is its rect.
+    auto emitShape = [&](const Material* material) {
+        if (graphic) return graphic->Emit(out, rect, material);
         CanvasQuad q = CanvasQuad::Rect(rect.min, rect.max, Color::White());
-        q.material = write;
+        q.material = material;
         out.Add(q);
-    }
+    };
+    emitShape(write);
     for (Transform* child : node.children())
         DrawNode(*child, rect, maskDepth + 1, out, stencils, defaultMaterial);
-    if (graphic)
-        graphic->Emit(out, rect, erase);
-    else {
-        CanvasQuad q = CanvasQuad::Rect(rect.min, rect.max, Color::White());
-        q.material = erase;
-        out.Add(q);
-    }
+    emitShape(erase);
 }
 
 GameObject* Canvas::Raycast(Vec2 point) const {

@@ -35,9 +35,8 @@ public:
     // The canvas size in canvas units for a screen of `screenPixels`.
     static Vec2 ScaledSize(Vec2 screenPixels, Vec2 reference, float matchWidthOrHeight);
 
-    // As of the last layout pass.
+    // The canvas size in canvas units as of the last layout pass.
     Vec2 size() const { return size_; }
-    float scaleFactor() const { return scaleFactor_; }
 
     void Layout(Vec2 screenPixels);
     void Draw(UIDrawList& out, StencilMaterials& stencils,
@@ -56,7 +55,6 @@ private:
     GameObject* RaycastNode(Transform& node, const UIRect& parentRect, Vec2 point) const;
 
     Vec2 size_{750, 1330};
-    float scaleFactor_ = 1;
 };
 
 }  // namespace nk

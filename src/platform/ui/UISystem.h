@@ -49,8 +49,6 @@ public:
 
     // The screen in pixels that canvases scale to: the render system's canvas area.
     Vec2 screenPixels() const;
-    StencilMaterials& stencils() { return stencils_; }
-    const std::vector<Canvas*>& canvases() const { return canvases_; }
 
 private:
     void SortCanvases();
