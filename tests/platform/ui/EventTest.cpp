@@ -5,12 +5,14 @@
 
 #include "platform/engine/PointerScript.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UIFixtures.h"
+#include "support/AllocationCounter.h"
 
 using namespace nk;
 using namespace nk::test;
@@ -229,6 +231,30 @@ TEST_F(UIEvents, AScriptedTapPressesTheCentreOfTheNamedObject) {
     ASSERT_EQ(engine.input().events().size(), 2u);
     EXPECT_EQ(engine.input().events()[0].position, (Vec2{475, 415}));
     EXPECT_TRUE(log.Contains("'Canvas/Nowhere' is not on screen"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UIEvents, ASteadyFrameOfLayoutEventsAndDrawingAllocatesNothing) {
+    RenderSystem& render = engine.Use<RenderSystem>();
+    RectTransform* list = Node(*canvas, "List", {0, 0}, {600, 600});
+    list->gameObject().AddComponent<Mask>();
+    for (int i = 0; i < 20; ++i)
+        Node(*list, "Item", {0, 300.f - 40 * i}, {500, 36})->gameObject().AddComponent<Button>();
+    RectTransform* track = Node(*canvas, "Volume", {0, -400}, {400, 88});
+    Slider* slider = track->gameObject().AddComponent<Slider>();
+    int changes = 0;
+    slider->onValueChanged.AddListener([&](float) { ++changes; });
+
+    Press(engine, PointerPhase::Down, {200, 265});
+    for (int i = 0; i < 5; ++i) Press(engine, PointerPhase::Move, {250.f + i, 265});
+    const long before = AllocationCount();
+    for (int i = 0; i < 30; ++i) Press(engine, PointerPhase::Move, {300.f + 5 * i, 265});
+    EXPECT_EQ(AllocationCount() - before, 0);
+    EXPECT_GT(changes, 30);
+    EXPECT_GT(render.stats().draws, 0);
 }
 
 }  // namespace

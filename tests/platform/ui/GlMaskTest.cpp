@@ -24,6 +24,8 @@ const Color kBackground{0, 0, 1, 1};
 const Color kMaskColor{1, 0, 0, 1};
 const Color kContent{0, 1, 0, 1};
 const Color kShade{0.5f, 0.5f, 0.5f, 1};
+const Color kDeep{1, 1, 0, 1};
+const Color kLate{1, 1, 1, 1};
 
 class UIGlMask : public testing::Test {
 protected:
@@ -89,6 +91,12 @@ TEST_F(UIGlMask, MasksClipTheirChildrenAndAnInverseImageShowsOnlyOutsideThem) {
     window->gameObject().AddComponent<Mask>();
     RectTransform* content = Colored(*window, "Content", {0, 0}, {400, 100}, kContent);
     content->anchorMin = content->anchorMax = {0.5f, 0.5f};
+    // A tall hidden mask inside it: its content shows only where both masks cover.
+    RectTransform* inner = Colored(*window, "Inner", {100, 100}, {100, 300}, Color::White());
+    inner->gameObject().AddComponent<Mask>()->showMaskGraphic = false;
+    Colored(*inner, "Deep", {50, 150}, {400, 400}, kDeep);
+    // Drawn after the inner mask let go of the stencil: clipped by the window alone.
+    Colored(*window, "Late", {100, 20}, {40, 40}, kLate);
 
     // An iris: a hidden mask with a shade around it that leaves the hole clear.
     RectTransform* iris = Colored(*canvas, "Iris", {375, 400}, {100, 100}, Color::White());
@@ -100,7 +108,10 @@ TEST_F(UIGlMask, MasksClipTheirChildrenAndAnInverseImageShowsOnlyOutsideThem) {
     Colored(*canvas, "FreeShade", {100, 150}, {100, 100}, kShade, true);
 
     Draw();
-    ExpectAt({375, 1000}, kContent);     // inside mask and content
+    ExpectAt({300, 1000}, kContent);     // inside the window and content
+    ExpectAt({375, 1060}, kDeep);        // inside both masks
+    ExpectAt({375, 1120}, kBackground);  // inside the inner mask only
+    ExpectAt({375, 920}, kLate);
     ExpectAt({300, 1070}, kMaskColor);   // inside the mask only
     ExpectAt({530, 1000}, kBackground);  // content clipped off outside the mask
     ExpectAt({375, 400}, kBackground);   // the iris's hole
