@@ -16,11 +16,13 @@ class Toggle : public Selectable, public IPointerClickHandler {
 public:
     // The check mark (or whatever shows "on").
     Ref<Graphic> graphic;
-    Ref<ToggleGroup> group;
     Signal<bool> onValueChanged;
 
     static void Describe(FieldList<Toggle>& f);
 
+    const Ref<ToggleGroup>& group() const { return group_; }
+    // Leaves the old group and joins the new one (while enabled).
+    void SetGroup(Ref<ToggleGroup> group);
     bool isOn() const { return isOn_; }
     // Tells the listeners only when the value changes and `notify` is set.
     void SetIsOn(bool on, bool notify = true);
@@ -31,6 +33,7 @@ public:
     void LateUpdate() override;
 
 private:
+    Ref<ToggleGroup> group_;
     bool isOn_ = false;
 };
 

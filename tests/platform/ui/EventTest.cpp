@@ -150,13 +150,11 @@ TEST_F(UIEvents, AToggleGroupKeepsOneOn) {
         RectTransform* rect =
             Node(*canvas, "Tab" + std::to_string(i), {-200.f + 200 * i, 0}, {150, 100});
         Toggle* t = rect->gameObject().AddComponent<Toggle>();
-        t->group = group;
+        t->SetGroup(group);
         t->onValueChanged.AddListener(
             [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
         toggles.push_back(t);
     }
-    // Joining the group after the toggles were made, as a template's references do.
-    for (Toggle* t : toggles) group->Register(*t);
     engine.Frame(1 / 60.f);
     EXPECT_TRUE(toggles[0]->isOn());  // a group that must keep one on starts with the first
 
