@@ -15,6 +15,7 @@
 #include "platform/render/GlBackend.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UISystem.h"
 
 namespace app {
 
@@ -65,6 +66,8 @@ bool Game::LoadInputScript() {
         return false;
     }
     engine_.input().SetScript(std::move(*script));
+    engine_.input().SetTapLocator(
+        [this](std::string_view path) { return engine_.Use<nk::UISystem>().DesignPointOf(path); });
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/FontAsset.h"
 #include "platform/ui/SpriteAtlas.h"
+#include "platform/ui/UIComponents.h"
 #include "progress/ProgressModules.h"
 #include "ui/adapt/AdaptComponents.h"
 #include "ui/redpoint/RedPointComponents.h"
@@ -29,6 +30,7 @@ void RegisterEverything() {
     nk::RegisterRenderComponents();
     nk::SpriteAtlas::RegisterLoader();
     nk::FontAsset::RegisterLoader();
+    nk::RegisterUIComponents();
     Core::RegisterCoreComponents();
     Core::RegisterStartupComponents();
     Core::RegisterAssetsComponents();

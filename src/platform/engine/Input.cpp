@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/PointerScript.h"
+#include "platform/log/Log.h"
 
 namespace nk {
 void Input::Push(PointerEvent event) {
@@ -13,10 +14,25 @@ void Input::SetScript(std::vector<ScriptedPointer> script) {
     scriptNext_ = 0;
 }
 
+void Input::FeedTap(const std::string& path) {
+    std::optional<Vec2> at = tapLocator_ ? tapLocator_(path) : std::nullopt;
+    if (!at) {
+        Log::Warning("scripted tap: '" + path + "' is not on screen");
+        return;
+    }
+    queued_.push_back({PointerPhase::Down, *at});
+    queued_.push_back({PointerPhase::Up, *at});
+}
+
 void Input::Step(float) {
     const float now = Engine::Instance().clock().unscaledTime();
-    while (scriptNext_ < script_.size() && script_[scriptNext_].time <= now)
-        queued_.push_back(script_[scriptNext_++].event);
+    while (scriptNext_ < script_.size() && script_[scriptNext_].time <= now) {
+        const ScriptedPointer& next = script_[scriptNext_++];
+        if (next.tapTarget.empty())
+            queued_.push_back(next.event);
+        else
+            FeedTap(next.tapTarget);
+    }
     frameEvents_.swap(queued_);
     queued_.clear();
     for (const PointerEvent& e : frameEvents_) {

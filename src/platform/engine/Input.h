@@ -2,6 +2,10 @@
 // Pointer input for the frame: one tracked pointer (mouse or first touch) in canvas
 // units of the 750x1330 portrait design screen, origin bottom-left, y up.
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/System.h"
@@ -16,10 +20,12 @@ struct PointerEvent {
     Vec2 position;
 };
 
-// A pointer event to feed once the real time since start reaches `time`.
+// A pointer event to feed once the real time since start reaches `time`; with a tap target,
+// a down and an up on the centre of the object at that path instead.
 struct ScriptedPointer {
     float time = 0;
     PointerEvent event;
+    std::string tapTarget;
 };
 
 class Input final : public System {
@@ -32,6 +38,9 @@ public:
     void Push(PointerEvent event);
     // Events to feed by themselves once the real (unscaled) time reaches theirs; sorted.
     void SetScript(std::vector<ScriptedPointer> script);
+    // Where on the design screen the object at a path is, for scripted taps; the UI knows.
+    using TapLocator = std::function<std::optional<Vec2>(std::string_view path)>;
+    void SetTapLocator(TapLocator locator) { tapLocator_ = std::move(locator); }
     void Step(float dt) override;
 
     // Events delivered this frame, in order.
@@ -42,7 +51,10 @@ public:
     void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
 
 private:
+    void FeedTap(const std::string& path);
+
     std::vector<ScriptedPointer> script_;
+    TapLocator tapLocator_;
     size_t scriptNext_ = 0;
     std::vector<PointerEvent> queued_;
     std::vector<PointerEvent> frameEvents_;

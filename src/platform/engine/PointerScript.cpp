@@ -1,6 +1,7 @@
 #include "platform/engine/PointerScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace nk {
@@ -18,23 +19,35 @@ std::optional<std::vector<ScriptedPointer>> PointerScript::Parse(std::string_vie
         std::string phase;
         std::istringstream timeField(first);
         bool ok = static_cast<bool>(timeField >> e.time) && timeField.eof() && e.time >= 0 &&
-                  static_cast<bool>(fields >> phase >> e.event.position.x >> e.event.position.y);
-        std::string rest;
-        if (ok && fields >> rest) ok = false;
-        if (ok && phase == "down")
-            e.event.phase = PointerPhase::Down;
-        else if (ok && phase == "move")
-            e.event.phase = PointerPhase::Move;
-        else if (ok && phase == "up")
-            e.event.phase = PointerPhase::Up;
-        else
-            ok = false;
+                  static_cast<bool>(fields >> phase);
+        if (ok && phase == "tap") {
+            // The rest of the line is the object's path; names may hold spaces.
+            std::getline(fields >> std::ws, e.tapTarget);
+            while (!e.tapTarget.empty() &&
+                   std::isspace(static_cast<unsigned char>(e.tapTarget.back())))
+                e.tapTarget.pop_back();
+            ok = !e.tapTarget.empty();
+        } else {
+            ok = ok && static_cast<bool>(fields >> e.event.position.x >> e.event.position.y);
+            std::string rest;
+            if (ok && fields >> rest) ok = false;
+            if (ok && phase == "down")
+                e.event.phase = PointerPhase::Down;
+            else if (ok && phase == "move")
+                e.event.phase = PointerPhase::Move;
+            else if (ok && phase == "up")
+                e.event.phase = PointerPhase::Up;
+            else
+                ok = false;
+        }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": expected '<seconds> down|move|up <x> <y>', got '" + line + "'";
+                    ": expected '<seconds> down|move|up <x> <y>' or '<seconds> tap "
+                    "<object-path>', got '" +
+                    line + "'";
             return std::nullopt;
         }
-        events.push_back(e);
+        events.push_back(std::move(e));
     }
     std::stable_sort(
         events.begin(), events.end(),

@@ -1,8 +1,10 @@
 #pragma once
 // Scripted pointer input for headless runs: one event per line,
 //   <seconds> down|move|up <x> <y>
+//   <seconds> tap <object-path>
 // with seconds of real time since start and x, y in canvas units (750x1330, origin
-// bottom-left). Blank lines and lines starting with '#' are skipped.
+// bottom-left); a tap presses and releases the centre of the object's rectangle. Blank lines and
+// lines starting with '#' are skipped.
 
 #include <optional>
 #include <string>

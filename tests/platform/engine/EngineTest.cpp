@@ -117,12 +117,16 @@ TEST(Engine, MainThreadQueueTakesWorkFromOtherThreads) {
 TEST(PointerScript, ParsesEventsAndNamesTheBadLine) {
     std::string error;
     auto events = PointerScript::Parse(
-        "# drag\n0.5 down 375 300\n\n0.6 move 375.5 420\n0.9 up 375 420\n", error);
+        "# drag\n0.5 down 375 300\n\n0.6 move 375.5 420\n0.9 up 375 420\n"
+        "1.2 tap  Canvas/Main Panel/Play \n",
+        error);
     ASSERT_TRUE(events);
-    ASSERT_EQ(events->size(), 3u);
+    ASSERT_EQ(events->size(), 4u);
     EXPECT_EQ((*events)[1].event.phase, PointerPhase::Move);
     EXPECT_FLOAT_EQ((*events)[1].event.position.x, 375.5f);
-    for (const char* bad : {"1 down 3", "x down 1 2", "1 drag 1 2", "1 down 1 2 3", "-1 up 1 2"}) {
+    EXPECT_EQ((*events)[3].tapTarget, "Canvas/Main Panel/Play");
+    for (const char* bad : {"1 down 3", "x down 1 2", "1 drag 1 2", "1 down 1 2 3", "-1 up 1 2",
+                            "1 tap", "1 tap  "}) {
         EXPECT_FALSE(PointerScript::Parse(std::string("0 down 1 1\n") + bad, error)) << bad;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     }
