@@ -124,6 +124,22 @@ void SpriteAtlas::RegisterLoader() {
             if (!atlas) why = "sprite atlas " + file.path + ": " + error;
             return atlas;
         });
+    // A template names a sprite as {"asset": "<atlas key>/<sprite name>"}.
+    AssetResolvers::Register<Sprite>(
+        [](const std::string& key, std::string& why) -> std::shared_ptr<const Sprite> {
+            const size_t slash = key.rfind('/');
+            if (slash == std::string::npos || slash == 0 || slash + 1 == key.size()) {
+                why = "a sprite is named as '<atlas>/<sprite>'";
+                return nullptr;
+            }
+            std::shared_ptr<const SpriteAtlas> atlas =
+                AssetSystem::ResolveForTemplates<SpriteAtlas>(key.substr(0, slash), why);
+            if (!atlas) return nullptr;
+            std::shared_ptr<const Sprite> sprite = atlas->GetSprite(key.substr(slash + 1));
+            if (!sprite)
+                why = "atlas '" + atlas->name() + "' has no sprite '" + key.substr(slash + 1) + "'";
+            return sprite;
+        });
 }
 
 std::shared_ptr<const Sprite> SpriteAtlas::GetSprite(std::string_view spriteName) const {

@@ -35,7 +35,8 @@ public:
     static std::shared_ptr<const SpriteAtlas> Parse(std::string name, std::string_view jsonText,
                                                     const TextureReader& readTexture,
                                                     std::string& error);
-    // The "sprite-atlas" loader of the asset system: the texture is the PNG beside the table.
+    // The "sprite-atlas" loader of the asset system (the texture is the PNG beside the table),
+    // and the resolver of sprite fields in templates: {"asset": "Atlas/btn_green"}.
     static void RegisterLoader();
 
     const std::string& name() const { return name_; }

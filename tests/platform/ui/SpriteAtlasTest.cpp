@@ -86,6 +86,35 @@ TEST(ShippedAtlases, SharedPiecesKeepTheirBordersAndPixels) {
     EXPECT_EQ(texture.GetPixel(int(button->position.x - 2), int(button->position.y)).a, 0.f);
 }
 
+TEST(ShippedAtlases, TemplatesNameASpriteByAtlasAndSpriteName) {
+    test::UiAssetFixture ui(NK_CONTENT_DIR);
+    ui.engine.Use<AssetSystem>();  // what template fields resolve through
+    struct Case {
+        const char* key;
+        const char* why;  // empty: the sprite resolves
+    };
+    const Case cases[] = {
+        {"Atlas/bar_bg", ""},
+        {"Atlas/no_such_sprite", "atlas 'Atlas' has no sprite 'no_such_sprite'"},
+        {"Atlas", "'<atlas>/<sprite>'"},
+        {"Atlas/", "'<atlas>/<sprite>'"},
+        {"NoSuchAtlas/bar_bg", "no such key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string why;
+        std::shared_ptr<const Sprite> sprite = AssetResolvers::Resolve<Sprite>(c.key, why);
+        if (*c.why == 0) {
+            ASSERT_TRUE(sprite) << why;
+            EXPECT_EQ(sprite->name, "bar_bg");
+            EXPECT_TRUE(sprite->texture);
+        } else {
+            EXPECT_FALSE(sprite);
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        }
+    }
+}
+
 TEST(ShippedAtlases, EverySkinHasItsHeadInTheMainAtlas) {
     test::UiAssetFixture ui(NK_CONTENT_DIR);
     std::shared_ptr<const SpriteAtlas> atlas = ui.Load<SpriteAtlas>("MainUIAtlas");
