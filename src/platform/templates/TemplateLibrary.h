@@ -8,6 +8,12 @@
 // Hooks (OnCreate, OnEnable) run only after every field and reference is set. An override
 // without a "type" sets the object's own fields ({"path": "Body", "fields": {"active": false}}).
 // Bad content is reported (asset, object path, field) and left out; the rest is built.
+// Game code asks the asset system for templates (it loads them with what they nest); with
+// one in hand, or in tests:
+//
+//   nk::TemplateLibrary library;
+//   library.Add("Coin", R"({"name": "Coin", "components": [{"type": "Spinner"}]})");
+//   nk::GameObject* coin = library.Instantiate("Coin", parent);  // "Coin(Clone)"
 
 #include <memory>
 #include <string>
