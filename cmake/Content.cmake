@@ -37,11 +37,15 @@ endforeach()
 
 # CONFIGURE_DEPENDS: adding or removing a content file re-runs the glob at build time.
 file(GLOB_RECURSE NK_CONTENT_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+# A removed file leaves the dependency list without changing any input's time; the list
+# itself, rewritten only when it changes, is what tells the build to run again.
+string(JOIN "\n" nk_content_list ${NK_CONTENT_FILES})
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/content-files.txt CONTENT "${nk_content_list}\n")
 
 add_custom_command(
   OUTPUT ${NK_CONTENT_OUT}/catalog.json
   COMMAND nk_catalog --out ${NK_CONTENT_OUT} ${nk_catalog_args}
-  DEPENDS nk_catalog ${NK_CONTENT_FILES} ${nk_extra_depends}
+  DEPENDS nk_catalog ${NK_CONTENT_FILES} ${PROJECT_BINARY_DIR}/content-files.txt ${nk_extra_depends}
   COMMENT "Building the content catalogue"
   VERBATIM)
 add_custom_target(nk_content ALL DEPENDS ${NK_CONTENT_OUT}/catalog.json)
