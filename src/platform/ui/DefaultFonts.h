@@ -17,7 +17,8 @@ public:
 
     // The fonts that loaded, in order; empty (texts draw nothing) when none did.
     const FontStack& stack();
-    // Puts `fonts` in place of the content's, for programs that run without content.
+    // Puts `fonts` in place of the content's, for programs that run without content; call it
+    // before any text draws (texts lay out again only when their own settings change).
     void SetStack(FontStack fonts);
 
 private:

@@ -21,11 +21,7 @@ bool SameLayout(const TextSettings& a, const TextSettings& b) {
 
 }  // namespace
 
-Text::Text() {
-    // Nothing is laid out yet: the first draw must lay out whatever the fields hold.
-    laidSize_ = {-1, -1};
-}
-
+Text::Text() = default;
 Text::~Text() = default;
 
 void Text::Describe(FieldList<Text>& f) {

@@ -68,7 +68,7 @@ private:
     mutable std::vector<uint8_t> tagged_;  // per quad: coloured by a rich-text tag
     mutable std::string laidText_;
     mutable TextSettings laidSettings_;
-    mutable Vec2 laidSize_;
+    mutable Vec2 laidSize_{-1, -1};  // none yet: the first draw lays out whatever is set
     mutable int layoutCount_ = 0;
 };
 

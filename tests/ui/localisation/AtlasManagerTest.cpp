@@ -12,7 +12,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
-#include "platform/templates/ComponentRegistry.h"
 #include "platform/templates/TemplateLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteAtlas.h"
