@@ -4,9 +4,11 @@
 #include <string>
 
 #include "platform/render/CanvasBatch.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/templates/TemplateLibrary.h"
 #include "platform/ui/DefaultFonts.h"
+#include "platform/ui/GlyphCache.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextFonts.h"
 #include "platform/ui/UIComponents.h"
@@ -110,6 +112,20 @@ TEST_F(TextWidget, DrawsEveryGlyphAtTheRectInItsColourAndTagsKeepTheirOwn) {
     EXPECT_NEAR(greyed[0].corners[0].x, firstX + 25, 1e-3f);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(greyed[i].color, (Color{0.4f, 0.4f, 0.4f, 0.5f}));
     for (int i = 3; i < 6; ++i) EXPECT_EQ(greyed[i].color, (Color{1, 0, 0, 0.5f}));
+}
+
+TEST_F(TextWidget, GlyphsAreRasterisedAtTheScreensPixelsPerCanvasUnit) {
+    text->text = "H";
+    // The pixels one glyph quad spans in its page, per canvas unit it covers on screen.
+    auto pixelsPerUnit = [&] {
+        const CanvasQuad& q = Draw().at(0);
+        const float pagePixels = (q.uvs[2].x - q.uvs[0].x) * GlyphCache::kDefaultPageSize;
+        return pagePixels / (q.corners[2].x - q.corners[0].x);
+    };
+    EXPECT_NEAR(pixelsPerUnit(), 1, 0.01f);
+    engine.Use<RenderSystem>().SetScreen(1500, 2660, {0, 0, 1500, 2660});
+    EXPECT_NEAR(pixelsPerUnit(), 2, 0.01f);
+    EXPECT_EQ(text->layoutCount(), 2);
 }
 
 TEST_F(TextWidget, PreferredSizeShowsTheWholeText) {
