@@ -1,7 +1,7 @@
-// The UI toolkit's CPU side on a busy screen of 200 widgets (panels, a masked list, a grid of
+// The UI toolkit's CPU side on a busy screen of 263 widgets (panels, a masked list, a grid of
 // buttons with icons): laying it out, and laying out plus drawing it into the canvas batch
 // (emit, batch, hand over) on the null backend, against the bare cost of batching the same
-// number of ready-made quads. Texts are not in it yet.
+// number of ready-made quads. Every cell has a label and a price; the title bar a title.
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +16,12 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DefaultFonts.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
 #include "support/AllocationCounter.h"
@@ -28,7 +30,7 @@ namespace {
 
 using namespace nk;
 
-constexpr int kCells = 62;  // each a button image with an icon and a badge
+constexpr int kCells = 62;  // each a button image with an icon, a badge and a label
 constexpr int kTopIcons = 11;
 
 struct Screen {
@@ -49,7 +51,25 @@ struct Screen {
         return rect;
     }
 
+    Text* Label(Transform* parent, Vec2 anchor, Vec2 position, Vec2 size, std::string text) {
+        GameObject* o = engine->scene().CreateObject("Label", parent);
+        RectTransform* rect = o->AddComponent<RectTransform>();
+        rect->anchorMin = rect->anchorMax = anchor;
+        rect->anchoredPosition = position;
+        rect->sizeDelta = size;
+        Text* label = o->AddComponent<Text>();
+        label->text = std::move(text);
+        label->fontSize = 22;
+        label->alignment = TextAnchor::MiddleCenter;
+        ++widgets;
+        return label;
+    }
+
     Screen() {
+        // The shipped fonts, read from the system rather than the built content.
+        engine->Use<DefaultFonts>().SetStack(
+            FontStack{{Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                       Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")}});
         GameObject* root = engine->scene().CreateObject("Canvas");
         root->AddComponent<RectTransform>();
         root->AddComponent<Canvas>();
@@ -70,7 +90,11 @@ struct Screen {
             cell->gameObject().AddComponent<Button>();
             Node(&cell->transform(), centre, centre, {}, {100, 100}, {1, 1, 1, 1});
             Node(&cell->transform(), {1, 1}, {1, 1}, {-20, -20}, {30, 30}, {1, 0, 0, 1});
+            Label(&cell->transform(), {0.5f, 0}, {0, 20}, {150, 30},
+                  "Skin " + std::to_string(i + 1) + " <color=#ffcc00>" +
+                      std::to_string(500 * (i % 5 + 1)) + "</color>");
         }
+        Label(canvas, {0.5f, 1}, {0, -60}, {400, 60}, "商店 Shop")->fontSize = 40;
         engine->Frame(1.f / 60);  // enables the canvas and hooks the UI into the renderer
         engine->Frame(1.f / 60);
     }
@@ -136,10 +160,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.layout > 0 && reporter.draw > 0 && reporter.bare > 0)
         std::printf(
-            "ui: %d widgets (images, no texts yet): layout %.1f us, layout and draw %.1f us "
-            "per frame; %.1fx the bare batching of as many quads; a 60 fps frame is "
+            "ui: %d widgets (images and texts): layout %.1f us, layout and draw %.1f us "
+            "per frame; %.1fx the bare batching of one quad per widget; a 60 fps frame is "
             "16667 us\n",
-            kCells * 3 + kTopIcons + 3, reporter.layout, reporter.draw,
+            kCells * 4 + kTopIcons + 4, reporter.layout, reporter.draw,
             reporter.draw / reporter.bare);
     benchmark::Shutdown();
     return 0;

@@ -18,6 +18,7 @@
 #include "platform/ui/UIComponents.h"
 #include "progress/ProgressModules.h"
 #include "ui/adapt/AdaptComponents.h"
+#include "ui/localisation/LocalisationComponents.h"
 #include "ui/redpoint/RedPointComponents.h"
 
 namespace app {
@@ -42,6 +43,7 @@ void RegisterEverything() {
     Core::RegisterPropsComponents();
     Core::RegisterRedPointComponents();
     Core::RegisterAdaptComponents();
+    Core::RegisterLocalisationComponents();
 }
 
 }  // namespace app

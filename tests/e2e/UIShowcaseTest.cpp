@@ -62,15 +62,16 @@ TEST(UIShowcase, AScriptedTapTurnsTheTappedTabOnAndTheFirstOff) {
     ASSERT_EQ(shot->width(), 750);
 
     // The tabs sit 330 units below the top edge, 220 apart around the middle; the screenshot
-    // is the canvas, bottom row first.
+    // is the canvas, bottom row first. Each is read 60 units left of its centre, inside the
+    // 150-unit check but clear of the tab's label.
     auto expectAt = [&](int x, Color want, const char* what) {
         Color got = shot->GetPixel(x, 1330 - 330);
         EXPECT_NEAR(got.r, want.r, 0.02f) << what;
         EXPECT_NEAR(got.g, want.g, 0.02f) << what;
         EXPECT_NEAR(got.b, want.b, 0.02f) << what;
     };
-    expectAt(375 + 220, ImageColor(*check), "the tapped tab shows its check");
-    expectAt(375 - 220, ImageColor(*tab), "the first tab's check is hidden");
+    expectAt(375 + 220 - 60, ImageColor(*check), "the tapped tab shows its check");
+    expectAt(375 - 220 - 60, ImageColor(*tab), "the first tab's check is hidden");
 }
 
 }  // namespace

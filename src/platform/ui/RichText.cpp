@@ -78,7 +78,7 @@ void RichTextParser::Parse(std::string_view text, Color baseColor, bool richText
             }
             ++tag;  // unmatched: its characters are read as text below
         }
-        out.push_back({DecodeUtf8(text, pos), colors_.back()});
+        out.push_back({DecodeUtf8(text, pos), colors_.back(), colors_.size() > 1});
     }
 }
 

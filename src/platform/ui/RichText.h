@@ -17,6 +17,8 @@ namespace nk {
 struct TextChar {
     char32_t codepoint;
     Color color;
+    // Coloured by a tag rather than by the text's own colour.
+    bool tagged = false;
 };
 
 class RichTextParser {

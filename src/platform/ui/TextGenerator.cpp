@@ -73,7 +73,7 @@ void TextGenerator::PlaceGlyphs(const TextSettings& settings) {
     const Glyph* previous = nullptr;
     for (const TextChar& c : chars_) {
         if (c.codepoint == '\n') {
-            placed_.push_back({c.codepoint, c.color, nullptr, 0});
+            placed_.push_back({c.codepoint, c.color, c.tagged, nullptr, 0});
             previous = nullptr;
             continue;
         }
@@ -83,7 +83,7 @@ void TextGenerator::PlaceGlyphs(const TextSettings& settings) {
         float kern = 0;
         if (previous && previous->font == glyph.font)
             kern = glyph.font->Kerning(previous->index, glyph.index) * pixelSize_;
-        placed_.push_back({c.codepoint, c.color, &glyph, kern});
+        placed_.push_back({c.codepoint, c.color, c.tagged, &glyph, kern});
         previous = &glyph;
     }
 }
@@ -153,8 +153,9 @@ float TextGenerator::BlockHeight() const {
 }
 
 void TextGenerator::Generate(std::string_view text, const TextSettings& settings, Vec2 size,
-                             std::vector<CanvasQuad>& quads) {
+                             std::vector<CanvasQuad>& quads, std::vector<uint8_t>* tagged) {
     quads.clear();
+    if (tagged) tagged->clear();
     const float ppu = std::max(settings.pixelsPerUnit, 0.01f);
     const bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
     if (!Layout(text, settings, wrap, size.x * ppu)) return;
@@ -181,6 +182,7 @@ void TextGenerator::Generate(std::string_view text, const TextSettings& settings
                 const Vec2 max = min + glyph.size;
                 quads.push_back(CanvasQuad::Rect(min / ppu, max / ppu, c.color, glyph.texture,
                                                  glyph.uvMin, glyph.uvMax));
+                if (tagged) tagged->push_back(c.tagged ? 1 : 0);
             }
             pen += glyph.advance;
         }

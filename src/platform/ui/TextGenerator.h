@@ -8,6 +8,7 @@
 // buffers between calls, so setting a text whose glyphs are cached allocates nothing; keep
 // one per text that changes often.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -26,9 +27,11 @@ public:
     explicit TextGenerator(GlyphCache& cache) : cache_(cache) {}
 
     // Fills `quads`, cleared first, with the text laid out in a rectangle of `size`. Lines
-    // may run past the top and bottom; with Overflow, past the sides too.
+    // may run past the top and bottom; with Overflow, past the sides too. `tagged`, when
+    // given, gets one flag per quad: 1 where a rich-text tag chose the colour, so a text can
+    // be recoloured later without being laid out again.
     void Generate(std::string_view text, const TextSettings& settings, Vec2 size,
-                  std::vector<CanvasQuad>& quads);
+                  std::vector<CanvasQuad>& quads, std::vector<uint8_t>* tagged = nullptr);
 
     // What a layout needs to show the text whole: the widest line when only explicit breaks
     // count, and the height of the text wrapped at `width` (as the settings wrap).
@@ -42,6 +45,7 @@ private:
     struct Placed {
         char32_t codepoint;
         Color color;
+        bool tagged;
         const Glyph* glyph;  // null for a line break
         float kernBefore;    // pixels, against the glyph before it
     };

@@ -10,6 +10,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 
@@ -22,6 +23,7 @@ void RegisterUIComponents() {
     registry.Register<Image>("Image");
     registry.Register<InverseMaskImage>("InverseMaskImage");
     registry.Register<RawImage>("RawImage");
+    registry.Register<Text>("Text");
     registry.Register<Mask>("Mask");
     registry.Register<Button>("Button");
     registry.Register<Toggle>("Toggle");

@@ -1,6 +1,7 @@
 #pragma once
 // Where graphics put their quads during a canvas draw: the frame's canvas batch, with the
-// canvas's units mapped to the batch's 750x1330 design units on the way in.
+// canvas's units mapped to the batch's 750x1330 design units on the way in. Texts rasterise
+// their glyphs at the screen's pixels per canvas unit so they stay sharp.
 
 #include "platform/render/CanvasBatch.h"
 
@@ -8,7 +9,10 @@ namespace nk {
 
 class UIDrawList {
 public:
-    UIDrawList(CanvasBatch& batch, Vec2 unitsToBatch) : batch_(batch), scale_(unitsToBatch) {}
+    UIDrawList(CanvasBatch& batch, Vec2 unitsToBatch, float pixelsPerUnit = 1)
+        : batch_(batch), scale_(unitsToBatch), pixelsPerUnit_(pixelsPerUnit) {}
+
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
 
     void Add(CanvasQuad quad) {
         for (Vec2& c : quad.corners) c = {c.x * scale_.x, c.y * scale_.y};
@@ -18,6 +22,7 @@ public:
 private:
     CanvasBatch& batch_;
     Vec2 scale_;
+    float pixelsPerUnit_;
 };
 
 }  // namespace nk

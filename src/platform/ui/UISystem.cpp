@@ -100,9 +100,10 @@ void UISystem::Layout() {
 
 void UISystem::Draw(CanvasBatch& batch) {
     Layout();
+    const Vec2 screen = screenPixels();
     for (Canvas* c : drawOrder_) {
         Vec2 size = c->size();
-        UIDrawList out(batch, {kDesign.x / size.x, kDesign.y / size.y});
+        UIDrawList out(batch, {kDesign.x / size.x, kDesign.y / size.y}, screen.x / size.x);
         c->Draw(out, stencils_, defaultMaterial_);
     }
 }

@@ -2,11 +2,18 @@
 
 #include "platform/templates/ComponentRegistry.h"
 #include "ui/adapt/AdapterCamera.h"
+#include "ui/adapt/BgScaler.h"
+#include "ui/adapt/ColorCache.h"
+#include "ui/adapt/ReverseMaskedImage.h"
 
 namespace Core {
 
 void RegisterAdaptComponents() {
-    nk::ComponentRegistry::Instance().Register<AdapterCamera>("AdapterCamera");
+    nk::ComponentRegistry& registry = nk::ComponentRegistry::Instance();
+    registry.Register<AdapterCamera>("AdapterCamera");
+    registry.Register<BgScaler>("BgScaler");
+    registry.Register<ColorCache>("ColorCache");
+    registry.Register<ReverseMaskedImage>("ReverseMaskedImage");
 }
 
 }  // namespace Core

@@ -6,7 +6,8 @@
 //   std::string title = Core::LanUtil::GetLanStr(10003, level);  // "Level 3"
 //
 // GetLanFormatStr also turns the two-character escapes \n and \t into a line feed and a
-// tab. An id without a row gives "".
+// tab. An id without a row gives "". SetLanText and SetLanFormatText put the same lookups
+// into a Text widget.
 
 #include <array>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "config/I18nCommons.h"
 #include "core/LanguageType.h"
 #include "core/TextFormat.h"
+#include "platform/ui/Text.h"
 
 namespace Core {
 
@@ -34,6 +36,16 @@ public:
     static std::string GetLanFormatStr(int id, const A&... args) {
         return GetLanStrImpl(id, true, Texts(args...));
     }
+    // Put the matching lookup into a text element.
+    template <class... A>
+    static void SetLanText(nk::Text& text, int id, const A&... args) {
+        text.text = GetLanStr(id, args...);
+    }
+    template <class... A>
+    static void SetLanFormatText(nk::Text& text, int id, const A&... args) {
+        text.text = GetLanFormatStr(id, args...);
+    }
+
     // The row's text for the current language; "" for None.
     static std::string GetString(const I18nCommonsBean& row);
 

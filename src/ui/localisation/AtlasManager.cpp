@@ -1,0 +1,80 @@
+#include "ui/localisation/AtlasManager.h"
+
+#include <optional>
+
+#include "assets/ResManager.h"
+#include "core/LanguageType.h"
+#include "platform/log/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/SpriteAtlas.h"
+#include "ui/localisation/LanUtil.h"
+
+namespace Core {
+
+AtlasManager* AtlasManager::Instance = nullptr;
+
+void AtlasManager::OnCreate() {
+    if (Instance) return;
+    Instance = this;
+    gameObject().scene().DontDestroyOnLoad(&gameObject());
+}
+
+void AtlasManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void AtlasManager::ResetForTests() {
+    Instance = nullptr;
+}
+
+void AtlasManager::SetSprite(nk::Image& image, const std::string& atlasName,
+                             const std::string& spriteName, bool hasLanguage) {
+    if (image.sprite && image.sprite->name == spriteName) return;
+    if (auto loaded = atlasDict.find(atlasName); loaded != atlasDict.end()) {
+        image.sprite = loaded->second->GetSprite(spriteName);
+        return;
+    }
+    const bool loading = IsLoading(atlasName);
+    AddLoading(atlasName, image, spriteName);
+    if (loading) return;  // the load under way serves this image too
+
+    ResManager* res = ResManager::Instance;
+    if (!res) {
+        nk::Log::Error("atlas '" + atlasName + "': no resource manager to load it");
+        return;
+    }
+    std::optional<std::string> label;
+    if (hasLanguage) label = std::string(nk::EnumName(LanUtil::LanType()));
+    nk::Ref<AtlasManager> self(this);
+    res->LoadTemplateAsync<nk::SpriteAtlas>(
+        atlasName,
+        [self](std::shared_ptr<const nk::SpriteAtlas> atlas) {
+            // A failed load (already logged) leaves its images waiting: nothing is set on them.
+            if (!atlas || !self) return;
+            self->atlasDict[atlas->name()] = atlas;
+            self->RemoveLoading(*atlas);
+        },
+        label);
+}
+
+bool AtlasManager::IsLoading(std::string_view atlasName) const {
+    return LoadingDict.find(atlasName) != LoadingDict.end();
+}
+
+void AtlasManager::AddLoading(const std::string& atlasName, nk::Image& image,
+                              const std::string& spriteName) {
+    LoadingDict[atlasName].push_back({nk::Ref<nk::Image>(&image), spriteName});
+}
+
+void AtlasManager::RemoveLoading(const nk::SpriteAtlas& atlas) {
+    auto waiting = LoadingDict.find(atlas.name());
+    if (waiting == LoadingDict.end()) return;
+    for (const LoadingEntry& entry : waiting->second)
+        // An image destroyed while it waited has nothing left to set.
+        if (nk::Image* image = entry.image.get()) image->sprite = atlas.GetSprite(entry.spriteName);
+    LoadingDict.erase(waiting);
+}
+
+}  // namespace Core

@@ -1,0 +1,26 @@
+#pragma once
+// Gives the object's image, when it is created, the sprite of that name from the current
+// language's variant of an atlas (the sprites with words on them).
+
+#include <string>
+
+#include "platform/scene/Component.h"
+#include "ui/localisation/AtlasName.h"
+
+namespace nk {
+template <class T>
+class FieldList;
+}
+
+namespace Core {
+
+class LanguageImage : public nk::Component {
+public:
+    AtlasName atlas = AtlasName::UIAtlas;
+    std::string spriteName;
+
+    static void Describe(nk::FieldList<LanguageImage>& f);
+    void OnCreate() override;
+};
+
+}  // namespace Core
