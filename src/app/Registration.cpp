@@ -18,6 +18,8 @@
 #include "platform/ui/UIComponents.h"
 #include "progress/ProgressModules.h"
 #include "ui/adapt/AdaptComponents.h"
+#include "ui/framework/FrameworkComponents.h"
+#include "ui/panels/PanelsComponents.h"
 #include "ui/redpoint/RedPointComponents.h"
 
 namespace app {
@@ -42,6 +44,8 @@ void RegisterEverything() {
     Core::RegisterPropsComponents();
     Core::RegisterRedPointComponents();
     Core::RegisterAdaptComponents();
+    Core::RegisterFrameworkComponents();
+    Core::RegisterPanelsComponents();
 }
 
 }  // namespace app
