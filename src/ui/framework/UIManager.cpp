@@ -127,7 +127,7 @@ void UIManager::OpenPanel(const std::string& panelName, const std::any& arg) {
         OpenPanel(*panel, arg);
         return;
     }
-    Instantiate(panelName, true, arg);
+    RequestPanel(panelName, true, arg);
 }
 
 void UIManager::OpenPanel(BasePanel& panel, const std::any& arg) {
@@ -145,10 +145,10 @@ void UIManager::ClosePanel(const std::string& panelName) {
 }
 
 void UIManager::LoadPanel(const std::string& panelName) {
-    Instantiate(panelName, false, {});
+    RequestPanel(panelName, false, {});
 }
 
-void UIManager::Instantiate(const std::string& panelName, bool openIt, const std::any& arg) {
+void UIManager::RequestPanel(const std::string& panelName, bool openIt, const std::any& arg) {
     if (!ResManager::Instance) {
         LogUtil::LogError("UIManager: no ResManager to load panel " + panelName + " with");
         return;

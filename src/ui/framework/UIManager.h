@@ -4,7 +4,7 @@
 // next scene, and holds the panels queued to open when the next one closes.
 //
 //   UIManager::Instance->OpenPanel("LoadingPanel");
-//   UIManager::Instance->OpenPanelDelay<SuccessPanel>(true);  // opens at the next close
+//   UIManager::Instance->OpenPanelDelay<LoadingPanel>();  // opens at the next close
 
 #include <any>
 #include <deque>
@@ -98,7 +98,8 @@ private:
     // arrived.
     BasePanel* PlacePanel(const std::string& panelName, nk::GameObject* obj);
     void PutOnLayer(BasePanel& panel);
-    void Instantiate(const std::string& panelName, bool openIt, const std::any& arg);
+    // Loads the panel, then opens it with `arg` or leaves it closed.
+    void RequestPanel(const std::string& panelName, bool openIt, const std::any& arg);
 
     bool started_ = false;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/EffectManager.h"
 #include "assets/ResManagerFixture.h"
 #include "config/Global.h"
 #include "core/EventManager.h"
@@ -73,6 +74,7 @@ protected:
     ~UIFrameworkFixture() override { Reset(); }
     static void Reset() {
         UIManager::ResetForTests();
+        EffectManager::ResetForTests();
         MonoPool::ResetForTests();
         EventManager::ResetForTests();
         LogUtil::ResetForTests();

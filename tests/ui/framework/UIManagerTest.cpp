@@ -15,6 +15,7 @@ namespace {
 class UIManagerTest : public test::UIFrameworkFixture {};
 
 TEST_F(UIManagerTest, StartMakesTheCanvasAndItsLayersLoadsGrayAndPreloadsClosedPanels) {
+    EffectManager* effects = root->AddComponent<EffectManager>();
     UIManager& ui = StartUI({"PanelB"});
     EXPECT_EQ(UIManager::Instance, &ui);
     ASSERT_TRUE(ui.UICanvas);
@@ -32,6 +33,7 @@ TEST_F(UIManagerTest, StartMakesTheCanvasAndItsLayersLoadsGrayAndPreloadsClosedP
         EXPECT_EQ(rect->anchorMax, (nk::Vec2{1, 1}));
         EXPECT_EQ(rect->sizeDelta, (nk::Vec2{0, 0}));
     }
+    EXPECT_EQ(effects->uiCanvas.get(), ui.UICanvas.get()) << "effects over the UI go there";
     EXPECT_NE(Global::GrayMaterial, nullptr);
     EXPECT_TRUE(engine.scene().IsPersistent(ui.gameObject()));
 
