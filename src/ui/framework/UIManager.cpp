@@ -72,9 +72,6 @@ void UIManager::InitLayer() {
     }
     // Effects over the interface go onto the same canvas.
     if (EffectManager::Instance) EffectManager::Instance->uiCanvas = UICanvas;
-    // Panels that arrived before the canvas did wait at the top level until now.
-    for (auto& [key, panel] : panelDict)
-        if (panel) PutOnLayer(*panel);
 }
 
 void UIManager::PreLoadPanels() {
@@ -189,6 +186,8 @@ BasePanel* UIManager::PlacePanel(const std::string& panelName, nk::GameObject* o
 }
 
 void UIManager::PutOnLayer(BasePanel& panel) {
+    // Loads complete in request order, so the canvas made at start is there before any
+    // panel; without layers the canvas failed, and that has been logged.
     const auto index = static_cast<size_t>(panel.layer);
     if (index >= layers.size() || !layers[index]) return;
     panel.transform().SetParent(&layers[index]->transform(), false);

@@ -25,7 +25,6 @@ void LoadingPanel::Init() {
 }
 
 void LoadingPanel::OnOpen(const std::any&) {
-    Schedules::CancelTimer(timer);
     timer = Schedules::AddTimer(0, [self = nk::Ref<LoadingPanel>(this)] {
                 if (self) self->LoadingBar();
             })->SetLoop(-1, kBarInterval);
