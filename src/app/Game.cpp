@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/PanelPreview.h"
 #include "app/Registration.h"
 #include "app/StateReport.h"
 #include "core/EventManager.h"
@@ -16,6 +17,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UISystem.h"
+#include "ui/framework/BasePanel.h"
 
 namespace app {
 
@@ -86,9 +88,15 @@ void Game::StartPreview() {
         options_.previewTemplate, "", nullptr, [this](nk::GameObject* shown) {
             if (!shown) return;
             started_ = true;
+            nk::Scene& scene = engine_.scene();
+            // A panel is shown the way the game shows it: opened through the UI manager.
+            if (shown->GetComponent<Core::BasePanel>()) {
+                engine_.Use<nk::AssetSystem>().ReleaseInstance(shown);
+                PanelPreview::Boot(scene, options_.previewTemplate);
+                return;
+            }
             // A template that brings its own camera is looked at through it.
             if (shown->GetComponentInChildren<nk::Camera>()) return;
-            nk::Scene& scene = engine_.scene();
             // From the front and above: a model faces +z, the way it walks.
             nk::GameObject* eye = scene.CreateObject("PreviewCamera");
             eye->transform().SetEulerAngles({40, 180, 0});

@@ -17,7 +17,8 @@ const char* Usage() {
            "  --input FILE          scripted pointer input: '<seconds> down|move|up <x> <y>'\n"
            "  --report-state FILE   write a JSON summary of the game state at exit\n"
            "  --screenshot FILE     render offscreen and save the last frame as a PNG\n"
-           "  --preview TEMPLATE    show one template under a default camera and light\n"
+           "  --preview TEMPLATE    show one template under a default camera and light,\n"
+           "                        or a panel opened by the UI manager\n"
            "  --help                this text\n";
 }
 

@@ -19,6 +19,8 @@
 #include "progress/ProgressModules.h"
 #include "ui/adapt/AdaptComponents.h"
 #include "ui/localisation/LocalisationComponents.h"
+#include "ui/framework/FrameworkComponents.h"
+#include "ui/panels/PanelsComponents.h"
 #include "ui/redpoint/RedPointComponents.h"
 
 namespace app {
@@ -44,6 +46,8 @@ void RegisterEverything() {
     Core::RegisterRedPointComponents();
     Core::RegisterAdaptComponents();
     Core::RegisterLocalisationComponents();
+    Core::RegisterFrameworkComponents();
+    Core::RegisterPanelsComponents();
 }
 
 }  // namespace app

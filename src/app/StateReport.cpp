@@ -2,6 +2,7 @@
 
 #include "core/Modules.h"
 #include "progress/UserModule.h"
+#include "ui/framework/UIManager.h"
 
 namespace app {
 
@@ -10,6 +11,8 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
     report["frames"] = engine.clock().frameCount();
     report["gameTime"] = engine.clock().time();
     report["objects"] = engine.scene().objectCount();
+    report["panels"] = Core::UIManager::Instance ? Core::UIManager::Instance->OpenPanelNames()
+                                                 : std::vector<std::string>();
     if (Core::UserModule* users = Core::Modules::Instance().UserModule) {
         if (const Core::User* user = users->GetUser()) {
             report["uid"] = user->Uid;

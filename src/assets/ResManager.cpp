@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Engine.h"
 #include "platform/assets/AssetSystem.h"
+#include "platform/engine/Engine.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
@@ -60,7 +60,8 @@ std::string ResManager::ChosenLabel(const std::optional<std::string>& loadLabel)
 void ResManager::LoadErased(std::type_index type, const std::string& name,
                             const std::optional<std::string>& loadLabel,
                             std::function<void(std::shared_ptr<const void>)> callBack) {
-    nk::Engine::Instance().Use<nk::AssetSystem>().LoadErased(type, name, ChosenLabel(loadLabel), std::move(callBack));
+    nk::Engine::Instance().Use<nk::AssetSystem>().LoadErased(type, name, ChosenLabel(loadLabel),
+                                                             std::move(callBack));
 }
 
 void ResManager::PreLoadTemplateAsync(const std::string& name, int count, nk::Transform* parent,
@@ -117,6 +118,12 @@ void ResManager::ClearCache() {
 
 void ResManager::ReleaseAsset(const void* asset) {
     if (asset) nk::Engine::Instance().Use<nk::AssetSystem>().ReleaseAsset(asset);
+}
+
+void ResManager::Release(nk::GameObject* instance) {
+    if (!instance) return;
+    if (!nk::Engine::Instance().Use<nk::AssetSystem>().ReleaseInstance(instance))
+        instance->scene().Destroy(instance);
 }
 
 void ResManager::ReleaseHandle(const nk::AssetHandleBase& handle) {

@@ -90,6 +90,9 @@ public:
         ReleaseAsset(asset.get());
     }
     void ReleaseHandle(const nk::AssetHandleBase& handle);
+    // Destroys an instance (at the end of the frame), dropping the asset system's hold on its
+    // template when the asset system made it; null is ignored.
+    void Release(nk::GameObject* instance);
 
     // The whole text of LocalDataPath() + name + suffix, "" when there is no such file, and
     // nothing (with an error line) when something is there that cannot be read: a caller

@@ -5,6 +5,7 @@
 #include "core/LogUtil.h"
 #include "core/Schedules.h"
 #include "platform/scene/Scene.h"
+#include "ui/framework/UIManager.h"
 
 namespace Core {
 
@@ -34,7 +35,10 @@ void GameSceneManager::RemoveLoadFunc(const void* owner) {
 void GameSceneManager::LoadScene(const std::string& sceneName, ::Core::SceneType type) {
     SceneType = type;
     SceneName = sceneName;
-    // The UI manager opens "LoadingPanel" here, with no argument.
+    if (UIManager::Instance)
+        UIManager::Instance->OpenPanel(kLoadingPanel);
+    else
+        LogUtil::LogError("GameSceneManager: no UIManager to open " + kLoadingPanel + " with");
     EventManager::Instance().Dispatch(EventType::SceneLoadBefore, type);
     if (ResManager::Instance)
         ResManager::Instance->LoadScene(

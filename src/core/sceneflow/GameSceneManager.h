@@ -28,6 +28,7 @@ public:
 
     static inline const std::string kLoginScene = "LoginScene";
     static inline const std::string kGameScene = "GameScene";
+    static inline const std::string kLoadingPanel = "LoadingPanel";
 
     std::string SceneName;
     ::Core::SceneType SceneType = ::Core::SceneType::Login;

@@ -3,11 +3,12 @@
 #include "core/EventManager.h"
 #include "core/LogUtil.h"
 #include "core/sceneflow/GameSceneManager.h"
+#include "ui/framework/UIManager.h"
 
 namespace Core {
 
 void LoginModule::Init() {
-    // The UI manager opens "LoginPanel" here, with no argument.
+    OpenLoginPanel();
     EventManager& events = EventManager::Instance();
     events.AddListener(EventType::SceneLoadBefore,
                        Listener::Of(this, &LoginModule::OnSceneLoadBefore));
@@ -25,7 +26,14 @@ void LoginModule::OnSceneLoadBefore(const std::any&) {
 void LoginModule::OnSceneLoaded(const std::any& payload) {
     const auto* type = std::any_cast<SceneType>(&payload);
     if (!type || *type != SceneType::Login) return;
-    // The UI manager opens "LoginPanel" here again, with no argument.
+    OpenLoginPanel();
+}
+
+void LoginModule::OpenLoginPanel() {
+    if (UIManager::Instance)
+        UIManager::Instance->OpenPanel(kLoginPanel);
+    else
+        LogUtil::LogError("LoginModule: there is no UIManager to open " + kLoginPanel + " with");
 }
 
 bool LoginModule::LoadResource() {

@@ -4,6 +4,7 @@
 // second after each change. Its listeners stay registered for the whole run.
 
 #include <any>
+#include <string>
 #include <vector>
 
 #include "core/IModule.h"
@@ -12,6 +13,8 @@ namespace Core {
 
 class LoginModule final : public IModule {
 public:
+    static inline const std::string kLoginPanel = "LoginPanel";
+
     void Init() override;
     ModuleKey GetModuleKey() const override { return ModuleKey::Login; }
     void HandleModuleEvent(ModuleEvent, const std::vector<std::any>&) override {}
@@ -27,6 +30,8 @@ public:
     float loadTime() const { return LoadTime; }
 
 private:
+    void OpenLoginPanel();
+
     float LoadTime = 0;
 };
 

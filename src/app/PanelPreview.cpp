@@ -1,0 +1,28 @@
+#include "app/PanelPreview.h"
+
+#include "assets/ResManager.h"
+#include "core/Schedules.h"
+#include "core/startup/GameInit.h"
+#include "platform/device/Device.h"
+#include "platform/scene/Scene.h"
+#include "ui/framework/UIManager.h"
+#include "ui/localisation/LanUtil.h"
+
+namespace app {
+
+void PanelPreview::Boot(nk::Scene& scene, std::string panelKey) {
+    // Language-dependent art needs a language; a preview shows the device's.
+    if (Core::LanUtil::LanType() == Core::LanguageType::None)
+        Core::LanUtil::LanType(Core::GameInit::LanguageFromTag(nk::Device::SystemLanguage()));
+    nk::GameObject* root = scene.CreateObject("PreviewUI");
+    root->AddComponent<Core::ResManager>();
+    root->AddComponent<Core::Schedules>();
+    root->AddComponent<Core::UIManager>();
+    root->AddComponent<PanelPreview>()->panelKey_ = std::move(panelKey);
+}
+
+void PanelPreview::Start() {
+    if (Core::UIManager::Instance) Core::UIManager::Instance->OpenPanel(panelKey_);
+}
+
+}  // namespace app

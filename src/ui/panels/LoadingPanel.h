@@ -1,0 +1,52 @@
+#pragma once
+// Covers the screen while the user's level loads: a bar that creeps towards full once a
+// second, with its percentage, until the level reports the map and the player loaded.
+// Every opening starts at 0, since Init and every close leave the bar there.
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "core/Timer.h"
+#include "platform/scene/Object.h"
+#include "ui/framework/BasePanel.h"
+
+namespace nk {
+class Image;
+class Slider;
+}  // namespace nk
+
+namespace Core {
+
+class LoadingPanel : public BasePanel {
+public:
+    static constexpr float kBarStepMax = 0.05f;
+    static constexpr float kBarInterval = 1;
+    static inline const std::string kLabelAtlas = "UIAtlas";
+    static inline const std::string kLogoSprite = "title_logo";
+    static inline const std::string kLabelSprite = "label_loading";
+
+    nk::Ref<nk::Slider> slider;
+    // The percentage the label shows ("37%").
+    std::string txtLoading;
+    // The game's title and the "LOADING..." label: pictures in the display language.
+    nk::Ref<nk::Image> logo;
+    nk::Ref<nk::Image> loadingLabel;
+    std::shared_ptr<Timer> timer;
+
+    static void Describe(nk::FieldList<LoadingPanel>& f);
+
+    void Init() override;
+    void OnOpen(const std::any& arg) override;
+    void OnCLose() override;
+    void InitLevel();
+    void LoadingBar();
+
+private:
+    void ShowProgress(float value);
+    void LoadLanguageSprites();
+
+    std::minstd_rand random_{std::random_device{}()};
+};
+
+}  // namespace Core

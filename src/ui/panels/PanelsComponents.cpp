@@ -1,0 +1,15 @@
+#include "ui/panels/PanelsComponents.h"
+
+#include "platform/templates/ComponentRegistry.h"
+#include "ui/panels/LoadingPanel.h"
+#include "ui/panels/LoginPanel.h"
+
+namespace Core {
+
+void RegisterPanelsComponents() {
+    nk::ComponentRegistry& registry = nk::ComponentRegistry::Instance();
+    registry.Register<LoginPanel>("LoginPanel");
+    registry.Register<LoadingPanel>("LoadingPanel");
+}
+
+}  // namespace Core
