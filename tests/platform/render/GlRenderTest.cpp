@@ -8,6 +8,7 @@
 #include "core/GameLayers.h"
 #include "platform/log/Log.h"
 #include "platform/render/GlBackend.h"
+#include "platform/render/GlFixture.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderFixtures.h"
 #include "platform/render/RenderSettings.h"
@@ -34,29 +35,8 @@ struct Pixel {
     int r, g, b;
 };
 
-class GlRender : public testing::Test {
+class GlRender : public GlFixture<kWidth, kHeight> {
 protected:
-    static inline std::unique_ptr<Window> window;
-    static inline std::string whyNot;
-
-    static void SetUpTestSuite() {
-        LogCapture quiet;
-        window = Window::Create(kWidth, kHeight, true, &whyNot);
-    }
-    static void TearDownTestSuite() { window.reset(); }
-
-    void SetUp() override {
-        if (!window) GTEST_SKIP() << "no offscreen GLES 3 context: " << whyNot;
-        engine = std::make_unique<Engine>();
-        std::string error;
-        auto backend = GlBackend::Create(&error);
-        if (!backend) GTEST_SKIP() << "GL backend unavailable: " << error;
-        render = &engine->Use<RenderSystem>();
-        render->UseBackend(std::move(backend));
-        window->ApplyTo(*render);
-    }
-    void TearDown() override { engine.reset(); }  // GL objects go while the context lives
-
     // The lit box, the floor and a guard's view cone, seen by the game's tilted camera.
     void BuildScene() {
         RenderSettings& settings = render->settings();
@@ -133,8 +113,6 @@ protected:
         return Color::Lerp(under, {top.r, top.g, top.b, 1}, top.a);
     }
 
-    std::unique_ptr<Engine> engine;
-    RenderSystem* render = nullptr;
     Camera* camera = nullptr;
     Light* sun = nullptr;
     MeshRenderer* box = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/GlBackend.h"
+#include "platform/render/GlFixture.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -27,32 +28,10 @@ const Color kShade{0.5f, 0.5f, 0.5f, 1};
 const Color kDeep{1, 1, 0, 1};
 const Color kLate{1, 1, 1, 1};
 
-class UIGlMask : public testing::Test {
+class UIGlMask : public GlFixture<kWidth, kHeight> {
 protected:
-    static inline std::unique_ptr<Window> window;
-    static inline std::string whyNot;
-    std::unique_ptr<Engine> engine;
-    RenderSystem* render = nullptr;
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
-
-    static void SetUpTestSuite() {
-        LogCapture quiet;
-        window = Window::Create(kWidth, kHeight, true, &whyNot);
-    }
-    static void TearDownTestSuite() { window.reset(); }
-
-    void SetUp() override {
-        if (!window) GTEST_SKIP() << "no offscreen GLES 3 context: " << whyNot;
-        engine = std::make_unique<Engine>();
-        std::string error;
-        auto backend = GlBackend::Create(&error);
-        if (!backend) GTEST_SKIP() << "GL backend unavailable: " << error;
-        render = &engine->Use<RenderSystem>();
-        render->UseBackend(std::move(backend));
-        window->ApplyTo(*render);
-    }
-    void TearDown() override { engine.reset(); }
 
     RectTransform* Colored(Component& parent, const char* name, Vec2 centre, Vec2 size, Color c,
                            bool inverse = false) {

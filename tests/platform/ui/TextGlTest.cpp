@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/GlBackend.h"
+#include "platform/render/GlFixture.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/ui/GlyphCache.h"
@@ -21,30 +22,14 @@ namespace {
 constexpr int kWidth = Window::kDesignWidth, kHeight = Window::kDesignHeight;
 const Color kKill = Color::Hex(0xe192ff);
 
-class TextOnScreen : public testing::Test {
+class TextOnScreen : public GlFixture<kWidth, kHeight> {
 protected:
-    static inline std::unique_ptr<Window> window;
-    static inline std::string whyNot;
-
-    static void SetUpTestSuite() {
-        LogCapture quiet;
-        window = Window::Create(kWidth, kHeight, true, &whyNot);
-    }
-    static void TearDownTestSuite() { window.reset(); }
-
     void SetUp() override {
         NK_REQUIRE_TEXT_FONTS();
-        if (!window) GTEST_SKIP() << "no offscreen GLES 3 context: " << whyNot;
-        engine = std::make_unique<Engine>();
-        std::string error;
-        auto backend = GlBackend::Create(&error);
-        if (!backend) GTEST_SKIP() << "GL backend unavailable: " << error;
-        render = &engine->Use<RenderSystem>();
-        render->UseBackend(std::move(backend));
-        window->ApplyTo(*render);
+        GlFixture::SetUp();
+        if (IsSkipped()) return;
         settings.font = &TextFonts::Get().stack;
     }
-    void TearDown() override { engine.reset(); }  // GL objects go while the context lives
 
     // Sets `text` in the rectangle at `origin` and returns the range of its quads.
     std::pair<size_t, size_t> Add(std::string_view text, Vec2 origin, Vec2 size) {
@@ -70,8 +55,6 @@ protected:
         return best;
     }
 
-    std::unique_ptr<Engine> engine;
-    RenderSystem* render = nullptr;
     GlyphCache cache;
     TextGenerator generator{cache};
     TextSettings settings;
