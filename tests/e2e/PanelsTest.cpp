@@ -69,6 +69,8 @@ TEST(Panels, ABootScreenshotDrawsTheLoadingPanelWithItsBarAndArt) {
     };
     EXPECT_GT(whitePixels(255, 324, 240, 60), 300) << "the loading label";
     EXPECT_GT(whitePixels(95, 770, 560, 150), 2000) << "the logo";
+    // The percentage under the bar: a few per cent after two seconds, in white glyphs.
+    EXPECT_GT(whitePixels(255, 216, 240, 50), 100) << "the percentage";
 }
 
 }  // namespace

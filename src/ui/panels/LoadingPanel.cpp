@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/SpriteAtlas.h"
+#include "platform/ui/Text.h"
 #include "ui/localisation/LanUtil.h"
 
 namespace Core {
@@ -15,6 +16,7 @@ namespace Core {
 void LoadingPanel::Describe(nk::FieldList<LoadingPanel>& f) {
     DescribePanel(f);
     f.Field("slider", &LoadingPanel::slider)
+        .Field("txtLoading", &LoadingPanel::txtLoading)
         .Field("logo", &LoadingPanel::logo)
         .Field("loadingLabel", &LoadingPanel::loadingLabel);
 }
@@ -53,7 +55,8 @@ void LoadingPanel::LoadingBar() {
 void LoadingPanel::ShowProgress(float value) {
     if (slider) slider->SetValue(value);
     const float shown = slider ? slider->value() : value;
-    txtLoading = std::to_string(static_cast<int>(std::ceil(shown * 100))) + "%";
+    if (txtLoading)
+        txtLoading->text = std::to_string(static_cast<int>(std::ceil(shown * 100))) + "%";
 }
 
 void LoadingPanel::LoadLanguageSprites() {

@@ -14,6 +14,7 @@
 namespace nk {
 class Image;
 class Slider;
+class Text;
 }  // namespace nk
 
 namespace Core {
@@ -27,8 +28,8 @@ public:
     static inline const std::string kLabelSprite = "label_loading";
 
     nk::Ref<nk::Slider> slider;
-    // The percentage the label shows ("37%").
-    std::string txtLoading;
+    // The percentage under the bar ("37%").
+    nk::Ref<nk::Text> txtLoading;
     // The game's title and the "LOADING..." label: pictures in the display language.
     nk::Ref<nk::Image> logo;
     nk::Ref<nk::Image> loadingLabel;
