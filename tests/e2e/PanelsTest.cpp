@@ -48,6 +48,8 @@ struct Box {
 constexpr Box kLogo{95, 770, 560, 150};
 constexpr Box kLabel{255, 324, 240, 60};
 constexpr Box kPercent{255, 216, 240, 50};
+// The guard in the background picture's top corner.
+constexpr Box kGuard{610, 1120, 70, 70};
 
 bool IsWhite(const Texture& shot, int x, int y) {
     Color c = shot.GetPixel(x, y);
@@ -58,6 +60,16 @@ int WhitePixels(const Texture& shot, Box box) {
     int count = 0;
     for (int y = box.bottom; y < box.bottom + box.height; ++y)
         for (int x = box.left; x < box.left + box.width; ++x) count += IsWhite(shot, x, y);
+    return count;
+}
+
+int BluePixels(const Texture& shot, Box box) {
+    int count = 0;
+    for (int y = box.bottom; y < box.bottom + box.height; ++y)
+        for (int x = box.left; x < box.left + box.width; ++x) {
+            Color c = shot.GetPixel(x, y);
+            count += c.b > 0.6f && c.r < 0.35f;
+        }
     return count;
 }
 
@@ -92,8 +104,8 @@ std::shared_ptr<Texture> BootScreenshot(const TempFolder& data, const std::strin
     return skip ? nullptr : Texture::Load(png);
 }
 
-// The boot screen drawn over the panel's background: the bar's frame, the percentage, and
-// the logo and "LOADING..." pictures in the language start-up chose.
+// The boot screen drawn: the background picture, the bar's frame, the percentage, and the
+// logo and "LOADING..." pictures in the language start-up chose.
 TEST(Panels, ABootScreenshotDrawsTheBarThePercentageAndTheArtInTheStartUpLanguage) {
     TempFolder data;
     std::map<std::string, std::shared_ptr<Texture>> shots;
@@ -114,6 +126,7 @@ TEST(Panels, ABootScreenshotDrawsTheBarThePercentageAndTheArtInTheStartUpLanguag
         EXPECT_GT(WhitePixels(*shot, kLabel), 300) << language << ": the loading label";
         // A few per cent after two seconds, in white glyphs.
         EXPECT_GT(WhitePixels(*shot, kPercent), 100) << language << ": the percentage";
+        EXPECT_GT(BluePixels(*shot, kGuard), 500) << language << ": the background picture";
         shots[language] = shot;
     }
     // The art of each language is its own: the letters of the two logos and labels differ.
