@@ -84,17 +84,25 @@ void Game::Start() {
 }
 
 void Game::StartPreview() {
+    // The copy arrives under an inactive holder, so that none of its components wakes up
+    // before it is known whether it is a panel: a panel's own copy comes later, through the
+    // UI manager and beside the managers its components reach for.
+    nk::Ref<nk::GameObject> holder(engine_.scene().CreateObject("PreviewHolder"));
+    holder->SetActive(false);
     nk::Engine::Instance().Use<nk::AssetSystem>().InstantiateAsync(
-        options_.previewTemplate, "", nullptr, [this](nk::GameObject* shown) {
+        options_.previewTemplate, "", &holder->transform(), [this, holder](nk::GameObject* shown) {
+            nk::Scene& scene = engine_.scene();
+            // At the end of the frame: by then the copy has moved out of it or gone.
+            if (holder) scene.Destroy(holder.get());
             if (!shown) return;
             started_ = true;
-            nk::Scene& scene = engine_.scene();
             // A panel is shown the way the game shows it: opened through the UI manager.
             if (shown->GetComponent<Core::BasePanel>()) {
                 engine_.Use<nk::AssetSystem>().ReleaseInstance(shown);
                 PanelPreview::Boot(scene, options_.previewTemplate);
                 return;
             }
+            shown->transform().SetParent(nullptr);
             // A template that brings its own camera is looked at through it.
             if (shown->GetComponentInChildren<nk::Camera>()) return;
             // From the front and above: a model faces +z, the way it walks.

@@ -6,6 +6,7 @@
 #include "platform/device/Device.h"
 #include "platform/scene/Scene.h"
 #include "ui/framework/UIManager.h"
+#include "ui/localisation/AtlasManager.h"
 #include "ui/localisation/LanUtil.h"
 
 namespace app {
@@ -18,6 +19,7 @@ void PanelPreview::Boot(nk::Scene& scene, std::string panelKey) {
     root->AddComponent<Core::ResManager>();
     root->AddComponent<Core::Schedules>();
     root->AddComponent<Core::UIManager>();
+    root->AddComponent<Core::AtlasManager>();
     root->AddComponent<PanelPreview>()->panelKey_ = std::move(panelKey);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // --preview of a panel: the UI manager and what panels reach for (resource manager, timer
-// scheduler) on one object, then the panel opened by name the way the game opens it. Added
-// after the UI manager, so that its Start finds the manager started.
+// scheduler, atlas manager) on one object, then the panel opened by name the way the game
+// opens it. Added after the UI manager, so that its Start finds the manager started.
 
 #include <string>
 

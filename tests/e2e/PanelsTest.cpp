@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "GameRun.h"
@@ -38,37 +40,98 @@ TEST(Panels, EveryPanelPreviewOpensThroughTheUIManager) {
     }
 }
 
-// The boot screen drawn: the bar's frame, and the language art (the chosen language is
-// the login scene's CN) over the panel's dark background.
-TEST(Panels, ABootScreenshotDrawsTheLoadingPanelWithItsBarAndArt) {
-    TempFolder data;
-    std::string png = (data.path() / "boot.png").string();
-    GameRun run = RunGame({"--frames", "120", "--data-dir", data.str(), "--screenshot", png});
-    if (run.exitCode != 0 && run.Contains("cannot render the screenshot"))
-        GTEST_SKIP() << "no GLES context for the offscreen screenshot:\n" << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::shared_ptr<Texture> shot = Texture::Load(png);
-    ASSERT_NE(shot, nullptr);
-    ASSERT_EQ(shot->width(), 750);
+// Where the boot screen draws its parts, in pixels of the 750 x 1330 screenshot from the
+// bottom-left corner.
+struct Box {
+    int left, bottom, width, height;
+};
+constexpr Box kLogo{95, 770, 560, 150};
+constexpr Box kLabel{255, 324, 240, 60};
+constexpr Box kPercent{255, 216, 240, 50};
+// The guard in the background picture's top corner.
+constexpr Box kGuard{610, 1120, 70, 70};
 
-    // The bar: 600 x 48 units, its centre 280 units above the bottom edge; the frame's rim
-    // is #3340a8.
-    Color rim = shot->GetPixel(375, 280 + 24 - 2);
-    EXPECT_NEAR(rim.r, 0x33 / 255.f, 0.02f);
-    EXPECT_NEAR(rim.g, 0x40 / 255.f, 0.02f);
-    EXPECT_NEAR(rim.b, 0xa8 / 255.f, 0.02f);
-    // White lettering in the label's box above the bar and in the logo's box.
-    auto whitePixels = [&](int left, int bottom, int width, int height) {
-        int count = 0;
-        for (int y = bottom; y < bottom + height; ++y)
-            for (int x = left; x < left + width; ++x) {
-                Color c = shot->GetPixel(x, y);
-                if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++count;
-            }
-        return count;
-    };
-    EXPECT_GT(whitePixels(255, 324, 240, 60), 300) << "the loading label";
-    EXPECT_GT(whitePixels(95, 770, 560, 150), 2000) << "the logo";
+bool IsWhite(const Texture& shot, int x, int y) {
+    Color c = shot.GetPixel(x, y);
+    return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+}
+
+int WhitePixels(const Texture& shot, Box box) {
+    int count = 0;
+    for (int y = box.bottom; y < box.bottom + box.height; ++y)
+        for (int x = box.left; x < box.left + box.width; ++x) count += IsWhite(shot, x, y);
+    return count;
+}
+
+int BluePixels(const Texture& shot, Box box) {
+    int count = 0;
+    for (int y = box.bottom; y < box.bottom + box.height; ++y)
+        for (int x = box.left; x < box.left + box.width; ++x) {
+            Color c = shot.GetPixel(x, y);
+            count += c.b > 0.6f && c.r < 0.35f;
+        }
+    return count;
+}
+
+// Pixels of the box that are white in one screenshot and not in the other.
+int DifferentPixels(const Texture& a, const Texture& b, Box box) {
+    int count = 0;
+    for (int y = box.bottom; y < box.bottom + box.height; ++y)
+        for (int x = box.left; x < box.left + box.width; ++x)
+            count += IsWhite(a, x, y) != IsWhite(b, x, y);
+    return count;
+}
+
+// The boot screen two seconds in, with the login scene's start-up language set to
+// `language`; null (with `skip` set) where no GLES context can render it.
+std::shared_ptr<Texture> BootScreenshot(const TempFolder& data, const std::string& language,
+                                        bool& skip) {
+    namespace fs = std::filesystem;
+    fs::path content = data.path() / ("content-" + language);
+    fs::copy(NK_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::path scene = content / "scenes/LoginScene.json";
+    nlohmann::json login = ReadReport(scene.string());
+    for (nlohmann::json& component : login["objects"][0]["components"])
+        if (component["type"] == "GameInit") component["fields"]["Language"] = language;
+    std::ofstream(scene) << login.dump(1);
+
+    std::string png = (data.path() / ("boot-" + language + ".png")).string();
+    GameRun run = RunGame({"--frames", "120", "--data-dir", data.str(), "--content",
+                           content.string(), "--screenshot", png});
+    skip = run.exitCode != 0 && run.Contains("cannot render the screenshot");
+    EXPECT_TRUE(skip || run.exitCode == 0) << run.output;
+    EXPECT_FALSE(run.Contains("[error]")) << run.output;
+    return skip ? nullptr : Texture::Load(png);
+}
+
+// The boot screen drawn: the background picture, the bar's frame, the percentage, and the
+// logo and "LOADING..." pictures in the language start-up chose.
+TEST(Panels, ABootScreenshotDrawsTheBarThePercentageAndTheArtInTheStartUpLanguage) {
+    TempFolder data;
+    std::map<std::string, std::shared_ptr<Texture>> shots;
+    for (const char* language : {"CN", "EN"}) {
+        bool skip = false;
+        std::shared_ptr<Texture> shot = BootScreenshot(data, language, skip);
+        if (skip) GTEST_SKIP() << "no GLES context for the offscreen screenshot";
+        ASSERT_NE(shot, nullptr) << language;
+        ASSERT_EQ(shot->width(), 750);
+
+        // The bar: 600 x 48 units, its centre 280 units above the bottom edge; the frame's
+        // rim is #3340a8.
+        Color rim = shot->GetPixel(375, 280 + 24 - 2);
+        EXPECT_NEAR(rim.r, 0x33 / 255.f, 0.02f) << language;
+        EXPECT_NEAR(rim.g, 0x40 / 255.f, 0.02f) << language;
+        EXPECT_NEAR(rim.b, 0xa8 / 255.f, 0.02f) << language;
+        EXPECT_GT(WhitePixels(*shot, kLogo), 2000) << language << ": the logo";
+        EXPECT_GT(WhitePixels(*shot, kLabel), 300) << language << ": the loading label";
+        // A few per cent after two seconds, in white glyphs.
+        EXPECT_GT(WhitePixels(*shot, kPercent), 100) << language << ": the percentage";
+        EXPECT_GT(BluePixels(*shot, kGuard), 500) << language << ": the background picture";
+        shots[language] = shot;
+    }
+    // The art of each language is its own: the letters of the two logos and labels differ.
+    EXPECT_GT(DifferentPixels(*shots["CN"], *shots["EN"], kLogo), 2000);
+    EXPECT_GT(DifferentPixels(*shots["CN"], *shots["EN"], kLabel), 300);
 }
 
 }  // namespace

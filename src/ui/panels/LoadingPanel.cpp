@@ -1,27 +1,23 @@
 #include "ui/panels/LoadingPanel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
-#include "assets/ResManager.h"
 #include "core/Schedules.h"
 #include "platform/templates/ComponentRegistry.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/SpriteAtlas.h"
-#include "ui/localisation/LanUtil.h"
+#include "platform/ui/Text.h"
 
 namespace Core {
 
 void LoadingPanel::Describe(nk::FieldList<LoadingPanel>& f) {
     DescribePanel(f);
-    f.Field("slider", &LoadingPanel::slider)
-        .Field("logo", &LoadingPanel::logo)
-        .Field("loadingLabel", &LoadingPanel::loadingLabel);
+    f.Field("slider", &LoadingPanel::slider).Field("txtLoading", &LoadingPanel::txtLoading);
 }
 
 void LoadingPanel::Init() {
     ShowProgress(0);
-    LoadLanguageSprites();
 }
 
 void LoadingPanel::OnOpen(const std::any&) {
@@ -53,20 +49,8 @@ void LoadingPanel::LoadingBar() {
 void LoadingPanel::ShowProgress(float value) {
     if (slider) slider->SetValue(value);
     const float shown = slider ? slider->value() : value;
-    txtLoading = std::to_string(static_cast<int>(std::ceil(shown * 100))) + "%";
-}
-
-void LoadingPanel::LoadLanguageSprites() {
-    if (!ResManager::Instance) return;
-    const std::string language(nk::EnumName(LanUtil::LanType()));
-    ResManager::Instance->LoadTemplateAsync<nk::SpriteAtlas>(
-        kLabelAtlas,
-        [logo = logo, label = loadingLabel](std::shared_ptr<const nk::SpriteAtlas> atlas) {
-            if (!atlas) return;
-            if (logo) logo->sprite = atlas->GetSprite(kLogoSprite);
-            if (label) label->sprite = atlas->GetSprite(kLabelSprite);
-        },
-        language);
+    if (txtLoading)
+        txtLoading->text = std::to_string(static_cast<int>(std::ceil(shown * 100))) + "%";
 }
 
 }  // namespace Core

@@ -5,15 +5,14 @@
 
 #include <memory>
 #include <random>
-#include <string>
 
 #include "core/Timer.h"
 #include "platform/scene/Object.h"
 #include "ui/framework/BasePanel.h"
 
 namespace nk {
-class Image;
 class Slider;
+class Text;
 }  // namespace nk
 
 namespace Core {
@@ -22,16 +21,10 @@ class LoadingPanel : public BasePanel {
 public:
     static constexpr float kBarStepMax = 0.05f;
     static constexpr float kBarInterval = 1;
-    static inline const std::string kLabelAtlas = "UIAtlas";
-    static inline const std::string kLogoSprite = "title_logo";
-    static inline const std::string kLabelSprite = "label_loading";
 
     nk::Ref<nk::Slider> slider;
-    // The percentage the label shows ("37%").
-    std::string txtLoading;
-    // The game's title and the "LOADING..." label: pictures in the display language.
-    nk::Ref<nk::Image> logo;
-    nk::Ref<nk::Image> loadingLabel;
+    // The percentage under the bar ("37%").
+    nk::Ref<nk::Text> txtLoading;
     std::shared_ptr<Timer> timer;
 
     static void Describe(nk::FieldList<LoadingPanel>& f);
@@ -44,7 +37,6 @@ public:
 
 private:
     void ShowProgress(float value);
-    void LoadLanguageSprites();
 
     std::minstd_rand random_{std::random_device{}()};
 };

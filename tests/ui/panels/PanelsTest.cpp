@@ -8,6 +8,7 @@
 #include "core/sceneflow/GameSceneManager.h"
 #include "core/sceneflow/SceneFlowModules.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "ui/framework/UIFrameworkFixture.h"
 #include "ui/panels/LoadingPanel.h"
 #include "ui/panels/LoginPanel.h"
@@ -35,9 +36,12 @@ protected:
         content.Add("LoadingPanel", "template", R"({"name": "LoadingPanel", "components": [
             {"type": "RectTransform"},
             {"type": "LoadingPanel", "fields": {"layer": "High", "existType": 14,
-                                                "slider": {"ref": "Bar"}}}],
+                                                "slider": {"ref": "Bar"},
+                                                "txtLoading": {"ref": "Bar/Percent"}}}],
             "children": [{"name": "Bar", "components": [
-                {"type": "RectTransform"}, {"type": "Slider"}]}]})");
+                {"type": "RectTransform"}, {"type": "Slider"}],
+                "children": [{"name": "Percent", "components": [
+                    {"type": "RectTransform"}, {"type": "Text"}]}]}]})");
         content.Add("LoginScene", "scene", R"({"objects": [{"name": "LoginRoot"}]})");
         content.Add("GameScene", "scene", R"({"objects": [{"name": "LevelRoot"}]})");
     }
@@ -71,8 +75,9 @@ TEST_F(PanelsTest, TheLoadingBarCreepsOncePerSecondAndEveryOpeningStartsAtZero) 
     LoadingPanel* panel = Loading(ui);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->slider);
+    ASSERT_TRUE(panel->txtLoading);
     EXPECT_EQ(panel->slider->value(), 0.f);
-    EXPECT_EQ(panel->txtLoading, "0%");
+    EXPECT_EQ(panel->txtLoading->text, "0%");
 
     ui.OpenPanel("LoadingPanel");
     std::vector<float> seen;
@@ -83,17 +88,17 @@ TEST_F(PanelsTest, TheLoadingBarCreepsOncePerSecondAndEveryOpeningStartsAtZero) 
             ASSERT_LE(value - (seen.empty() ? 0.f : seen.back()), LoadingPanel::kBarStepMax);
             seen.push_back(value);
         }
-        ASSERT_EQ(panel->txtLoading, Percent(value));
+        ASSERT_EQ(panel->txtLoading->text, Percent(value));
     }
     EXPECT_EQ(seen.size(), 6u) << "at the first timer pass, then at 1, 2, 3, 4 and 5 seconds";
 
     for (int i = 0; i < 200; ++i) panel->LoadingBar();
     EXPECT_EQ(panel->slider->value(), 1.f);
-    EXPECT_EQ(panel->txtLoading, "100%");
+    EXPECT_EQ(panel->txtLoading->text, "100%");
 
     ui.ClosePanel("LoadingPanel");
     EXPECT_EQ(panel->slider->value(), 0.f);
-    EXPECT_EQ(panel->txtLoading, "0%");
+    EXPECT_EQ(panel->txtLoading->text, "0%");
     Frames(180);
     EXPECT_EQ(panel->slider->value(), 0.f) << "a closed panel's bar stays put";
     ui.OpenPanel("LoadingPanel");
