@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "CollectorServer.h"
+#include "ReportStore.h"
+#include "ReportSummary.h"
+#include "platform/engine/Engine.h"
+#include "platform/net/WebRequest.h"
+
+using namespace collector;
+
+namespace {
+
+struct StoredPost {
+    std::string path;
+    std::string body;
+    int status = 0;
+    int64_t receivedAtMs = 0;
+};
+
+std::vector<StoredPost> ReadAll(const ReportStore& store) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(store.db(), "SELECT path, body, status, received_at_ms FROM posts ORDER BY id", -1,
+                       &statement, nullptr);
+    std::vector<StoredPost> posts;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        posts.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                         reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
+                         sqlite3_column_int(statement, 2), sqlite3_column_int64(statement, 3)});
+    sqlite3_finalize(statement);
+    return posts;
+}
+
+// Posts as the game's reporter does and steps frames until the answer is in.
+void PostAndWait(nk::Engine& engine, nk::WebRequest& request, std::chrono::seconds limit) {
+    request.SetRequestHeader("Content-Type", "application/json");
+    request.Send();
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!request.isDone() && std::chrono::steady_clock::now() < end) {
+        engine.Frame(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::string Url(int port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+}  // namespace
+
+TEST(CollectorServer, StoresEachPostWithTheStatusItAnswered) {
+    nk::Engine engine;
+    struct Case {
+        int status;
+        std::string path;
+        bool httpError;
+    };
+    const Case cases[] = {
+        {200, "/api/s02/behavior", false},
+        {500, "/api/s02/logins", true},
+        {201, "/elsewhere/any", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ReportStore store(":memory:");
+        CollectorServer server(store, {.status = c.status});
+        int port = server.Start(0);
+        ASSERT_GT(port, 0);
+        std::string body = "{\n  \"player_id\": \"u1\",\n  \"action_id\": 10001\n}";
+        auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+        nk::WebRequest request(Url(port, c.path), body);
+        PostAndWait(engine, request, std::chrono::seconds(5));
+        ASSERT_TRUE(request.isDone());
+        EXPECT_FALSE(request.isNetworkError());
+        EXPECT_EQ(request.isHttpError(), c.httpError);
+        EXPECT_EQ(request.responseCode(), c.status);
+        server.Stop();
+        auto posts = ReadAll(store);
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(posts[0].path, c.path);
+        EXPECT_EQ(posts[0].body, body);
+        EXPECT_EQ(posts[0].status, c.status);
+        EXPECT_GE(posts[0].receivedAtMs, before);
+    }
+}
+
+TEST(CollectorServer, ADelayLongerThanTheClientWaitsIsATimeOutAndStopCutsItShort) {
+    nk::Engine engine;
+    ReportStore store(":memory:");
+    CollectorServer server(store, {.delayMs = 60000});
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    nk::WebRequest request(Url(port, "/api/s02/funnellogs"), "{}");
+    request.SetTimeout(1);
+    PostAndWait(engine, request, std::chrono::seconds(5));
+    ASSERT_TRUE(request.isDone());
+    EXPECT_TRUE(request.isNetworkError());
+    auto stopStart = std::chrono::steady_clock::now();
+    server.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopStart, std::chrono::seconds(2));
+    EXPECT_EQ(store.count(), 0);
+}
+
+TEST(ReportSummary, CountsFunnelLoginsAndCurrencyFromDeliveredPosts) {
+    ReportStore store(":memory:");
+    auto add = [&](const std::string& kind, const std::string& body, int status = 200) {
+        store.Add(0, "/api/s02/" + kind, body, status);
+    };
+    // Funnel: u1 reaches 1 and 2, u2 reaches 1 twice (a re-send), u3's step 3 was refused.
+    add("funnellogs", R"({"game_id":"g","uid":"u1","game_step_id":1,"created_at":1})");
+    add("funnellogs", R"({"game_id":"g","uid":"u1","game_step_id":2,"created_at":2})");
+    add("funnellogs", R"({"game_id":"g","uid":"u2","game_step_id":1,"created_at":3})");
+    add("funnellogs", R"({"game_id":"g","uid":"u2","game_step_id":1,"created_at":4})");
+    add("funnellogs", R"({"game_id":"g","uid":"u3","game_step_id":3,"created_at":5})", 500);
+    add("funnellogs", "not json");
+    // Logins: 2025-12-22 twice by u1 and once by u2, 2025-12-23 once.
+    add("logins", R"({"uid":"u1","created_at":1766361600})");
+    add("logins", R"({"uid":"u1","created_at":1766400000})");
+    add("logins", R"({"uid":"u2","created_at":1766447999})");
+    add("logins", R"({"uid":"u2","created_at":1766448000})");
+    // Currency 1 gains 100 and spends 30; currency 2 gains 5. An action log is not currency.
+    add("resource", R"({"player_id":"u1","id":1,"change_amount":100,"new_amount":100})");
+    add("resource", R"({"player_id":"u1","id":1,"change_amount":-30,"new_amount":70})");
+    add("resource", R"({"player_id":"u2","id":2,"change_amount":5,"new_amount":5})");
+    add("behavior", R"({"player_id":"u1","id":1,"action_id":10001,"change_amount":999})");
+
+    std::ostringstream out;
+    PrintSummary(store, out);
+    EXPECT_EQ(out.str(),
+              "Funnel (funnellogs)\n"
+              "game_step_id  players\n"
+              "           1        2\n"
+              "           2        1\n"
+              "\n"
+              "Logins per day (logins, UTC)\n"
+              "       day  logins  players\n"
+              "2025-12-22       3        2\n"
+              "2025-12-23       1        1\n"
+              "\n"
+              "Currency totals (resource)\n"
+              "id  changes  gained  spent  net\n"
+              " 1        2     100    -30   70\n"
+              " 2        1       5      0    5\n"
+              "\n");
+}
+
+TEST(ReportSummary, AnEmptyStoreSaysSo) {
+    ReportStore store(":memory:");
+    std::ostringstream out;
+    PrintSummary(store, out);
+    EXPECT_NE(out.str().find("Funnel (funnellogs)\ngame_step_id  players\n(none)\n"), std::string::npos);
+    EXPECT_NE(out.str().find("Currency totals (resource)\nid  changes  gained  spent  net\n(none)\n"),
+              std::string::npos);
+}

@@ -1,0 +1,57 @@
+#include "CollectorServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+namespace collector {
+
+CollectorServer::CollectorServer(ReportStore& store, CollectorOptions options)
+    : store_(store), options_(options), server_(std::make_unique<httplib::Server>()) {
+    // One request a connection: the game's reports are minutes apart, and a kept-alive
+    // connection would hold Stop() for seconds.
+    server_->set_keep_alive_max_count(1);
+    server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        std::unique_lock lock(mutex_);
+        if (options_.delayMs > 0)
+            stopped_.wait_for(lock, std::chrono::milliseconds(options_.delayMs),
+                              [this] { return stopping_; });
+        if (stopping_) return;
+        auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        store_.Add(now.count(), request.path, request.body, options_.status);
+        response.status = options_.status;
+        response.set_content(
+            options_.status < 400 ? R"({"message":"ok"})" : R"({"message":"rejected"})",
+            "application/json");
+    });
+}
+
+CollectorServer::~CollectorServer() {
+    Stop();
+}
+
+int CollectorServer::Start(int port) {
+    int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
+                          : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound < 0) return -1;
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // This httplib has no wait-until-ready; listening starts within moments of the bind.
+    for (int waited = 0; !server_->is_running(); ++waited) {
+        if (waited == 5000) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return bound;
+}
+
+void CollectorServer::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace collector

@@ -1,0 +1,45 @@
+#pragma once
+// The report collector's HTTP side: on 127.0.0.1, every POST (under "/api/s02/..." or any
+// other path) is stored and answered with the configured status, after the configured
+// delay. Stop() cuts a delay short, so a test that asked for a silent server ends at once.
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "ReportStore.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace collector {
+
+struct CollectorOptions {
+    int status = 200;
+    int delayMs = 0;
+};
+
+class CollectorServer {
+public:
+    CollectorServer(ReportStore& store, CollectorOptions options);
+    ~CollectorServer();
+    CollectorServer(const CollectorServer&) = delete;
+    CollectorServer& operator=(const CollectorServer&) = delete;
+
+    // Port 0 picks a free one. Returns the port listened on, or -1 when it cannot bind.
+    int Start(int port);
+    void Stop();
+
+private:
+    ReportStore& store_;
+    CollectorOptions options_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    std::mutex mutex_;  // the store, and the delay's wake-up
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+};
+
+}  // namespace collector

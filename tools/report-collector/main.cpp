@@ -1,0 +1,91 @@
+// report-collector: stands in for the report server during development and tests.
+//   report-collector [--port N] [--db FILE] [--status CODE] [--delay-ms MS]
+//   report-collector --summary FILE
+// Serving prints "listening on 127.0.0.1:<port>" (port 0 picks a free one) and runs until
+// interrupted.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "CollectorServer.h"
+#include "ReportStore.h"
+#include "ReportSummary.h"
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+void OnSignal(int) {
+    interrupted = true;
+}
+
+int Usage() {
+    std::cerr << "usage: report-collector [--port N] [--db FILE] [--status CODE] [--delay-ms MS]\n"
+                 "       report-collector --summary FILE\n";
+    return 2;
+}
+
+bool ReadInt(const char* text, int low, int high, int& out) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = 0;
+    std::string db = "reports.db";
+    std::string summary;
+    collector::CollectorOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (i + 1 >= argc) return Usage();
+        const char* value = argv[++i];
+        bool ok = true;
+        if (option == "--port")
+            ok = ReadInt(value, 0, 65535, port);
+        else if (option == "--db")
+            db = value;
+        else if (option == "--status")
+            ok = ReadInt(value, 100, 599, options.status);
+        else if (option == "--delay-ms")
+            ok = ReadInt(value, 0, 24 * 3600 * 1000, options.delayMs);
+        else if (option == "--summary")
+            summary = value;
+        else
+            ok = false;
+        if (!ok) return Usage();
+    }
+
+    try {
+        if (!summary.empty()) {
+            collector::ReportStore store(summary);
+            collector::PrintSummary(store, std::cout);
+            return 0;
+        }
+        collector::ReportStore store(db);
+        collector::CollectorServer server(store, options);
+        int bound = server.Start(port);
+        if (bound < 0) {
+            std::cerr << "report-collector: cannot listen on 127.0.0.1:" << port << '\n';
+            return 1;
+        }
+        std::cout << "listening on 127.0.0.1:" << bound << std::endl;
+        std::signal(SIGINT, OnSignal);
+        std::signal(SIGTERM, OnSignal);
+        while (!interrupted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        server.Stop();
+    } catch (const std::exception& error) {
+        std::cerr << "report-collector: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
