@@ -24,7 +24,8 @@ struct StoredPost {
 
 std::vector<StoredPost> ReadAll(const ReportStore& store) {
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(store.db(), "SELECT path, body, status, received_at_ms FROM posts ORDER BY id", -1,
+    sqlite3_prepare_v2(store.db(),
+                       "SELECT path, body, status, received_at_ms FROM posts ORDER BY id", -1,
                        &statement, nullptr);
     std::vector<StoredPost> posts;
     while (sqlite3_step(statement) == SQLITE_ROW)
@@ -46,7 +47,9 @@ void PostAndWait(nk::Engine& engine, nk::WebRequest& request, std::chrono::secon
     }
 }
 
-std::string Url(int port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+std::string Url(int port, const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
 
 }  // namespace
 
@@ -152,7 +155,9 @@ TEST(ReportSummary, AnEmptyStoreSaysSo) {
     ReportStore store(":memory:");
     std::ostringstream out;
     PrintSummary(store, out);
-    EXPECT_NE(out.str().find("Funnel (funnellogs)\ngame_step_id  players\n(none)\n"), std::string::npos);
-    EXPECT_NE(out.str().find("Currency totals (resource)\nid  changes  gained  spent  net\n(none)\n"),
+    EXPECT_NE(out.str().find("Funnel (funnellogs)\ngame_step_id  players\n(none)\n"),
               std::string::npos);
+    EXPECT_NE(
+        out.str().find("Currency totals (resource)\nid  changes  gained  spent  net\n(none)\n"),
+        std::string::npos);
 }

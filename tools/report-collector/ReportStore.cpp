@@ -14,13 +14,16 @@ void Check(sqlite3* db, int code, const char* what) {
 
 }  // namespace
 
-ReportStore::ReportStore(const std::string& path) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
+ReportStore::ReportStore(const std::string& path, Access access) {
+    int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                           : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         throw std::runtime_error("cannot open " + path + ": " + reason);
     }
     sqlite3_busy_timeout(db_, 2000);
+    if (access == Access::ReadOnly) return;
     Check(db_,
           sqlite3_exec(db_,
                        "CREATE TABLE IF NOT EXISTS posts ("

@@ -11,14 +11,17 @@ namespace collector {
 
 class ReportStore {
 public:
-    // Opens or creates the file (":memory:" for a store that lives in memory); throws
-    // std::runtime_error when SQLite cannot.
-    explicit ReportStore(const std::string& path);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens or creates the file (":memory:" for a store that lives in memory); ReadOnly
+    // opens an existing store without changing it. Throws std::runtime_error when SQLite
+    // cannot.
+    explicit ReportStore(const std::string& path, Access access = Access::ReadWrite);
     ~ReportStore();
     ReportStore(const ReportStore&) = delete;
     ReportStore& operator=(const ReportStore&) = delete;
 
-    // Milliseconds since the Unix epoch.
+    // Milliseconds since the Unix epoch. ReadWrite stores only.
     void Add(int64_t receivedAtMs, const std::string& path, const std::string& body, int status);
     int64_t count() const;
 

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
 
     try {
         if (!summary.empty()) {
-            collector::ReportStore store(summary);
+            collector::ReportStore store(summary, collector::ReportStore::Access::ReadOnly);
             collector::PrintSummary(store, std::cout);
             return 0;
         }
