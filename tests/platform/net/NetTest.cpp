@@ -246,7 +246,7 @@ TEST(HttpWorker, QuittingWithTransfersInFlightNeitherHangsNorCallsBack) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         quitStart = WallClock::now();
     }
-    EXPECT_LT(WallClock::now() - quitStart, std::chrono::milliseconds(500));
+    EXPECT_LT(WallClock::now() - quitStart, std::chrono::milliseconds(200));
     EXPECT_FALSE(called);
 }
 
