@@ -8,7 +8,7 @@ namespace collector {
 
 CollectorServer::CollectorServer(ReportStore& store, CollectorOptions options)
     : store_(store), options_(options), server_(std::make_unique<httplib::Server>()) {
-    // One request a connection: the game's reports are minutes apart, and a kept-alive
+    // One request a connection: reports are few and far between, and a kept-alive
     // connection would hold Stop() for seconds.
     server_->set_keep_alive_max_count(1);
     server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {

@@ -4,7 +4,6 @@
 
 #include <cassert>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/engine/Engine.h"
 

@@ -4,7 +4,6 @@
 // main-thread queue. Tearing it down cancels what is in flight and joins at once: curl is
 // woken from its poll, so quitting never waits on a slow server.
 
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -32,7 +31,7 @@ public:
     void Post(HttpPost post, HttpDone done);
     void Step(float) override {}
 
-    // Transfers posted and not yet handed back (for tests and the state report).
+    // Transfers posted and not yet handed back to the main thread.
     int inFlight() const { return *inFlight_; }
 
 private:
