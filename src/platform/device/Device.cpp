@@ -14,6 +14,7 @@ namespace nk {
 Device::Device() : gameCore_(std::make_unique<DesktopGameCoreBridge>()) {}
 
 RuntimePlatform Device::platform() const {
+    if (platformOverride_) return *platformOverride_;
 #if defined(__ANDROID__)
     return RuntimePlatform::Android;
 #elif defined(__APPLE__) && TARGET_OS_IPHONE

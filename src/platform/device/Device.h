@@ -51,6 +51,7 @@ public:
     // GetInstance of the phone-side class: the desktop stand-in unless a test put one in.
     GameCoreBridge& GameCore() { return *gameCore_; }
 
+    void SetPlatformForTests(RuntimePlatform platform) { platformOverride_ = platform; }
     void SetSystemLanguageForTests(std::string tag) { languageOverride_ = std::move(tag); }
     void SetGameCoreForTests(std::unique_ptr<GameCoreBridge> bridge) {
         gameCore_ = std::move(bridge);
@@ -58,6 +59,7 @@ public:
 
 private:
     bool actsAsPhone_ = false;
+    std::optional<RuntimePlatform> platformOverride_;
     std::optional<std::string> languageOverride_;
     std::optional<std::string> deviceId_;
     std::unique_ptr<GameCoreBridge> gameCore_;
