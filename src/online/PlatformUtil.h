@@ -17,7 +17,7 @@ public:
     static std::string GetPlayformStr();
     static bool IsMobliePlatform();
     // "none1": this build has no bridge to the phone's advertising id service, so the id
-    // cannot be read on any platform ("none3" is what an empty id would give).
+    // cannot be read on any platform.
     static std::string GetAdvertisingID();
     // The first IPv4 address of the device's interfaces, in their listed order, or "".
     static std::string GetIP();
