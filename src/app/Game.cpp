@@ -9,6 +9,7 @@
 #include "app/StateReport.h"
 #include "core/EventManager.h"
 #include "platform/assets/AssetSystem.h"
+#include "platform/device/Device.h"
 #include "platform/engine/PointerScript.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
@@ -148,6 +149,7 @@ void Game::Quit() {
 int Game::Run(const std::atomic<bool>& stop) {
     RegisterEverything();
     if (options_.traceEvents) Core::EventManager::Instance().SetTrace(true);
+    engine_.Use<nk::Device>().ActAsPhone(options_.mobile);
     if (!LoadInputScript()) return 2;
     if (!OpenDisplay()) return 1;
     if (!options_.contentDir.empty()) nk::AssetSystem::SetContentDir(options_.contentDir);

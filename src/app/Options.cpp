@@ -14,6 +14,7 @@ const char* Usage() {
            "  --content DIR         built content to read (default: the build's content)\n"
            "  --log-file FILE       also append the log to FILE\n"
            "  --trace-events        log the name of every dispatched event\n"
+           "  --mobile              behave as a phone for ads and attribution\n"
            "  --input FILE          scripted pointer input: '<seconds> down|move|up <x> <y>'\n"
            "  --report-state FILE   write a JSON summary of the game state at exit\n"
            "  --screenshot FILE     render offscreen and save the last frame as a PNG\n"
@@ -61,6 +62,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--trace-events") {
             o.traceEvents = true;
+        } else if (a == "--mobile") {
+            o.mobile = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {

@@ -15,6 +15,7 @@ struct Options {
     std::string contentDir;
     std::string logFile;
     bool traceEvents = false;
+    bool mobile = false;  // the desktop behaves as a phone for ads and attribution
     std::string inputFile;
     std::string reportStateFile;
     std::string screenshotFile;   // PNG of the last frame, rendered offscreen

@@ -4,6 +4,7 @@
 #include "core/Schedules.h"
 #include "core/startup/GameInit.h"
 #include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/Scene.h"
 #include "ui/framework/UIManager.h"
 #include "ui/localisation/AtlasManager.h"
@@ -14,7 +15,8 @@ namespace app {
 void PanelPreview::Boot(nk::Scene& scene, std::string panelKey) {
     // Language-dependent art needs a language; a preview shows the device's.
     if (Core::LanUtil::LanType() == Core::LanguageType::None)
-        Core::LanUtil::LanType(Core::GameInit::LanguageFromTag(nk::Device::SystemLanguage()));
+        Core::LanUtil::LanType(Core::GameInit::LanguageFromTag(
+            nk::Engine::Instance().Use<nk::Device>().SystemLanguage()));
     nk::GameObject* root = scene.CreateObject("PreviewUI");
     root->AddComponent<Core::ResManager>();
     root->AddComponent<Core::Schedules>();

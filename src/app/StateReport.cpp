@@ -1,6 +1,7 @@
 #include "app/StateReport.h"
 
 #include "core/Modules.h"
+#include "platform/device/Device.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
 
@@ -13,6 +14,8 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
     report["objects"] = engine.scene().objectCount();
     report["panels"] = Core::UIManager::Instance ? Core::UIManager::Instance->OpenPanelNames()
                                                  : std::vector<std::string>();
+    nk::Device& device = engine.Use<nk::Device>();
+    report["device"] = {{"platform", device.PlatformName()}, {"mobile", device.IsMobilePlatform()}};
     if (Core::UserModule* users = Core::Modules::Instance().UserModule) {
         if (const Core::User* user = users->GetUser()) {
             report["uid"] = user->Uid;

@@ -33,6 +33,23 @@ TEST(Boot, ReportStateSummarisesTheRun) {
     EXPECT_NEAR(state["gameTime"].get<double>(), 0.5, 1e-3);
 }
 
+TEST(Boot, OnlyTheMobileOptionMakesTheDesktopCountAsAPhone) {
+    for (bool mobile : {false, true}) {
+        TempFolder data;
+        std::string report = (data.path() / "state.json").string();
+        std::vector<std::string> args = {"--headless", "--frames",       "2",   "--data-dir",
+                                         data.str(),   "--report-state", report};
+        if (mobile) args.push_back("--mobile");
+        GameRun run = RunGame(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::ifstream in(report);
+        nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(state.is_discarded());
+        EXPECT_EQ(state["device"]["mobile"], mobile);
+        EXPECT_EQ(state["device"]["platform"], "Linux");
+    }
+}
+
 TEST(Boot, TheProfileIsSavedAtQuitAndKeptByTheNextRun) {
     TempFolder data;
     std::string report = (data.path() / "state.json").string();

@@ -55,7 +55,8 @@ void GameInit::OnCreate() {
 }
 
 void GameInit::InitLanguage() {
-    if (Language == LanguageType::None) Language = LanguageFromTag(nk::Device::SystemLanguage());
+    if (Language == LanguageType::None)
+        Language = LanguageFromTag(nk::Engine::Instance().Use<nk::Device>().SystemLanguage());
     LanUtil::LanType(Language);
 }
 

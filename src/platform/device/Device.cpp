@@ -1,55 +1,78 @@
 #include "platform/device/Device.h"
 
-#include <cctype>
 #include <cstdlib>
-#include <optional>
+
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
+#include "platform/device/DeviceId.h"
+#include "platform/io/Files.h"
 
 namespace nk {
-namespace {
 
-std::optional<std::string>& LanguageOverride() {
-    static std::optional<std::string> tag;
-    return tag;
+Device::Device() : gameCore_(std::make_unique<DesktopGameCoreBridge>()) {}
+
+RuntimePlatform Device::platform() const {
+    if (platformOverride_) return *platformOverride_;
+#if defined(__ANDROID__)
+    return RuntimePlatform::Android;
+#elif defined(__APPLE__) && TARGET_OS_IPHONE
+    return RuntimePlatform::IPhone;
+#elif defined(__APPLE__)
+    return RuntimePlatform::MacOS;
+#elif defined(_WIN32)
+    return RuntimePlatform::Windows;
+#elif defined(__linux__)
+    return RuntimePlatform::Linux;
+#else
+    return RuntimePlatform::Other;
+#endif
 }
 
-}  // namespace
-
-std::string Device::LanguageTagFromLocale(std::string_view locale) {
-    std::string_view name = locale.substr(0, locale.find_first_of(".@"));
-    if (name.empty() || name == "C" || name == "POSIX") return "en";
-    // Subtags take their usual case: language lower, script title ("Hant"), region upper.
-    std::string tag;
-    size_t start = 0;
-    for (bool first = true; start <= name.size(); first = false) {
-        size_t end = name.find_first_of("_-", start);
-        if (end == std::string_view::npos) end = name.size();
-        std::string_view part = name.substr(start, end - start);
-        if (!first) tag.push_back('-');
-        for (size_t i = 0; i < part.size(); ++i) {
-            unsigned char c = static_cast<unsigned char>(part[i]);
-            bool upper = !first && (part.size() != 4 || i == 0);
-            tag.push_back(static_cast<char>(upper ? std::toupper(c) : std::tolower(c)));
-        }
-        start = end + 1;
+std::string Device::PlatformName() const {
+    switch (platform()) {
+        case RuntimePlatform::Android:
+            return "Android";
+        case RuntimePlatform::IPhone:
+            return "iPhone";
+        case RuntimePlatform::Windows:
+            return "Windows";
+        case RuntimePlatform::Linux:
+            return "Linux";
+        case RuntimePlatform::MacOS:
+            return "macOS";
+        case RuntimePlatform::Other:
+            break;
     }
-    return tag;
+    return "";
 }
 
-std::string Device::SystemLanguage() {
-    if (LanguageOverride()) return *LanguageOverride();
+bool Device::IsMobilePlatform() const {
+    RuntimePlatform p = platform();
+    return actsAsPhone_ || p == RuntimePlatform::Android || p == RuntimePlatform::IPhone;
+}
+
+Locale Device::SystemLocale() const {
+    if (languageOverride_) return Locale::Parse(*languageOverride_);
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
-        if (value && *value) return LanguageTagFromLocale(value);
+        if (value && *value) return Locale::Parse(value);
     }
-    return "en";
+    return Locale{};
 }
 
-void Device::SetSystemLanguageForTests(std::string tag) {
-    LanguageOverride() = std::move(tag);
+std::string Device::SystemLanguage() const {
+    return SystemLocale().Tag();
 }
 
-void Device::ResetForTests() {
-    LanguageOverride().reset();
+const std::string& Device::DeviceUniqueIdentifier() {
+    if (!deviceId_) deviceId_ = DeviceId::LoadOrCreate(Files::DataFolder() + DeviceId::kFileName);
+    return *deviceId_;
+}
+
+NetworkReachability Device::Reachability() const {
+    return NetworkInterfaces::ReachabilityOf(NetworkInterfaceList());
 }
 
 }  // namespace nk

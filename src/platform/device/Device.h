@@ -1,22 +1,68 @@
 #pragma once
-// What the game asks of the device it runs on. The system language is read from the
-// POSIX locale environment on desktop builds; tests can pin it.
+// What the game asks of the device it runs on: its platform, whether it is a phone, its
+// language and region, a stable id, its network and the phone-side bridge. Reached
+// through the running engine, Engine::Instance().Use<Device>().
 
+#include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
+
+#include "platform/device/GameCoreBridge.h"
+#include "platform/device/Locale.h"
+#include "platform/device/NetworkInterfaces.h"
+#include "platform/engine/System.h"
 
 namespace nk {
 
-class Device {
-public:
-    // A BCP 47 style tag such as "en", "fr-FR" or "zh-TW", from the first non-empty of
-    // LC_ALL, LC_MESSAGES and LANG; "en" when none is set or the locale is "C"/"POSIX".
-    static std::string SystemLanguage();
-    // "zh_CN.UTF-8" -> "zh-CN"; the codeset and any "@modifier" are dropped.
-    static std::string LanguageTagFromLocale(std::string_view locale);
+enum class RuntimePlatform { Android, IPhone, Windows, Linux, MacOS, Other };
 
-    static void SetSystemLanguageForTests(std::string tag);
-    static void ResetForTests();
+class Device final : public System {
+public:
+    static constexpr FrameStage kStage = FrameStage::Input;
+
+    Device();
+    void Step(float) override {}
+
+    // The platform this build was made for.
+    RuntimePlatform platform() const;
+    // Its name as the platform gives it: "Android", "iPhone", "Windows", "Linux", "macOS".
+    std::string PlatformName() const;
+    // A phone or tablet, or a desktop told to behave as one (--mobile), so that ads and
+    // attribution take their phone paths.
+    bool IsMobilePlatform() const;
+    void ActAsPhone(bool asPhone) { actsAsPhone_ = asPhone; }
+
+    // The system locale: the first non-empty of LC_ALL, LC_MESSAGES and LANG; English with
+    // no region when none is set or it is "C"/"POSIX".
+    Locale SystemLocale() const;
+    // A BCP 47 style tag such as "en", "fr-FR" or "zh-TW".
+    std::string SystemLanguage() const;
+    // The two-letter region code ("CN"), empty when the locale names none.
+    std::string Region() const { return SystemLocale().region; }
+
+    // The id kept in the data folder (DeviceId), read or made on the first call.
+    const std::string& DeviceUniqueIdentifier();
+
+    // Read again on every call: interfaces come and go while the game runs.
+    std::vector<NetworkInterface> NetworkInterfaceList() const { return NetworkInterfaces::List(); }
+    NetworkReachability Reachability() const;
+
+    // GetInstance of the phone-side class: the desktop stand-in unless a test put one in.
+    GameCoreBridge& GameCore() { return *gameCore_; }
+
+    void SetPlatformForTests(RuntimePlatform platform) { platformOverride_ = platform; }
+    void SetSystemLanguageForTests(std::string tag) { languageOverride_ = std::move(tag); }
+    void SetGameCoreForTests(std::unique_ptr<GameCoreBridge> bridge) {
+        gameCore_ = std::move(bridge);
+    }
+
+private:
+    bool actsAsPhone_ = false;
+    std::optional<RuntimePlatform> platformOverride_;
+    std::optional<std::string> languageOverride_;
+    std::optional<std::string> deviceId_;
+    std::unique_ptr<GameCoreBridge> gameCore_;
 };
 
 }  // namespace nk

@@ -41,7 +41,6 @@ protected:
         Schedules::ResetForTests();
         ResManager::ResetForTests();
         DataManager::ResetForTests();
-        nk::Device::ResetForTests();
         GameInit::ResetForTests();
         LanUtil::ResetForTests();
     }
@@ -175,7 +174,7 @@ TEST_F(GameInitTest, LanguageNoneIsChosenFromTheDeviceAnyOtherValueStands) {
          }) {
         coretest::ResetModuleState();
         GameInit::ResetForTests();
-        nk::Device::SetSystemLanguageForTests(c.device);
+        engine.Use<nk::Device>().SetSystemLanguageForTests(c.device);
         EXPECT_EQ(Create(c.configured)->Language, c.expected) << c.device;
         EXPECT_EQ(LanUtil::LanType(), c.expected) << "the choice is the current language";
     }

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/device/Device.h"
+#include "platform/device/DeviceId.h"
+#include "platform/engine/Engine.h"
+#include "platform/io/Files.h"
 
 namespace {
 
@@ -33,35 +38,78 @@ private:
     std::vector<std::optional<std::string>> saved_;
 };
 
-TEST(Device, SystemLanguageReadsTheLocaleEnvironmentInOrder) {
+TEST(Device, LanguageAndRegionFollowTheLocaleEnvironmentInOrder) {
     LocaleEnvironment env;
-    nk::Device::ResetForTests();
-    EXPECT_EQ(nk::Device::SystemLanguage(), "en");
+    nk::Engine engine;
+    nk::Device& device = engine.Use<nk::Device>();
+    EXPECT_EQ(device.SystemLanguage(), "en");
+    EXPECT_EQ(device.Region(), "");
     setenv("LANG", "de_DE.UTF-8", 1);
-    EXPECT_EQ(nk::Device::SystemLanguage(), "de-DE");
+    EXPECT_EQ(device.SystemLanguage(), "de-DE");
+    EXPECT_EQ(device.SystemLocale().LanguageName(), "German");
     setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
-    EXPECT_EQ(nk::Device::SystemLanguage(), "zh-TW");
+    EXPECT_EQ(device.SystemLanguage(), "zh-TW");
+    EXPECT_EQ(device.Region(), "TW");
     setenv("LC_ALL", "", 1);
-    EXPECT_EQ(nk::Device::SystemLanguage(), "zh-TW") << "an empty variable is skipped";
+    EXPECT_EQ(device.SystemLanguage(), "zh-TW") << "an empty variable is skipped";
     setenv("LC_ALL", "C", 1);
-    EXPECT_EQ(nk::Device::SystemLanguage(), "en");
-    nk::Device::SetSystemLanguageForTests("fr-FR");
-    EXPECT_EQ(nk::Device::SystemLanguage(), "fr-FR");
-    nk::Device::ResetForTests();
+    EXPECT_EQ(device.SystemLanguage(), "en");
+    device.SetSystemLanguageForTests("fr-FR");
+    EXPECT_EQ(device.SystemLanguage(), "fr-FR");
+    EXPECT_EQ(device.Region(), "FR");
+}
 
-    struct Case {
-        const char *locale, *tag;
-    };
-    for (const Case& c : std::vector<Case>{{"zh_CN.UTF-8", "zh-CN"},
-                                           {"zh_TW", "zh-TW"},
-                                           {"POSIX", "en"},
-                                           {"C.UTF-8", "en"},
-                                           {"en_us.utf8@euro", "en-US"},
-                                           {"sr_RS@latin", "sr-RS"},
-                                           {"zh_hant_tw", "zh-Hant-TW"},
-                                           {"fr", "fr"}}) {
-        EXPECT_EQ(nk::Device::LanguageTagFromLocale(c.locale), c.tag) << c.locale;
+TEST(Device, ADesktopIsAPhoneOnlyWhenToldToBeOne) {
+    nk::Engine engine;
+    nk::Device& device = engine.Use<nk::Device>();
+    EXPECT_EQ(device.platform(), nk::RuntimePlatform::Linux);
+    EXPECT_EQ(device.PlatformName(), "Linux");
+    EXPECT_FALSE(device.IsMobilePlatform());
+    device.ActAsPhone(true);
+    EXPECT_TRUE(device.IsMobilePlatform());
+    EXPECT_EQ(device.PlatformName(), "Linux") << "the platform itself stays what it is";
+    device.ActAsPhone(false);
+    EXPECT_FALSE(device.IsMobilePlatform());
+}
+
+TEST(Device, TheIdIsKeptInTheDataFolderAcrossEngines) {
+    std::string saved = nk::Files::DataFolder();
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("svcdev_device_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    nk::Files::SetDataFolder(folder.string());
+    std::string first;
+    {
+        nk::Engine engine;
+        first = engine.Use<nk::Device>().DeviceUniqueIdentifier();
     }
+    EXPECT_TRUE(nk::DeviceId::IsValid(first));
+    EXPECT_EQ(nk::Files::ReadText((folder / nk::DeviceId::kFileName).string()), first + "\n");
+    {
+        nk::Engine engine;
+        EXPECT_EQ(engine.Use<nk::Device>().DeviceUniqueIdentifier(), first);
+    }
+    nk::Files::SetDataFolder(saved);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Device, VibrationGoesToThePhoneSideBridge) {
+    nk::Engine engine;
+    nk::Device& device = engine.Use<nk::Device>();
+    EXPECT_STREQ(nk::GameCoreBridge::kClassName, "com.zopra.GameCore");
+    auto& desktop = dynamic_cast<nk::DesktopGameCoreBridge&>(device.GameCore());
+    EXPECT_EQ(&device.GameCore(), &desktop) << "one bridge object for the whole run";
+    desktop.StartVibrate(40);
+    desktop.StartVibrate(int64_t{1} << 40);
+    EXPECT_EQ(desktop.vibrateCount(), 2);
+    EXPECT_EQ(desktop.lastVibrateMs(), int64_t{1} << 40) << "milliseconds are 64-bit";
+
+    auto replaced = std::make_unique<nk::DesktopGameCoreBridge>();
+    nk::DesktopGameCoreBridge* observed = replaced.get();
+    device.SetGameCoreForTests(std::move(replaced));
+    device.GameCore().StartVibrate(15);
+    EXPECT_EQ(observed->vibrateCount(), 1);
+    EXPECT_EQ(observed->lastVibrateMs(), 15);
 }
 
 }  // namespace
