@@ -9,6 +9,7 @@
 #include "app/StateReport.h"
 #include "core/EventManager.h"
 #include "platform/assets/AssetSystem.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/PointerScript.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
@@ -74,6 +75,8 @@ bool Game::LoadInputScript() {
 }
 
 void Game::Start() {
+    // Headless runs keep the players' time without a device.
+    if (!options_.headless) engine_.Use<nk::AudioSystem>().OpenDevice();
     if (!options_.previewTemplate.empty()) {
         StartPreview();
         return;
