@@ -97,3 +97,17 @@ TEST(AudioClipAsset, LoadsFromTheCatalogueAndIntoAPlayerTemplate) {
     EXPECT_TRUE(source->loop());
     EXPECT_FLOAT_EQ(source->volume(), 0.25f);
 }
+
+TEST(AudioClipAsset, TheGameClipsComeWithTheBuiltContent) {
+    AssetSystem::SetContentDir(NK_CONTENT_DIR);
+    RegisterAudioComponents();
+    Engine engine;
+    for (const char* key : {"bgm4", "button_click", "attack_knife2", "player_death", "player_walk",
+                            "what_voice", "attack_gun", "attack_gun_boss"}) {
+        auto clip = engine.Use<AssetSystem>().LoadNow<AudioClip>(key);
+        ASSERT_TRUE(clip) << key;
+        EXPECT_EQ(clip->sampleRate, 44100) << key;
+        EXPECT_GT(clip->length(), 0.05f) << key;
+    }
+    AssetSystem::SetContentDir("");
+}
