@@ -52,9 +52,9 @@ protected:
     }
     std::vector<std::string> Calls() { return std::exchange(calls, {}); }
 
+    std::vector<std::string> calls;  // outlives the engine, whose teardown still stops players
     Engine engine;
     AudioSystem& audio = engine.Use<AudioSystem>();
-    std::vector<std::string> calls;
     GameObject* object = nullptr;
     AudioSource* source = nullptr;
 };
