@@ -13,10 +13,6 @@ AudioSystem::AudioSystem() : output_(std::make_unique<SilentOutput>()) {
     playing_.reserve(32);
 }
 
-AudioSystem::~AudioSystem() {
-    for (AudioSource* source : playing_) source->playing_ = false;
-}
-
 bool AudioSystem::OpenDevice() {
     std::string why;
     std::unique_ptr<MixerOutput> mixer = MixerOutput::Open(why);

@@ -21,7 +21,6 @@ public:
     static constexpr FrameStage kStage = FrameStage::LateTicks;
 
     AudioSystem();
-    ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
