@@ -1,6 +1,5 @@
 #include "platform/audio/AudioSource.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioSystem.h"
@@ -57,7 +56,7 @@ void AudioSource::SetLoop(bool loop) {
 }
 
 void AudioSource::SetVolume(float volume) {
-    volume_ = std::clamp(volume, 0.f, 1.f);
+    volume_ = volume;
     if (voice_ >= 0) system().output().SetGain(voice_, gain());
 }
 

@@ -4,6 +4,7 @@
 // real time: pausing the game's clock does not hold sounds). Disabling or destroying the
 // player stops it.
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/audio/AudioClip.h"
@@ -33,8 +34,8 @@ public:
     // Taken when a play starts: a change applies from the next Play.
     bool loop() const { return loop_; }
     void SetLoop(bool loop);
-    float volume() const { return volume_; }
-    // Clamped to 0..1.
+    // 0..1: a volume outside (set here or by a template) counts as its nearest end.
+    float volume() const { return std::clamp(volume_, 0.f, 1.f); }
     void SetVolume(float volume);
     bool mute() const { return mute_; }
     void SetMute(bool mute);
@@ -46,7 +47,7 @@ private:
     friend class AudioSystem;
     // The system's clock: false once a clip that does not loop has played out.
     bool Advance(float seconds);
-    float gain() const { return mute_ ? 0.f : volume_; }
+    float gain() const { return mute_ ? 0.f : volume(); }
     AudioSystem& system();
 
     AssetRef<AudioClip> clip_;

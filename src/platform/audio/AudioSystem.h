@@ -24,8 +24,8 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // False (after a log line) when no device opens; the output is then silent. Players
-    // keep their state; what they were playing is heard from their next Play.
+    // Once, at start-up. False (after a log line) when no device opens; the output is then
+    // silent. Players keep their state; what they were playing is heard from their next Play.
     bool OpenDevice();
     // Sends the sound elsewhere (SilentOutput: back to silence, as for headless runs).
     void UseOutput(std::unique_ptr<AudioOutput> output);

@@ -68,7 +68,7 @@ TEST(AudioClipAsset, LoadsFromTheCatalogueAndIntoAPlayerTemplate) {
     content.WriteFile("catalog.json", nlohmann::json{{"assets", assets}}.dump());
     content.WriteFile("templates/Radio.json", R"({"name": "Radio", "components": [
         {"type": "AudioSource", "fields": {"clip": {"asset": "beep"}, "loop": true,
-                                           "volume": 0.25}}]})");
+                                           "volume": 3}}]})");
     AssetSystem::SetContentDir(content.dir());
     RegisterAudioComponents();
 
@@ -95,7 +95,7 @@ TEST(AudioClipAsset, LoadsFromTheCatalogueAndIntoAPlayerTemplate) {
     ASSERT_TRUE(source);
     EXPECT_EQ(source->clip(), beep) << "the template's clip is the cached asset";
     EXPECT_TRUE(source->loop());
-    EXPECT_FLOAT_EQ(source->volume(), 0.25f);
+    EXPECT_EQ(source->volume(), 1) << "a template's volume is held to 0..1 too";
 }
 
 TEST(AudioClipAsset, TheGameClipsComeWithTheBuiltContent) {
