@@ -5,10 +5,12 @@
 #   set_property(GLOBAL APPEND PROPERTY NK_CONTENT_DEPENDS <generator target or output>)
 # before this file is included (it is included last by the top-level CMakeLists). Sprite
 # atlases (atlases/ -> sprite-atlas, with their PNGs as texture) and fonts (fonts/ -> font)
-# are generated that way, by Atlases.cmake and Fonts.cmake.
+# are generated that way, by Atlases.cmake and Fonts.cmake, and sounds (sounds/*.json ->
+# audio-clip WAVs) by Sounds.cmake.
 
 include(${CMAKE_CURRENT_LIST_DIR}/Atlases.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Fonts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Sounds.cmake)
 
 set(NK_CONTENT_OUT ${PROJECT_BINARY_DIR}/content)
 set(NK_CONTENT_SOURCES

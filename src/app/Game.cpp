@@ -9,6 +9,7 @@
 #include "app/StateReport.h"
 #include "core/EventManager.h"
 #include "platform/assets/AssetSystem.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/device/Device.h"
 #include "platform/engine/PointerScript.h"
 #include "platform/io/Files.h"
@@ -75,6 +76,8 @@ bool Game::LoadInputScript() {
 }
 
 void Game::Start() {
+    // Headless runs keep the players' time without a device.
+    if (!options_.headless) engine_.Use<nk::AudioSystem>().OpenDevice();
     if (!options_.previewTemplate.empty()) {
         StartPreview();
         return;

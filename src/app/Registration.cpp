@@ -10,6 +10,7 @@
 #include "gameplay/props/PropsComponents.h"
 #include "gameplay/viewcone/ViewConeComponents.h"
 #include "platform/animation/AnimationComponents.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
@@ -29,6 +30,7 @@ void RegisterEverything() {
     Core::GameLayers::Register();
     nk::RegisterPhysicsComponents();
     nk::RegisterAnimationComponents();
+    nk::RegisterAudioComponents();
     nk::RegisterNavigationComponents();
     nk::RegisterRenderComponents();
     nk::SpriteAtlas::RegisterLoader();

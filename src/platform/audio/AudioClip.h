@@ -1,0 +1,30 @@
+#pragma once
+// A sound as the players need it: 16-bit PCM samples, interleaved when there are two
+// channels, read from a WAV file of the built content (asset type "audio-clip").
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nk {
+
+struct AudioClip {
+    std::string key;
+    int sampleRate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples;
+
+    size_t frames() const { return channels ? samples.size() / channels : 0; }
+    // Seconds of one play.
+    float length() const {
+        return sampleRate ? static_cast<float>(frames()) / static_cast<float>(sampleRate) : 0;
+    }
+
+    // Reads a PCM WAV file (16-bit, mono or stereo); null with `why` for anything else.
+    static std::shared_ptr<const AudioClip> FromWav(std::string key, const std::string& bytes,
+                                                    std::string& why);
+    static void RegisterLoader();
+};
+
+}  // namespace nk

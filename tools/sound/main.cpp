@@ -1,0 +1,36 @@
+// nk_sound IN.json OUT.wav: renders one sound of content/sounds/ to a WAV file.
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "Sound.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: nk_sound IN.json OUT.wav\n";
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json sound = nlohmann::json::parse(text.str(), nullptr, false);
+    std::vector<float> samples;
+    std::string error = in ? "" : "cannot read the file";
+    if (!error.empty() || sound.is_discarded()) {
+        std::cerr << "nk_sound: " << argv[1] << ": " << (error.empty() ? "not JSON" : error)
+                  << "\n";
+        return 1;
+    }
+    if (!nk::tools::RenderSound(sound, samples, error)) {
+        std::cerr << "nk_sound: " << argv[1] << ": " << error << "\n";
+        return 1;
+    }
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out << nk::tools::EncodeWav(samples);
+    if (!out.flush()) {
+        std::cerr << "nk_sound: cannot write " << argv[2] << "\n";
+        return 1;
+    }
+    return 0;
+}
