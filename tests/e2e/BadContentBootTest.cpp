@@ -13,16 +13,12 @@ namespace fs = std::filesystem;
 
 TEST(BadContentBoot, TheGameBootsWithoutTheBadPartsAndSavesAtQuit) {
     TempFolder data;
-    fs::path content = data.path() / "content";
-    fs::copy(NK_CONTENT_DIR, content, fs::copy_options::recursive);
-    fs::path scene = content / "scenes/LoginScene.json";
-    std::ifstream in(scene);
-    nlohmann::json login = nlohmann::json::parse(in);
-    in.close();
-    login["objects"].push_back({{"name", "Bad"}, {"components", {5, {{"type", 5}}}}});
-    login["objects"].push_back({{"name", 5}});
-    login["objects"].push_back({{"template", "NoSuchTemplate"}, {"name", "Lost"}});
-    std::ofstream(scene) << login.dump(1);
+    fs::path content = CopyContent(data);
+    EditJson(content / "scenes/LoginScene.json", [](nlohmann::json& login) {
+        login["objects"].push_back({{"name", "Bad"}, {"components", {5, {{"type", 5}}}}});
+        login["objects"].push_back({{"name", 5}});
+        login["objects"].push_back({{"template", "NoSuchTemplate"}, {"name", "Lost"}});
+    });
     // Start-up waits for the run settings: an unreadable file must not hold it up.
     std::ofstream(content / "settings/DebugSetting.json") << "{\"isSkipAd\": \"yes\", broken";
 
@@ -42,18 +38,16 @@ TEST(BadContentBoot, TheGameBootsWithoutTheBadPartsAndSavesAtQuit) {
 // Start-up waits for the run settings: one the catalogue does not list leaves the defaults.
 TEST(BadContentBoot, RunSettingsMissingFromTheCatalogueLeaveTheDefaults) {
     TempFolder data;
-    fs::path content = data.path() / "content";
-    fs::copy(NK_CONTENT_DIR, content, fs::copy_options::recursive);
-    fs::path catalog = content / "catalog.json";
-    std::ifstream in(catalog);
-    nlohmann::json listed = nlohmann::json::parse(in);
-    in.close();
-    nlohmann::json& assets = listed["assets"];
-    size_t before = assets.size();
-    for (auto it = assets.begin(); it != assets.end();)
-        it = (*it)["key"] == "DebugSetting" ? assets.erase(it) : it + 1;
-    ASSERT_EQ(assets.size(), before - 1);
-    std::ofstream(catalog) << listed.dump(1);
+    fs::path content = CopyContent(data);
+    size_t removed = 0;
+    EditJson(content / "catalog.json", [&](nlohmann::json& listed) {
+        nlohmann::json& assets = listed["assets"];
+        size_t before = assets.size();
+        for (auto it = assets.begin(); it != assets.end();)
+            it = (*it)["key"] == "DebugSetting" ? assets.erase(it) : it + 1;
+        removed = before - assets.size();
+    });
+    ASSERT_EQ(removed, 1u);
 
     GameRun run = RunGame({"--headless", "--frames", "30", "--trace-events", "--data-dir",
                            data.str(), "--content", content.string()});

@@ -26,8 +26,7 @@ TEST(Boot, ReportStateSummarisesTheRun) {
     GameRun run = RunGame(
         {"--headless", "--frames", "30", "--data-dir", data.str(), "--report-state", report});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream in(report);
-    nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json state = ReadJson(report);
     ASSERT_FALSE(state.is_discarded());
     EXPECT_EQ(state["frames"], 30);
     EXPECT_NEAR(state["gameTime"].get<double>(), 0.5, 1e-3);
@@ -42,8 +41,7 @@ TEST(Boot, OnlyTheMobileOptionMakesTheDesktopCountAsAPhone) {
         if (mobile) args.push_back("--mobile");
         GameRun run = RunGame(args);
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        std::ifstream in(report);
-        nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+        nlohmann::json state = ReadJson(report);
         ASSERT_FALSE(state.is_discarded());
         EXPECT_EQ(state["device"]["mobile"], mobile);
         EXPECT_EQ(state["device"]["platform"], "Linux");
@@ -58,8 +56,7 @@ TEST(Boot, TheProfileIsSavedAtQuitAndKeptByTheNextRun) {
             {"--headless", "--frames", "20", "--data-dir", data.str(), "--report-state", report});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(r.Contains("BaseDataContainer count=9")) << r.output;
-        std::ifstream in(report);
-        return nlohmann::json::parse(in, nullptr, false);
+        return ReadJson(report);
     };
     nlohmann::json first = run();
     ASSERT_TRUE(std::filesystem::exists(data.path() / "GameData/data.typ"));

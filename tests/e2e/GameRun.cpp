@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 GameRun RunGame(const std::vector<std::string>& args) {
     std::string command = "'" NK_GAME_BINARY "'";
@@ -31,4 +32,21 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+void EditJson(const std::filesystem::path& file, const std::function<void(nlohmann::json&)>& edit) {
+    nlohmann::json json = ReadJson(file);
+    edit(json);
+    std::ofstream(file) << json.dump(1);
+}
+
+std::filesystem::path CopyContent(const TempFolder& folder, const std::string& name) {
+    std::filesystem::path content = folder.path() / name;
+    std::filesystem::copy(NK_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    return content;
 }

@@ -2,6 +2,8 @@
 // Runs the game executable as a child process and keeps what it printed.
 
 #include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -27,3 +29,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The JSON in `file`; discarded (is_discarded()) when it is missing or not JSON.
+nlohmann::json ReadJson(const std::filesystem::path& file);
+// Reads a JSON file, lets `edit` change it and writes it back: crafted content for a run.
+void EditJson(const std::filesystem::path& file, const std::function<void(nlohmann::json&)>& edit);
+// A copy of the built content in `folder`/`name`, for runs on crafted content.
+std::filesystem::path CopyContent(const TempFolder& folder, const std::string& name = "content");

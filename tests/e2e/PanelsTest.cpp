@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -12,11 +11,6 @@ using namespace nk;
 
 namespace {
 
-nlohmann::json ReadReport(const std::string& file) {
-    std::ifstream in(file);
-    return nlohmann::json::parse(in, nullptr, false);
-}
-
 TEST(Panels, StartUpEndsOnTheLoadingPanelAfterTheLoginPanelHandsOver) {
     TempFolder data;
     std::string report = (data.path() / "state.json").string();
@@ -24,7 +18,7 @@ TEST(Panels, StartUpEndsOnTheLoadingPanelAfterTheLoginPanelHandsOver) {
         {"--headless", "--frames", "60", "--data-dir", data.str(), "--report-state", report});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Contains("LoginPanel: entering the game, over to LoadingPanel")) << run.output;
-    EXPECT_EQ(ReadReport(report)["panels"], nlohmann::json::array({"LoadingPanel"}));
+    EXPECT_EQ(ReadJson(report)["panels"], nlohmann::json::array({"LoadingPanel"}));
 }
 
 TEST(Panels, EveryPanelPreviewOpensThroughTheUIManager) {
@@ -36,7 +30,7 @@ TEST(Panels, EveryPanelPreviewOpensThroughTheUIManager) {
                                "--preview", panel, "--report-state", report});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_FALSE(run.Contains("[error]")) << run.output;
-        EXPECT_EQ(ReadReport(report)["panels"], nlohmann::json::array({"LoadingPanel"})) << panel;
+        EXPECT_EQ(ReadJson(report)["panels"], nlohmann::json::array({"LoadingPanel"})) << panel;
     }
 }
 
@@ -86,14 +80,11 @@ int DifferentPixels(const Texture& a, const Texture& b, Box box) {
 // `language`; null (with `skip` set) where no GLES context can render it.
 std::shared_ptr<Texture> BootScreenshot(const TempFolder& data, const std::string& language,
                                         bool& skip) {
-    namespace fs = std::filesystem;
-    fs::path content = data.path() / ("content-" + language);
-    fs::copy(NK_CONTENT_DIR, content, fs::copy_options::recursive);
-    fs::path scene = content / "scenes/LoginScene.json";
-    nlohmann::json login = ReadReport(scene.string());
-    for (nlohmann::json& component : login["objects"][0]["components"])
-        if (component["type"] == "GameInit") component["fields"]["Language"] = language;
-    std::ofstream(scene) << login.dump(1);
+    std::filesystem::path content = CopyContent(data, "content-" + language);
+    EditJson(content / "scenes/LoginScene.json", [&](nlohmann::json& login) {
+        for (nlohmann::json& component : login["objects"][0]["components"])
+            if (component["type"] == "GameInit") component["fields"]["Language"] = language;
+    });
 
     std::string png = (data.path() / ("boot-" + language + ".png")).string();
     GameRun run = RunGame({"--frames", "120", "--data-dir", data.str(), "--content",

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "GameRun.h"
@@ -14,9 +13,8 @@ using namespace nk;
 
 namespace {
 
-nlohmann::json ReadJson(const std::string& relative) {
-    std::ifstream in(std::string(NK_SOURCE_DIR) + "/" + relative);
-    return nlohmann::json::parse(in, nullptr, false);
+nlohmann::json ReadSource(const std::string& relative) {
+    return ReadJson(std::string(NK_SOURCE_DIR) + "/" + relative);
 }
 
 Color ParseColor(const nlohmann::json& j) {
@@ -34,7 +32,7 @@ struct Rgb {
 class RenderShowcase : public testing::Test {
 protected:
     void SetUp() override {
-        nlohmann::json showcase = ReadJson("content/templates/showcase/RenderShowcase.json");
+        nlohmann::json showcase = ReadSource("content/templates/showcase/RenderShowcase.json");
         ASSERT_FALSE(showcase.is_discarded());
         for (const auto& child : showcase["children"]) {
             if (child.value("name", "") == "Camera") cameraNode = child;
@@ -42,10 +40,10 @@ protected:
         }
         ASSERT_TRUE(cameraNode.is_object() && guardNode.is_object());
 
-        nlohmann::json ground = ReadJson("content/materials/mat_ground.json");
+        nlohmann::json ground = ReadSource("content/materials/mat_ground.json");
         for (const auto& c : ground["properties"]["_MainTex"]["colors"])
             tiles.push_back(ParseColor(c));
-        nlohmann::json cone = ReadJson("content/materials/mat_view_cone.json");
+        nlohmann::json cone = ReadSource("content/materials/mat_view_cone.json");
         coneColor = ParseColor(cone["properties"]["_Color"]);
         coneDistance = cone["properties"]["_Distance"].get<float>();
         tileSize = 2;  // the Ground template's GroundTiles

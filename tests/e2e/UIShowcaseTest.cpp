@@ -39,8 +39,8 @@ Color ImageColor(const nlohmann::json& node) {
 }
 
 TEST(UIShowcase, AScriptedTapTurnsTheTappedTabOnAndTheFirstOff) {
-    std::ifstream in(std::string(NK_SOURCE_DIR) + "/content/templates/showcase/UIShowcase.json");
-    nlohmann::json showcase = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json showcase =
+        ReadJson(std::string(NK_SOURCE_DIR) + "/content/templates/showcase/UIShowcase.json");
     ASSERT_FALSE(showcase.is_discarded());
     const nlohmann::json* tab = Node(showcase, "Canvas/Tabs/Tab1");
     const nlohmann::json* check = Node(showcase, "Canvas/Tabs/Tab3/Check");
