@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
 class ParticleSystem;
-template <class T>
-class FieldList;
 }  // namespace nk
 
 namespace Core {

@@ -6,11 +6,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
-
-namespace nk {
-template <class T>
-class FieldList;
-}  // namespace nk
+#include "platform/templates/FieldListFwd.h"
 
 namespace Core {
 

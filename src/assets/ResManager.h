@@ -20,11 +20,10 @@
 #include "assets/ResourceLabel.h"
 #include "platform/assets/AssetHandle.h"
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
 struct SceneInstance;
-template <class T>
-class FieldList;
 }  // namespace nk
 
 namespace Core {

@@ -12,11 +12,7 @@
 #include "core/RunType.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"
-
-namespace nk {
-template <class T>
-class FieldList;
-}  // namespace nk
+#include "platform/templates/FieldListFwd.h"
 
 namespace Core {
 

@@ -13,11 +13,10 @@
 #include "gameplay/art/RigParts.h"
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
 class Animator;
-template <class T>
-class FieldList;
 }  // namespace nk
 
 namespace Core {

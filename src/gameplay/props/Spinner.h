@@ -5,11 +5,9 @@
 
 #include "platform/math/Vec.h"
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
-namespace nk {
-template <class T>
-class FieldList;
-}
+namespace nk {}
 
 namespace Core {
 

@@ -11,11 +11,10 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
 class Material;
-template <class T>
-class FieldList;
 }  // namespace nk
 
 namespace Core {

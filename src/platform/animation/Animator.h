@@ -24,13 +24,11 @@
 #include "platform/animation/StateBehaviour.h"
 #include "platform/scene/Component.h"
 #include "platform/templates/AssetRef.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
 
 class AnimatorSystem;
-template <class T>
-class FieldList;
-
 // What the visuals need to pose the current state. The views stay valid while the
 // controller does.
 struct AnimatorStateInfo {

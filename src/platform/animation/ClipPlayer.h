@@ -8,13 +8,11 @@
 
 #include "platform/animation/AnimationClip.h"
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
 
 class AnimatorSystem;
-template <class T>
-class FieldList;
-
 class ClipPlayer : public Component {
 public:
     std::vector<AnimationClip> clips;

@@ -10,13 +10,11 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
 #include "platform/templates/AssetRef.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
 
 class AudioSystem;
-template <class T>
-class FieldList;
-
 class AudioSource : public Component {
 public:
     ~AudioSource() override;

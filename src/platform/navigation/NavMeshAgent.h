@@ -9,13 +9,11 @@
 
 #include "platform/navigation/NavMesh.h"
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 class dtPathCorridor;
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class NavMeshAgent : public Component {
 public:

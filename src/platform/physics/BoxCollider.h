@@ -3,11 +3,9 @@
 // turns with the object and stretches with its world scale.
 
 #include "platform/physics/Collider.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class BoxCollider final : public Collider {
 public:

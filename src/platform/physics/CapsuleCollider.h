@@ -4,11 +4,9 @@
 // horizontal world scale and the height with the vertical one.
 
 #include "platform/physics/Collider.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class CapsuleCollider final : public Collider {
 public:

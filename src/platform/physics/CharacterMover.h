@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 enum class CollisionFlags : uint8_t { None = 0, Sides = 1, Above = 2, Below = 4 };
 

@@ -2,11 +2,9 @@
 // Sphere collider; the radius grows with the largest axis of the object's world scale.
 
 #include "platform/physics/Collider.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class SphereCollider final : public Collider {
 public:

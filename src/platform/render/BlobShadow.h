@@ -3,11 +3,9 @@
 // It follows the object's position but not its rotation or scale.
 
 #include "platform/render/Renderer.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class BlobShadow final : public Renderer {
 public:

@@ -9,13 +9,11 @@
 #include "platform/math/Color.h"
 #include "platform/math/Mat4.h"
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
 
 class RenderTexture;
-template <class T>
-class FieldList;
-
 enum class CameraClearFlags { SolidColor, Depth, Nothing };
 
 struct CameraRay {

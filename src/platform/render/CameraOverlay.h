@@ -4,11 +4,9 @@
 // then fit whatever size the screen adaptation gives the camera.
 
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class CameraOverlay final : public Component {
 public:

@@ -4,11 +4,9 @@
 // ground is scaled to, and neighbouring ground pieces line up.
 
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class GroundTiles final : public Component {
 public:

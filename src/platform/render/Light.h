@@ -4,11 +4,9 @@
 
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 enum class LightType { Directional };
 

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class LineRenderer final : public Renderer {
 public:

@@ -6,11 +6,9 @@
 
 #include "platform/render/Mesh.h"
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class MeshFilter final : public Component {
 public:

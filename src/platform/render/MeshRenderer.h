@@ -3,11 +3,9 @@
 
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class MeshRenderer final : public Renderer {
 public:

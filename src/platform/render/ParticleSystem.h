@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 struct ParticleBurst {
     float time = 0;  // seconds into the cycle

@@ -1,13 +1,11 @@
 #pragma once
 // A control that reports a tap: down and up over it while interactable.
 
+#include "platform/templates/FieldListFwd.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class Button : public Selectable, public IPointerClickHandler {
 public:

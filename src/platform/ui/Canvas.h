@@ -10,11 +10,10 @@
 #include "platform/ui/UIRect.h"
 
 #include <memory>
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
 
-template <class T>
-class FieldList;
 class GameObject;
 class Material;
 class StencilMaterials;

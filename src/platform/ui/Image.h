@@ -6,13 +6,11 @@
 #include <memory>
 
 #include "platform/templates/EnumNames.h"
+#include "platform/templates/FieldListFwd.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Sprite.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };

@@ -3,11 +3,9 @@
 // The node's own graphic, when there is one, is the shape drawn into the stencil.
 
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class Mask : public Component {
 public:

@@ -4,12 +4,11 @@
 
 #include <memory>
 
+#include "platform/templates/FieldListFwd.h"
 #include "platform/ui/Graphic.h"
 
 namespace nk {
 
-template <class T>
-class FieldList;
 class Texture;
 
 class RawImage : public Graphic {

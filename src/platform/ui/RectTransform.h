@@ -7,12 +7,10 @@
 
 #include "platform/math/Vec.h"
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 #include "platform/ui/UIRect.h"
 
 namespace nk {
-
-template <class T>
-class FieldList;
 
 class RectTransform : public Component {
 public:

@@ -3,13 +3,12 @@
 // fill grows from the left edge and the handle sits at the value.
 
 #include "platform/scene/Object.h"
+#include "platform/templates/FieldListFwd.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
 
 namespace nk {
 
-template <class T>
-class FieldList;
 class RectTransform;
 
 class Slider : public Selectable, public IDragHandler, public IBeginDragHandler {

@@ -11,6 +11,7 @@
 
 #include "platform/render/CanvasBatch.h"
 #include "platform/templates/EnumNames.h"
+#include "platform/templates/FieldListFwd.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/TextSettings.h"
 
@@ -28,8 +29,6 @@ struct nk::EnumNames<nk::HorizontalWrapMode> {
 
 namespace nk {
 
-template <class T>
-class FieldList;
 class TextGenerator;
 
 class Text : public Graphic {

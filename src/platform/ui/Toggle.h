@@ -3,13 +3,12 @@
 // group, turning one on turns the others off.
 
 #include "platform/scene/Object.h"
+#include "platform/templates/FieldListFwd.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
 
 namespace nk {
 
-template <class T>
-class FieldList;
 class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
 namespace nk {
 
-template <class T>
-class FieldList;
 class Toggle;
 
 class ToggleGroup : public Component {

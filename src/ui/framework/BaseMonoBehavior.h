@@ -6,12 +6,8 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 #include "ui/framework/IMonoBehavior.h"
-
-namespace nk {
-template <class T>
-class FieldList;
-}  // namespace nk
 
 namespace Core {
 

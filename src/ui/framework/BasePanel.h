@@ -10,12 +10,8 @@
 #include "core/Listener.h"
 #include "core/sceneflow/SceneType.h"
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 #include "ui/framework/UILayer.h"
-
-namespace nk {
-template <class T>
-class FieldList;
-}  // namespace nk
 
 namespace Core {
 

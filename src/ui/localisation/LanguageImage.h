@@ -5,12 +5,10 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 #include "ui/localisation/AtlasName.h"
 
-namespace nk {
-template <class T>
-class FieldList;
-}
+namespace nk {}
 
 namespace Core {
 

@@ -4,11 +4,9 @@
 // language.
 
 #include "platform/scene/Component.h"
+#include "platform/templates/FieldListFwd.h"
 
-namespace nk {
-template <class T>
-class FieldList;
-}
+namespace nk {}
 
 namespace Core {
 

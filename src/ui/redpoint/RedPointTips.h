@@ -8,12 +8,8 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
+#include "platform/templates/FieldListFwd.h"
 #include "ui/redpoint/AbstractRedPointRule.h"
-
-namespace nk {
-template <class T>
-class FieldList;
-}  // namespace nk
 
 namespace Core {
 
