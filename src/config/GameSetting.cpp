@@ -1,5 +1,7 @@
 #include "config/GameSetting.h"
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "config/RowFields.h"
@@ -7,6 +9,37 @@
 #include "platform/assets/AssetSystem.h"
 
 namespace Core {
+
+const GameSetting::EnvironmentVariable GameSetting::kEnvironment[] = {
+    {"NK_REPORT_URL", &GameSetting::ReportUrl},
+    {"NK_REPORT_GAME_ID", &GameSetting::ReportGameId},
+    {"NK_AD_SDK_KEY", &GameSetting::AdSdkKey},
+    {"NK_INTERSTITIAL_ID", &GameSetting::InterstitialId},
+    {"NK_REWARD_VIDEO_ID", &GameSetting::RewardVideoId},
+    {"NK_BANNER_ID", &GameSetting::BannerId},
+    {"NK_AF_DEV_KEY", &GameSetting::AfDevKey},
+    {"NK_AF_APP_ID", &GameSetting::AfAppId},
+    {"NK_PATCH_SIGN_KEY", &GameSetting::PatchSignKey},
+    {"NK_GAME_SERVER_URL", &GameSetting::GameServerUrl},
+};
+
+std::vector<std::string> GameSetting::ApplyEnvironment() {
+    std::vector<std::string> used;
+    for (const EnvironmentVariable& v : kEnvironment) {
+        const char* value = std::getenv(v.name);
+        if (!value || !*value) continue;
+        this->*v.member = value;
+        used.emplace_back(v.name);
+    }
+    return used;
+}
+
+std::string GameSetting::Masked(const std::string& secret) {
+    if (secret.empty()) return "(none)";
+    // Short values would be given away by their first letters.
+    std::string shown = secret.size() >= 12 ? secret.substr(0, 4) : std::string();
+    return shown + "\u2026(" + std::to_string(secret.size()) + ")";
+}
 
 GameSetting GameSetting::Parse(const std::string& text, std::vector<std::string>& refused) {
     GameSetting s;
@@ -47,11 +80,15 @@ void GameSetting::RegisterLoader() {
         [](const std::string& key, const std::string& text,
            std::string&) -> std::shared_ptr<const GameSetting> {
             std::vector<std::string> refused;
-            auto setting = std::make_shared<const GameSetting>(Parse(text, refused));
-            // Only what was refused goes to the log: the values are account keys.
+            GameSetting setting = Parse(text, refused);
+            std::vector<std::string> fromEnvironment = setting.ApplyEnvironment();
+            // Only what was refused and which variables were used go to the log: the values
+            // are account keys.
             for (const std::string& why : refused)
                 LogUtil::LogError("run settings " + key + ": " + why);
-            return setting;
+            for (const std::string& name : fromEnvironment)
+                LogUtil::Log("run settings " + key + ": " + name + " from the environment");
+            return std::make_shared<const GameSetting>(std::move(setting));
         });
 }
 

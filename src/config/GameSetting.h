@@ -14,6 +14,12 @@
 namespace Core {
 
 struct GameSetting {
+    struct EnvironmentVariable {
+        const char* name;
+        std::string GameSetting::*member;
+    };
+    static const EnvironmentVariable kEnvironment[];
+
     std::string ReportUrl;     // report server address with one "{0}" for the request path
     std::string ReportGameId;  // empty: reporting is off
     int ABVersion = 0;
@@ -36,6 +42,11 @@ struct GameSetting {
     // Reads a settings file. Whatever it holds, the game gets settings: a member it cannot
     // read keeps its default, and `refused` gets one line for each (never the value).
     static GameSetting Parse(const std::string& text, std::vector<std::string>& refused);
+    // A release supplies its keys through the environment rather than the committed asset:
+    // each non-empty variable of `kEnvironment` replaces its member. Returns the variables used.
+    std::vector<std::string> ApplyEnvironment();
+    // Enough of a key to tell which one is in use, never the key itself: "goWr…(86)".
+    static std::string Masked(const std::string& secret);
     // Makes the asset system turn "settings" files into GameSetting assets (idempotent); what
     // a file held that was refused goes to the log.
     static void RegisterLoader();

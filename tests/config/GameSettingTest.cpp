@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "config/DataManager.h"
@@ -82,6 +83,29 @@ TEST_F(GameSettingTest, UnreadableMembersKeepTheirDefaultsAndTheSettingsStillArr
     EXPECT_EQ(log_->Count("[ERROR]run settings DebugSetting: member 'isSkipAd'"), 1);
     EXPECT_EQ(log_->Count("[ERROR]run settings DebugSetting: member 'ABVersion'"), 1);
     EXPECT_EQ(log_->Count("SECRET"), 0);
+}
+
+// A release's keys come from the environment; the log names the variables, never a value.
+TEST_F(GameSettingTest, EnvironmentReplacesKeysAndTheLogNeverShowsThem) {
+    const std::string key = "ENV-AD-KEY-0123456789abcdef";
+    ::setenv("NK_AD_SDK_KEY", key.c_str(), 1);
+    ::setenv("NK_REPORT_URL", "", 1);  // empty: the asset's value stays
+    AddSetting("DebugSetting", "debug", 1);
+    Start();
+    DataManager::Instance().LoadGameSetting(RunType::Debug);
+    Frames(2);
+    ::unsetenv("NK_AD_SDK_KEY");
+    ::unsetenv("NK_REPORT_URL");
+    ASSERT_NE(DataManager::Setting, nullptr);
+    EXPECT_EQ(DataManager::Setting->AdSdkKey, key);
+    EXPECT_EQ(DataManager::Setting->ReportUrl, "http://127.0.0.1:9/{0}");
+    EXPECT_EQ(log_->Count("NK_AD_SDK_KEY from the environment"), 1);
+    EXPECT_EQ(log_->Count("NK_REPORT_URL"), 0);
+    EXPECT_EQ(log_->Count("0123456789"), 0);
+
+    EXPECT_EQ(Core::GameSetting::Masked(key), "ENV-\u2026(27)");
+    EXPECT_EQ(Core::GameSetting::Masked("short"), "\u2026(5)");
+    EXPECT_EQ(Core::GameSetting::Masked(""), "(none)");
 }
 
 // A settings asset that cannot be had at all still lets start-up go on: the defaults arrive,
