@@ -291,6 +291,22 @@ TEST_F(AttributionClientTest, OfflineTheNewestFiftyWaitAndSurviveARestart) {
         << "an event keeps the launch it was sent in";
 }
 
+TEST_F(AttributionClientTest, AnEventStillInFlightAtQuitGoesOutOnTheNextRun) {
+    {
+        SilentServer silent;
+        Engine engine;
+        AttributionClient& client = Start(engine, silent.port());
+        client.SendEvent("af_login", {{"af_LoginId", "none1"}});
+        engine.Frame(1.0f / 60);
+        ASSERT_EQ(engine.Use<HttpWorker>().inFlight(), 1);
+    }
+    EndpointServer server;
+    Engine engine;
+    AttributionClient& client = Start(engine, server.port());
+    ASSERT_TRUE(PumpUntil(engine, [&] { return client.queue().empty(); }));
+    EXPECT_EQ(server.names(), std::vector<std::string>{"af_login"});
+}
+
 TEST_F(AttributionClientTest, ARefusedEventIsDroppedAndABusyEndpointIsRetried) {
     LogCapture log;
     int busyAnswers = 0;
