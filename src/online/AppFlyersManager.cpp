@@ -22,7 +22,13 @@ void AppFlyersManager::Describe(nk::FieldList<AppFlyersManager>& fields) {
 }
 
 void AppFlyersManager::OnCreate() {
-    if (!Instance) Instance = this;
+    if (Instance) {
+        // The SDK is one per process and started by the first manager; starting it again
+        // would count a second login.
+        LogUtil::LogWarning("AppFlyers: a manager is active already; this one sends only");
+        return;
+    }
+    Instance = this;
     if (!PlatformUtil::IsMobliePlatform()) return;
     // The manager is active before start-up has read the run settings, which hold the
     // endpoint and the account keys: the SDK starts the moment they are there.

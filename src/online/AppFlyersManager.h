@@ -16,6 +16,7 @@ namespace Core {
 
 class AppFlyersManager : public nk::Component, public nk::ConversionDataReceiver {
 public:
+    // The first manager; a second one stays in the scene but starts nothing.
     static AppFlyersManager* Instance;
     static void ResetForTests() { Instance = nullptr; }
 

@@ -122,11 +122,12 @@ TEST_F(AppFlyersManagerTest, StartsOnlyOnAPhoneAndLogsInWithTheAdvertisingId) {
         SCOPED_TRACE(phone ? "phone" : "desktop");
         device.ActAsPhone(phone);
         LoadSettings();
-        Spawn(phone ? "PhoneManager" : "DesktopManager");
+        AppFlyersManager* manager = Spawn(phone ? "PhoneManager" : "DesktopManager");
         PumpFor(150ms);
         auto* sdk = engine.Find<nk::AttributionClient>();
         EXPECT_EQ(sdk && sdk->started(), phone);
         EXPECT_EQ(log.Contains("send gaid=none1"), phone);
+        engine.scene().DestroyImmediate(&manager->gameObject());
     }
     ASSERT_TRUE(PumpUntil([&] { return collector.Bodies().size() == 1; }));
     nlohmann::json login = collector.Bodies()[0];
@@ -157,6 +158,7 @@ TEST_F(AppFlyersManagerTest, SendMessageSendsTheEventWithNoValuesOnceTheSdkRuns)
     AppFlyersManager* desktop = Spawn("AppFlyersManager");
     desktop->SendMessage("af_skip_click");
     EXPECT_TRUE(log.Contains("not started; event af_skip_click is dropped"));
+    engine.scene().DestroyImmediate(&desktop->gameObject());
 
     device.ActAsPhone(true);
     AppFlyersManager* phone = Spawn("PhoneManager");
@@ -167,12 +169,17 @@ TEST_F(AppFlyersManagerTest, SendMessageSendsTheEventWithNoValuesOnceTheSdkRuns)
     EXPECT_EQ(skip["event_values"], nlohmann::json::object());
 }
 
-TEST_F(AppFlyersManagerTest, TheFirstManagerIsTheInstanceAndASecondOneStays) {
+TEST_F(AppFlyersManagerTest, TheFirstManagerIsTheInstanceAndASecondOneStaysButStartsNothing) {
+    device.ActAsPhone(true);
+    LoadSettings();
     AppFlyersManager* first = Spawn("First");
     AppFlyersManager* second = Spawn("Second");
-    engine.Frame(1.0f / 60);
+    PumpFor(150ms);
     EXPECT_EQ(AppFlyersManager::Instance, first);
     EXPECT_NE(engine.scene().Find("Second"), nullptr) << "a second manager is not removed";
+    EXPECT_EQ(collector.Bodies().size(), 1u) << "one af_login a run";
+    second->SendMessage("af_res_click");
+    ASSERT_TRUE(PumpUntil([&] { return collector.Bodies().size() == 2; }));
     engine.scene().Destroy(&second->gameObject());
     engine.Frame(1.0f / 60);
     EXPECT_EQ(AppFlyersManager::Instance, first);

@@ -54,7 +54,6 @@ std::optional<AttributionClient::Event> FromJson(const nlohmann::json& json) {
 AttributionClient::AttributionClient() = default;
 
 AttributionClient::~AttributionClient() {
-    *alive_ = false;
     // What is still waiting (the event in flight included, quitting cancels it) goes out
     // on the next run.
     if (started_ && (stateHasBacklog_ || !queue_.empty())) SaveState();
@@ -145,7 +144,7 @@ void AttributionClient::TrySend() {
     inFlight_ = true;
     std::weak_ptr<bool> alive = alive_;
     http_->PostAsync(url_, Body(queue_.front()), [this, alive](HttpResult& result) {
-        if (auto living = alive.lock(); living && *living) OnAnswer(result);
+        if (alive.lock()) OnAnswer(result);
     });
 }
 

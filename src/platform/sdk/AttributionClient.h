@@ -9,6 +9,7 @@
 // The developer key goes out as the "Authorization" header and is never written to the log.
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -105,7 +106,7 @@ private:
     std::chrono::milliseconds firstBackoff_{1000};
     std::chrono::milliseconds longestBackoff_{60000};
     std::function<bool()> reachable_;
-    // Answers that arrive after the client is gone find it false and do nothing.
+    // Answers that arrive after the client is gone find it expired and do nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

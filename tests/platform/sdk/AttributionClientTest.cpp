@@ -292,6 +292,7 @@ TEST_F(AttributionClientTest, OfflineTheNewestFiftyWaitAndSurviveARestart) {
 }
 
 TEST_F(AttributionClientTest, AnEventStillInFlightAtQuitGoesOutOnTheNextRun) {
+    LogCapture log;
     {
         SilentServer silent;
         Engine engine;
@@ -324,6 +325,7 @@ TEST_F(AttributionClientTest, ARefusedEventIsDroppedAndABusyEndpointIsRetried) {
 }
 
 TEST_F(AttributionClientTest, AnEndpointThatNeverAnswersCostsTheFrameNothing) {
+    LogCapture log;
     SilentServer silent;
     Engine engine;
     AttributionClient& client = Start(engine, silent.port());
