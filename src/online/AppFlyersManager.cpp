@@ -2,7 +2,6 @@
 
 #include "config/DataManager.h"
 #include "config/GameSetting.h"
-#include "core/EventManager.h"
 #include "core/LogUtil.h"
 #include "online/MonoUtil.h"
 #include "online/PlatformUtil.h"
