@@ -19,6 +19,7 @@ const GameSetting::EnvironmentVariable GameSetting::kEnvironment[] = {
     {"NK_BANNER_ID", &GameSetting::BannerId},
     {"NK_AF_DEV_KEY", &GameSetting::AfDevKey},
     {"NK_AF_APP_ID", &GameSetting::AfAppId},
+    {"NK_AF_ENDPOINT", &GameSetting::AfEndpoint},
     {"NK_PATCH_SIGN_KEY", &GameSetting::PatchSignKey},
     {"NK_GAME_SERVER_URL", &GameSetting::GameServerUrl},
 };
@@ -63,6 +64,7 @@ GameSetting GameSetting::Parse(const std::string& text, std::vector<std::string>
     f.Read("BannerId", s.BannerId);
     f.Read("AfDevKey", s.AfDevKey);
     f.Read("AfAppId", s.AfAppId);
+    f.Read("AfEndpoint", s.AfEndpoint);
     f.Read("PatchKey", s.PatchKey);
     f.Read("PatchSignKey", s.PatchSignKey);
     f.Read("GameServerUrl", s.GameServerUrl);

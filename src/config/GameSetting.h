@@ -35,6 +35,7 @@ struct GameSetting {
     std::string BannerId;
     std::string AfDevKey;       // install-attribution developer key
     std::string AfAppId;        // install-attribution application id
+    std::string AfEndpoint;     // where attribution events go; "{0}" becomes the app id
     std::string PatchKey;       // asset key of the code patch
     std::string PatchSignKey;   // public key the code patch must be signed with (hex)
     std::string GameServerUrl;  // game server address with one "{0}" for the request path

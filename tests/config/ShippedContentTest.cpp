@@ -165,6 +165,7 @@ TEST_F(ShippedContentTest, EveryRunTypeHasReadableSettings) {
         EXPECT_EQ(setting->PatchSignKey.size(), 64u);
         EXPECT_FALSE(setting->PatchKey.empty());
         EXPECT_NE(setting->GameServerUrl.find("{0}"), std::string::npos);
+        EXPECT_TRUE(setting->AfEndpoint.starts_with("http")) << setting->AfEndpoint;
     }
 }
 
