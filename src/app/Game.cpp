@@ -88,6 +88,7 @@ void Game::Start() {
 }
 
 void Game::StartPreview() {
+    PanelPreview::BootServices(engine_.scene());
     // The copy arrives under an inactive holder, so that none of its components wakes up
     // before it is known whether it is a panel: a panel's own copy comes later, through the
     // UI manager and beside the managers its components reach for.

@@ -1,6 +1,7 @@
 #include "app/PanelPreview.h"
 
 #include "assets/ResManager.h"
+#include "assets/audio/AudioManager.h"
 #include "core/Schedules.h"
 #include "core/startup/GameInit.h"
 #include "platform/device/Device.h"
@@ -12,14 +13,19 @@
 
 namespace app {
 
+void PanelPreview::BootServices(nk::Scene& scene) {
+    nk::GameObject* services = scene.CreateObject("PreviewServices");
+    services->AddComponent<Core::ResManager>();
+    services->AddComponent<Core::Schedules>();
+    scene.CreateObject("AudioManager")->AddComponent<Core::AudioManager>();
+}
+
 void PanelPreview::Boot(nk::Scene& scene, std::string panelKey) {
     // Language-dependent art needs a language; a preview shows the device's.
     if (Core::LanUtil::LanType() == Core::LanguageType::None)
         Core::LanUtil::LanType(Core::GameInit::LanguageFromTag(
             nk::Engine::Instance().Use<nk::Device>().SystemLanguage()));
     nk::GameObject* root = scene.CreateObject("PreviewUI");
-    root->AddComponent<Core::ResManager>();
-    root->AddComponent<Core::Schedules>();
     root->AddComponent<Core::UIManager>();
     root->AddComponent<Core::AtlasManager>();
     root->AddComponent<PanelPreview>()->panelKey_ = std::move(panelKey);

@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "assets/AssetsComponents.h"
+#include "assets/audio/AudioComponents.h"
 #include "core/CoreComponents.h"
 #include "core/GameLayers.h"
 #include "core/sceneflow/SceneFlowComponents.h"
@@ -40,6 +41,7 @@ void RegisterEverything() {
     Core::RegisterCoreComponents();
     Core::RegisterStartupComponents();
     Core::RegisterAssetsComponents();
+    Core::RegisterAudioManagerComponents();
     Core::RegisterSceneFlowComponents();
     Core::RegisterSceneFlowModules();
     Core::RegisterProgressModules();

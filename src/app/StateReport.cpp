@@ -1,5 +1,6 @@
 #include "app/StateReport.h"
 
+#include "assets/audio/AudioManager.h"
 #include "core/Modules.h"
 #include "platform/device/Device.h"
 #include "progress/UserModule.h"
@@ -16,6 +17,27 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
                                                  : std::vector<std::string>();
     nk::Device& device = engine.Use<nk::Device>();
     report["device"] = {{"platform", device.PlatformName()}, {"mobile", device.IsMobilePlatform()}};
+    if (const Core::AudioManager* audio = Core::AudioManager::Instance) {
+        // The music player and the clip each effect player holds (kept after it played out),
+        // so that a run without a sound card still shows what was heard.
+        auto clipKey = [](const nk::Ref<nk::AudioSource>& player) {
+            return player && player->clip() ? player->clip()->key : std::string();
+        };
+        const nk::Ref<nk::AudioSource>& music = audio->musicSources[0];
+        std::vector<std::string> sounds;
+        for (const nk::Ref<nk::AudioSource>& player : audio->audioSources)
+            sounds.push_back(clipKey(player));
+        report["audio"] = {{"music",
+                            {{"clip", clipKey(music)},
+                             {"playing", music && music->isPlaying()},
+                             {"loop", music && music->loop()},
+                             {"volume", music ? music->volume() : 0.f}}},
+                           {"sounds", sounds},
+                           {"playIndex", audio->playIndex},
+                           {"musicMute", audio->MusicMute()},
+                           {"soundMute", audio->SoundMute()},
+                           {"shake", audio->Shake()}};
+    }
     if (Core::UserModule* users = Core::Modules::Instance().UserModule) {
         if (const Core::User* user = users->GetUser()) {
             report["uid"] = user->Uid;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "assets/audio/AudioManager.h"
 #include "core/Schedules.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/ui/Slider.h"
@@ -21,6 +22,7 @@ void LoadingPanel::Init() {
 }
 
 void LoadingPanel::OnOpen(const std::any&) {
+    if (AudioManager::Instance) AudioManager::Instance->PlayeMusic(kMusic);
     timer = Schedules::AddTimer(0, [self = nk::Ref<LoadingPanel>(this)] {
                 if (self) self->LoadingBar();
             })->SetLoop(-1, kBarInterval);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 
 #include "core/Timer.h"
 #include "platform/scene/Object.h"
@@ -21,6 +22,8 @@ class LoadingPanel : public BasePanel {
 public:
     static constexpr float kBarStepMax = 0.05f;
     static constexpr float kBarInterval = 1;
+    // The first screen after start-up, so the music starts here.
+    static inline const std::string kMusic = "bgm4";
 
     nk::Ref<nk::Slider> slider;
     // The percentage under the bar ("37%").
