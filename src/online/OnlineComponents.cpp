@@ -1,0 +1,12 @@
+#include "online/OnlineComponents.h"
+
+#include "online/SDKManager.h"
+#include "platform/templates/ComponentRegistry.h"
+
+namespace Core {
+
+void RegisterOnlineComponents() {
+    nk::ComponentRegistry::Instance().Register<SDKManager>("SDKManager");
+}
+
+}  // namespace Core
