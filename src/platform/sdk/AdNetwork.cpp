@@ -130,20 +130,24 @@ void AdNetwork::LoadRewarded(const std::string& adUnit) {
     Load(AdKind::Rewarded, adUnit);
 }
 
-bool AdNetwork::IsInterstitialReady(const std::string& adUnit) const {
+bool AdNetwork::IsReady(const std::string& adUnit) const {
     auto found = ready_.find(adUnit);
     return found != ready_.end() && found->second;
 }
 
+bool AdNetwork::IsInterstitialReady(const std::string& adUnit) const {
+    return IsReady(adUnit);
+}
+
 bool AdNetwork::IsRewardedReady(const std::string& adUnit) const {
-    return IsInterstitialReady(adUnit);
+    return IsReady(adUnit);
 }
 
 void AdNetwork::Show(AdKind kind, const std::string& adUnit) {
-    int refused = !initialised_                  ? kErrorNotInitialised
-                  : overlay_                     ? kErrorAlreadyShowing
-                  : !IsInterstitialReady(adUnit) ? kErrorNotReady
-                                                 : 0;
+    int refused = !initialised_      ? kErrorNotInitialised
+                  : overlay_         ? kErrorAlreadyShowing
+                  : !IsReady(adUnit) ? kErrorNotReady
+                                     : 0;
     if (refused != 0) {
         Raise(kind, 0, [adUnit, refused](AdEventHandlers& h) {
             if (h.displayFailed) h.displayFailed(adUnit, refused);

@@ -123,6 +123,7 @@ private:
     AdEventHandlers& HandlersOf(AdKind kind);
     void Load(AdKind kind, const std::string& adUnit);
     void Show(AdKind kind, const std::string& adUnit);
+    bool IsReady(const std::string& adUnit) const;
     void UpdateBannerStrip();
 
     AdNetworkSettings settings_;

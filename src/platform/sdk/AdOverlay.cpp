@@ -67,16 +67,13 @@ AdOverlay* AdOverlay::Open(Scene& scene, AdKind kind, const std::string& adUnit,
     overlay->countdown_ = countdown;
     overlay->close_ = &close;
 
+    // The buttons are the overlay's children: they go with it.
     Button* cardButton = cardObject.AddComponent<Button>();
     cardButton->targetGraphic = card;
-    cardButton->onClick.AddListener([kind, adUnit] {
-        if (AdNetwork* network = Network()) network->OverlayClicked(kind, adUnit);
-    });
+    cardButton->onClick.AddListener([overlay] { overlay->Click(); });
     Button* closeButton = close.AddComponent<Button>();
     closeButton->targetGraphic = closeFace;
-    closeButton->onClick.AddListener([kind, adUnit] {
-        if (AdNetwork* network = Network()) network->OverlayClosed(kind, adUnit);
-    });
+    closeButton->onClick.AddListener([overlay] { overlay->Close(); });
 
     // Closing a rewarded ad early is the player's choice (it forfeits the reward); an
     // interstitial is sat through first.
@@ -89,6 +86,16 @@ AdOverlay* AdOverlay::Open(Scene& scene, AdKind kind, const std::string& adUnit,
 bool AdOverlay::closable() const {
     GameObject* close = close_.get();
     return close && close->activeSelf();
+}
+
+void AdOverlay::Click() {
+    if (AdNetwork* network = Network()) network->OverlayClicked(kind_, adUnit_);
+}
+
+void AdOverlay::Close() {
+    // Gone at the end of the frame; its countdown must not end on the way out.
+    finished_ = true;
+    if (AdNetwork* network = Network()) network->OverlayClosed(kind_, adUnit_);
 }
 
 void AdOverlay::Update() {

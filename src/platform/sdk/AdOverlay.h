@@ -36,6 +36,8 @@ public:
     void Update() override;
 
 private:
+    void Click();
+    void Close();
     void ShowRemaining();
     void Finish();
 

@@ -60,13 +60,20 @@ TEST_F(AdOverlayTest, ARewardedAdWatchedToTheEndRewardsOnRealTimeAndClosesOnATap
     EXPECT_TRUE(misdelivered.empty());
 }
 
-TEST_F(AdOverlayTest, ARewardedAdClosedEarlyGrantsNothing) {
-    network.ShowRewarded(kRewardedUnit);
-    RunFor(2);
-    ASSERT_TRUE(network.overlay()->closable());
-    TapPath("AdOverlay/Card/Close");
-    RunFor(6);
-    EXPECT_EQ(events, (Events{"rewarded displayed", "rewarded hidden"}));
+TEST_F(AdOverlayTest, ARewardedAdClosedEarlyGrantsNothingEvenOnTheCountdownsLastFrame) {
+    // The tap's up, which closes, comes a frame after its down.
+    for (float closeAt : {2.f, 2 / 60.f}) {
+        SCOPED_TRACE("closed with " + std::to_string(closeAt) + " s left");
+        network.LoadRewarded(kRewardedUnit);
+        RunFor(0.6f);
+        events.clear();
+        network.ShowRewarded(kRewardedUnit);
+        while (network.overlay()->remaining() > closeAt) engine.Frame(1 / 60.f);
+        ASSERT_TRUE(network.overlay()->closable());
+        TapPath("AdOverlay/Card/Close");
+        RunFor(6);
+        EXPECT_EQ(events, (Events{"rewarded displayed", "rewarded hidden"}));
+    }
 }
 
 TEST_F(AdOverlayTest, AnInterstitialClosesOnlyAfterItsCountdownAndTheCardIsAClick) {
