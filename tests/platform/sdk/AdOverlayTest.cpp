@@ -52,6 +52,7 @@ TEST_F(AdOverlayTest, ARewardedAdWatchedToTheEndRewardsOnRealTimeAndClosesOnATap
     RunFor(3);
     ASSERT_NE(network.overlay(), nullptr);
     TapPath("AdOverlay/Card/Close");
+    EXPECT_EQ(events.size(), 2u) << "the hide waits for the frame after the tap";
     engine.Frame(1 / 60.f);
     EXPECT_EQ(events,
               (Events{"rewarded displayed", "rewarded reward reward 1", "rewarded hidden"}));
