@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/DevCommands.h"
 #include "app/PanelPreview.h"
 #include "app/Registration.h"
 #include "app/StateReport.h"
@@ -64,7 +65,7 @@ bool Game::LoadInputScript() {
         return false;
     }
     std::string error;
-    auto script = nk::PointerScript::Parse(*text, error);
+    auto script = nk::PointerScript::Parse(*text, error, DevCommands::Names());
     if (!script) {
         nk::Log::Error(options_.inputFile + ": " + error);
         return false;
@@ -72,6 +73,7 @@ bool Game::LoadInputScript() {
     engine_.input().SetScript(std::move(*script));
     engine_.input().SetTapLocator(
         [this](std::string_view path) { return engine_.Use<nk::UISystem>().DesignPointOf(path); });
+    engine_.input().SetCommandRunner(DevCommands::Run);
     return true;
 }
 

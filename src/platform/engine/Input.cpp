@@ -28,10 +28,16 @@ void Input::Step(float) {
     const float now = Engine::Instance().clock().unscaledTime();
     while (scriptNext_ < script_.size() && script_[scriptNext_].time <= now) {
         const ScriptedPointer& next = script_[scriptNext_++];
-        if (next.tapTarget.empty())
-            queued_.push_back(next.event);
-        else
+        if (!next.command.empty()) {
+            if (commandRunner_)
+                commandRunner_(next.command);
+            else
+                Log::Warning("scripted command '" + next.command + "': nothing runs commands");
+        } else if (!next.tapTarget.empty()) {
             FeedTap(next.tapTarget);
+        } else {
+            queued_.push_back(next.event);
+        }
     }
     frameEvents_.swap(queued_);
     queued_.clear();

@@ -21,11 +21,13 @@ struct PointerEvent {
 };
 
 // A pointer event to feed once the real time since start reaches `time`; with a tap target,
-// a down and an up on the centre of the object at that path instead.
+// a down and an up on the centre of the object at that path instead; with a command, that
+// command for the command runner instead.
 struct ScriptedPointer {
     float time = 0;
     PointerEvent event;
     std::string tapTarget;
+    std::string command;
 };
 
 class Input final : public System {
@@ -41,6 +43,9 @@ public:
     // Where on the design screen the object at a path is, for scripted taps; the UI knows.
     using TapLocator = std::function<std::optional<Vec2>(std::string_view path)>;
     void SetTapLocator(TapLocator locator) { tapLocator_ = std::move(locator); }
+    // Runs a script's commands (see PointerScript), when their time comes, in the input stage.
+    using CommandRunner = std::function<void(const std::string& command)>;
+    void SetCommandRunner(CommandRunner runner) { commandRunner_ = std::move(runner); }
     void Step(float dt) override;
 
     // Events delivered this frame, in order.
@@ -55,6 +60,7 @@ private:
 
     std::vector<ScriptedPointer> script_;
     TapLocator tapLocator_;
+    CommandRunner commandRunner_;
     size_t scriptNext_ = 0;
     std::vector<PointerEvent> queued_;
     std::vector<PointerEvent> frameEvents_;

@@ -6,8 +6,8 @@
 
 namespace nk {
 
-std::optional<std::vector<ScriptedPointer>> PointerScript::Parse(std::string_view text,
-                                                                 std::string& error) {
+std::optional<std::vector<ScriptedPointer>> PointerScript::Parse(
+    std::string_view text, std::string& error, std::span<const std::string_view> commands) {
     std::vector<ScriptedPointer> events;
     std::istringstream in{std::string(text)};
     std::string line;
@@ -20,7 +20,13 @@ std::optional<std::vector<ScriptedPointer>> PointerScript::Parse(std::string_vie
         std::istringstream timeField(first);
         bool ok = static_cast<bool>(timeField >> e.time) && timeField.eof() && e.time >= 0 &&
                   static_cast<bool>(fields >> phase);
-        if (ok && phase == "tap") {
+        const bool command =
+            ok && std::find(commands.begin(), commands.end(), phase) != commands.end();
+        if (command) {
+            std::string rest;
+            ok = !(fields >> rest);
+            e.command = phase;
+        } else if (ok && phase == "tap") {
             // The rest of the line is the object's path; names may hold spaces.
             std::getline(fields >> std::ws, e.tapTarget);
             while (!e.tapTarget.empty() &&
@@ -42,9 +48,11 @@ std::optional<std::vector<ScriptedPointer>> PointerScript::Parse(std::string_vie
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": expected '<seconds> down|move|up <x> <y>' or '<seconds> tap "
-                    "<object-path>', got '" +
-                    line + "'";
+                    ": expected '<seconds> down|move|up <x> <y>', '<seconds> tap "
+                    "<object-path>'";
+            for (std::string_view word : commands)
+                error += " or '<seconds> " + std::string(word) + "'";
+            error += ", got '" + line + "'";
             return std::nullopt;
         }
         events.push_back(std::move(e));

@@ -132,6 +132,30 @@ TEST(PointerScript, ParsesEventsAndNamesTheBadLine) {
     }
 }
 
+TEST(PointerScript, CommandsTheProgramAcceptsRunOnRealTimeBesideThePointer) {
+    const std::string_view commands[] = {"rewarded"};
+    std::string error;
+    auto script = PointerScript::Parse("0.15 rewarded\n0.05 down 10 20\n", error, commands);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->size(), 2u);
+    EXPECT_EQ((*script)[1].command, "rewarded");
+    EXPECT_FALSE(PointerScript::Parse("0 rewarded\n", error)) << "a word nobody accepts";
+    EXPECT_FALSE(PointerScript::Parse("0 down 1 1\n0 rewarded now\n", error, commands));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("'<seconds> rewarded'"), std::string::npos) << error;
+
+    Engine engine;
+    std::vector<std::string> ran;
+    engine.input().SetCommandRunner([&](const std::string& command) { ran.push_back(command); });
+    engine.input().SetScript(std::move(*script));
+    engine.Frame(0.1f);
+    EXPECT_EQ(engine.input().events().size(), 1u);
+    EXPECT_TRUE(ran.empty());
+    engine.Frame(0.1f);
+    EXPECT_EQ(ran, std::vector<std::string>{"rewarded"});
+    EXPECT_TRUE(engine.input().events().empty()) << "a command is no pointer event";
+}
+
 TEST(PointerScript, InputDeliversScriptedEventsOnRealTime) {
     Engine engine;
     std::string error;
