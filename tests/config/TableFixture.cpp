@@ -1,5 +1,7 @@
 #include "config/TableFixture.h"
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "platform/scene/Scene.h"
@@ -10,7 +12,8 @@ namespace nktest {
 
 void TableFixture::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("nk_config_") + info->test_suite_name() + "_" + info->name();
+    std::string name = std::string("nk_config_") + std::to_string(::getpid()) + "_" +
+                       info->test_suite_name() + "_" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
     folder_ = fs::temp_directory_path() / name;

@@ -40,7 +40,7 @@ class UserModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
-                  (std::string("nk_progress_") +
+                  (std::string("nk_progress_") + std::to_string(::getpid()) + "_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         nk::Files::SetDataFolder(folder_.string());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -145,7 +146,8 @@ TEST_F(GlRender, LitBoxAndViewConeOverlayLandWhereTheCameraPutsThem) {
     EXPECT_LT(rim.r, Over(kCone, kFloor).r * 255 - 5);
 
     // The screenshot is the same image, stored top row first.
-    auto file = std::filesystem::temp_directory_path() / "nk_render_shot.png";
+    auto file = std::filesystem::temp_directory_path() /
+                ("nk_render_shot_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(render->SavePng(file.string()));
     auto shot = Texture::Load(file.string());
     std::filesystem::remove(file);
