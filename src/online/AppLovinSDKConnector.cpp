@@ -125,7 +125,8 @@ void AppLovinSDKConnector::SubscribeBannerEvents() {
         Log("banner ad load fail error=" + std::to_string(code));
     };
     events.clicked = [](const std::string&) {
-        if (AppFlyersManager::Instance) AppFlyersManager::Instance->SendMessage("af_ad_banner_click");
+        if (AppFlyersManager::Instance)
+            AppFlyersManager::Instance->SendMessage("af_ad_banner_click");
     };
 }
 
