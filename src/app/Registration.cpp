@@ -9,6 +9,7 @@
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/props/PropsComponents.h"
 #include "gameplay/viewcone/ViewConeComponents.h"
+#include "online/OnlineComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/navigation/NavigationComponents.h"
@@ -50,6 +51,7 @@ void RegisterEverything() {
     Core::RegisterLocalisationComponents();
     Core::RegisterFrameworkComponents();
     Core::RegisterPanelsComponents();
+    Core::RegisterOnlineComponents();
 }
 
 }  // namespace app
