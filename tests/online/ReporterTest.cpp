@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <set>
 #include <filesystem>
@@ -342,6 +344,37 @@ TEST_F(ReporterTest, WithoutAGameIdNothingIsSentNorWritten) {
     EXPECT_EQ(store.count(), 0);
     EXPECT_FALSE(fs::exists(folder_ / "GameData/fail.typ"));
     EXPECT_FALSE(log_.Contains("msg-------------:"));
+}
+
+TEST_F(ReporterTest, PostsThatTheServerLeavesUnansweredCostTheFrameNothing) {
+    // Accepts every post and answers none for 30 s (cut short when the test ends).
+    collector::ReportStore store(":memory:");
+    collector::CollectorServer silent(store, {200, 30000});
+    int port = silent.Start(0);
+    ASSERT_GT(port, 0);
+    UseServer(port);
+    Start();
+    auto medianFrame = [this] {
+        std::vector<double> micros;
+        for (int i = 0; i < 600; ++i) {
+            auto begin = std::chrono::steady_clock::now();
+            engine_->Frame(1.0f / 60);
+            micros.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
+                    .count());
+        }
+        std::nth_element(micros.begin(), micros.begin() + 300, micros.end());
+        return micros[300];
+    };
+    medianFrame();  // warm up
+    double idle = medianFrame();
+    for (int i = 0; i < 20; ++i) Reporter::SendFunnelLog(i);
+    double hanging = medianFrame();
+    EXPECT_EQ(store.count(), 0) << "the server must still be holding every post";
+    std::printf("median frame: %.1f us idle, %.1f us with 20 posts hanging (ratio %.2f)\n", idle,
+                hanging, hanging / idle);
+    // A frame that waited on the network would take milliseconds.
+    EXPECT_LT(hanging - idle, 100.0);
 }
 
 TEST(ReporterRunId, IsTheFileTimeInUtcAndTheRandomPart) {
