@@ -24,23 +24,23 @@ void HttpConnector::SendMessage(std::shared_ptr<IMessage> message, NetCallBack c
     }
     State = NetState::Connecting;
     std::string url = Format(baseUrl_, request->extendUrl());
-    client_.PostAsync(url, request->GetContent(),
-                      [self = std::weak_ptr<HttpConnector*>(self_), request, url,
-                       callBack = std::move(callBack),
-                       failCallBack = std::move(failCallBack)](nk::HttpResult& result) {
-                          std::shared_ptr<HttpConnector*> alive = self.lock();
-                          if (!alive) return;
-                          HttpConnector& connector = **alive;
-                          if (!result.completed) {
-                              connector.State = NetState::DisConnect;
-                              if (failCallBack) failCallBack(*request);
-                              request->callBack = callBack;
-                              EventManager::Instance().Dispatch(EventType::ConnectFail, request);
-                              return;
-                          }
-                          connector.State = NetState::Connected;
-                          connector.HandleReply(url, result.body, callBack);
-                      });
+    client_.PostAsync(
+        url, request->GetContent(),
+        [self = std::weak_ptr<HttpConnector*>(self_), request, url, callBack = std::move(callBack),
+         failCallBack = std::move(failCallBack)](nk::HttpResult& result) {
+            std::shared_ptr<HttpConnector*> alive = self.lock();
+            if (!alive) return;
+            HttpConnector& connector = **alive;
+            if (!result.completed) {
+                connector.State = NetState::DisConnect;
+                if (failCallBack) failCallBack(*request);
+                request->callBack = callBack;
+                EventManager::Instance().Dispatch(EventType::ConnectFail, request);
+                return;
+            }
+            connector.State = NetState::Connected;
+            connector.HandleReply(url, result.body, callBack);
+        });
 }
 
 void HttpConnector::HandleReply(const std::string& url, const std::string& body,

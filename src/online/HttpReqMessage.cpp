@@ -29,8 +29,9 @@ bool HttpReqMessage::Add(const std::string& key, double value) {
 
 bool HttpReqMessage::Put(const std::string& key, nlohmann::ordered_json value) {
     if (jsonObj.contains(key)) {
-        LogUtil::LogErrorFormat("request {0}: key \"{1}\" is there already, the new value is left out",
-                                extendUrl_, key);
+        LogUtil::LogErrorFormat(
+            "request {0}: key \"{1}\" is there already, the new value is left out", extendUrl_,
+            key);
         return false;
     }
     jsonObj[key] = std::move(value);

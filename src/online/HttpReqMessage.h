@@ -41,8 +41,9 @@ public:
     // Any other value goes in as its compact JSON text, one string rather than a nested
     // object: the servers read these members as text.
     template <class T>
-    requires(!std::is_arithmetic_v<T> && !std::convertible_to<const T&, std::string_view>) bool Add(
-        const std::string& key, const T& value) {
+    requires(!std::is_arithmetic_v<T> &&
+             !std::convertible_to<const T&, std::string_view>) bool Add(const std::string& key,
+                                                                        const T& value) {
         return Add(key, nlohmann::json(value).dump());
     }
 

@@ -84,8 +84,9 @@ void Reporter::Describe(nk::FieldList<Reporter>& fields) {
 std::string Reporter::MakeRunId(std::chrono::system_clock::time_point now, int random) {
     // 100 ns intervals between 1601-01-01 and 1970-01-01.
     constexpr int64_t kEpochTo1970 = 116444736000000000;
-    auto ticks = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
-        now.time_since_epoch());
+    auto ticks =
+        std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
+            now.time_since_epoch());
     return std::to_string(kEpochTo1970 + ticks.count()) + "-" + std::to_string(random);
 }
 

@@ -109,7 +109,8 @@ TEST_F(HttpMessages, ARequestKeepsItsKeysInOrderAndIsStoredWithItsPath) {
     EXPECT_EQ(back->extendUrl(), "api/s02/funnellogs");
     EXPECT_EQ(back->jsonObj.dump(), message.jsonObj.dump());
     for (const char* stored : {R"([])", R"({"jsonObj":{}})", R"({"jsonObj":3,"extendUrl":"a"})"})
-        EXPECT_EQ(HttpReqMessage::FromJson(nlohmann::ordered_json::parse(stored)), nullptr) << stored;
+        EXPECT_EQ(HttpReqMessage::FromJson(nlohmann::ordered_json::parse(stored)), nullptr)
+            << stored;
 }
 
 TEST_F(HttpMessages, OnlyASignedInPlayerPutsUidAndTokenFirst) {

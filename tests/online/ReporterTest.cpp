@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
-#include <set>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "CollectorServer.h"
@@ -141,7 +141,9 @@ protected:
         return done();
     }
     // Time for answers still on their way (a stray re-send) to arrive.
-    void Settle() { Pump([] { return false; }, std::chrono::milliseconds(200)); }
+    void Settle() {
+        Pump([] { return false; }, std::chrono::milliseconds(200));
+    }
     // Game time up to just past the next queue tick.
     void NextTick() {
         float now = engine_->clock().time();
@@ -325,6 +327,51 @@ TEST_F(ReporterTest, FocusLossReportsWholeForegroundSecondsAndNewPlayersTheirGro
     EXPECT_EQ(posts[1].body["ab_type"], player.abType);
     EXPECT_EQ(posts[1].body["ab_value"], 0);
     EXPECT_EQ(posts[2].body["ab_value"], 1);
+}
+
+TEST_F(ReporterTest, TheProfileReportsItsStartItsCreationAndLoggedCurrencyChangesSigned) {
+    collector::ReportStore store(":memory:");
+    collector::CollectorServer server(store, {200, 0});
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    UseServer(port);
+    Start();
+    // A first start through the module itself: new player, then the login action and login.
+    Core::Modules::ResetForTests();
+    auto module = std::make_unique<Core::UserModule>();
+    Core::UserModule& profile = *module;
+    Core::Modules::Instance().AddModule(std::move(module));
+    Core::Modules::Instance().UserModule = &profile;
+    profile.Init();
+    profile.ChangeCurrency(Core::CurrencyType::Money, 100, true, Core::Reason::Ad);
+    profile.ChangeCurrency(Core::CurrencyType::Money, 30, false, Core::Reason::BuySkin);
+    profile.ChangeCurrency(Core::CurrencyType::None, 5, true, Core::Reason::None);
+    ASSERT_TRUE(Pump([&] { return store.count() == 5; }));
+    Settle();
+    std::vector<Post> posts = Posts(store);
+    ASSERT_EQ(posts.size(), 5u);
+    std::multiset<std::string> paths;
+    std::vector<nlohmann::ordered_json> changes;
+    for (const Post& post : posts) {
+        paths.insert(post.path);
+        if (post.path == "/api/s02/resource") changes.push_back(post.body);
+    }
+    EXPECT_EQ(paths,
+              (std::multiset<std::string>{"/api/s02/roles", "/api/s02/behavior", "/api/s02/logins",
+                                          "/api/s02/resource", "/api/s02/resource"}));
+    ASSERT_EQ(changes.size(), 2u);
+    std::sort(changes.begin(), changes.end(),
+              [](const auto& a, const auto& b) { return a["new_amount"] > b["new_amount"]; });
+    EXPECT_EQ(Keys(changes[1]),
+              (std::vector<std::string>{"player_id", "id", "change_amount", "new_amount", "reason",
+                                        "extend", "game_id", "created_at", "uuid"}));
+    EXPECT_EQ(changes[0]["change_amount"], 100);
+    EXPECT_EQ(changes[1]["id"], 1);
+    EXPECT_EQ(changes[1]["change_amount"], -30);
+    EXPECT_EQ(changes[1]["new_amount"], 70);
+    EXPECT_EQ(changes[1]["reason"], 3);
+    EXPECT_EQ(changes[1]["extend"], "");
+    EXPECT_EQ(changes[1]["uuid"], Reporter::Instance->GetUUID());
 }
 
 TEST_F(ReporterTest, WithoutAGameIdNothingIsSentNorWritten) {
