@@ -20,8 +20,8 @@
 #include "platform/ui/UIComponents.h"
 #include "progress/ProgressModules.h"
 #include "ui/adapt/AdaptComponents.h"
-#include "ui/framework/FrameworkComponents.h"
 #include "ui/localisation/LocalisationComponents.h"
+#include "ui/framework/FrameworkComponents.h"
 #include "ui/panels/PanelsComponents.h"
 #include "ui/redpoint/RedPointComponents.h"
 

@@ -6,7 +6,8 @@
 //
 // Every log reaches the server once: the file always lists the logs not yet delivered (the
 // queue and the re-sends out), so a re-send that got through is not sent again after the
-// next start, and at quit the posts still out are kept too.
+// next start. At quit the posts still out are kept too: losing them would be worse than the
+// rare second copy of one whose answer the quit cut off.
 //
 //   Reporter::SendFunnelLog(user.Level + user.RandomCount);
 

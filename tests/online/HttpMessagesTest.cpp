@@ -13,6 +13,7 @@
 #include "online/HttpConnector.h"
 #include "online/HttpReqMessage.h"
 #include "online/HttpResMessage.h"
+#include "online/NetWorks.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 
@@ -30,6 +31,7 @@ protected:
     void TearDown() override {
         Core::LogUtil::ResetForTests();
         Core::EventManager::ResetForTests();
+        Core::NetWork::NetWorks::ResetForTests();
         HttpReqMessage::Uid.reset();
         HttpReqMessage::Token.reset();
     }
@@ -189,4 +191,30 @@ TEST_F(HttpConnectorTest, AnOkReplyCallsBackAnotherIsLoggedAndNoAnswerFailsWithT
     EXPECT_TRUE(sent->callBack);
     EXPECT_EQ(connector.State, NetState::DisConnect);
     EXPECT_EQ(replies, 1);
+}
+
+TEST_F(HttpConnectorTest, TheFrontConnectsAnHttpConnectorForItsUrlAndKeepsOnlyTheFirstCopy) {
+    using Core::NetWork::NetWorks;
+    EXPECT_EQ(NetWorks::State(), NetState::DisConnect);
+    nk::GameObject* object = engine_.scene().CreateObject("NetWorks");
+    NetWorks* front = object->AddComponent<NetWorks>();
+    front->url = "http://127.0.0.1:9/{0}";
+    EXPECT_EQ(NetWorks::State(), NetState::DisConnect) << "before Connect";
+    NetWorks::Connect();
+    auto* connector = dynamic_cast<HttpConnector*>(front->connector());
+    ASSERT_NE(connector, nullptr);
+    EXPECT_EQ(connector->baseUrl(), front->url);
+    EXPECT_EQ(
+        connector->client().defaultHeaders(),
+        (nk::HttpHeaders{{"Accept", "application/json;odata=verbose"}, {"Connection", "close"}}));
+    EXPECT_EQ(NetWorks::State(), NetState::DisConnect);
+
+    nk::Ref<nk::GameObject> second(engine_.scene().CreateObject("NetWorks2"));
+    second->AddComponent<NetWorks>();
+    engine_.Frame(1.0f / 60);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(NetWorks::Instance, front);
+    object->scene().Destroy(object);
+    engine_.Frame(1.0f / 60);
+    EXPECT_EQ(NetWorks::Instance, nullptr);
 }
