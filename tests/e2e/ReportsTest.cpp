@@ -189,15 +189,22 @@ TEST(Reports, LogsThatFailedWhileTheCollectorWasDownReachItOnceFiveATick) {
     nlohmann::json stored = ReadJson(failFile);
     ASSERT_TRUE(stored.is_array()) << "fail.typ is JSON";
     ASSERT_EQ(stored.size(), 7u);
-    EXPECT_EQ(stored[0]["extendUrl"], "api/s02/roles");
-    EXPECT_EQ(stored[1]["extendUrl"], "api/s02/behavior");
-    EXPECT_TRUE(stored[1]["jsonObj"].contains("action_id"));
+    // Each entry is {"jsonObj": body, "extendUrl": path}; failures come back in any order.
+    std::map<std::string, int> storedByPath;
+    for (const auto& entry : stored) {
+        EXPECT_EQ(entry.size(), 2u);
+        EXPECT_TRUE(entry["jsonObj"].is_object());
+        ++storedByPath[entry["extendUrl"].get<std::string>()];
+    }
+    EXPECT_EQ(storedByPath,
+              (std::map<std::string, int>{
+                  {"api/s02/roles", 1}, {"api/s02/behavior", 3}, {"api/s02/logins", 3}}));
 
     Collector collector;
     ASSERT_GT(collector.port(), 0);
     const std::filesystem::path& db = collector.db();
     // 18 s of game time: the tick at 10 s re-sends five of the seven.
-    auto countResent = [&] {
+    auto rolesPosts = [&] {
         int resent = 0;
         for (const Post& post : Posts(db)) resent += post.path == "/api/s02/roles";
         return resent;
@@ -206,7 +213,7 @@ TEST(Reports, LogsThatFailedWhileTheCollectorWasDownReachItOnceFiveATick) {
     ASSERT_EQ(up.exitCode, 0) << up.output;
     EXPECT_EQ(Posts(db).size(), 2u + 5u);
     EXPECT_EQ(ReadJson(failFile).size(), 2u) << up.output;
-    EXPECT_EQ(countResent(), 1);
+    EXPECT_EQ(rolesPosts(), 1);
 
     // The next start sends the last two, and the one after that nothing old.
     for (int run = 0; run < 2; ++run) {
@@ -229,5 +236,5 @@ TEST(Reports, LogsThatFailedWhileTheCollectorWasDownReachItOnceFiveATick) {
     EXPECT_EQ(logins, 6);
     EXPECT_EQ(behaviorByRun.size(), 6u);
     for (const auto& [run, count] : behaviorByRun) EXPECT_EQ(count, 1) << run;
-    EXPECT_EQ(countResent(), 1);
+    EXPECT_EQ(rolesPosts(), 1);
 }

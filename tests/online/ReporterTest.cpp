@@ -29,6 +29,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
+#include "platform/net/HttpWorker.h"
 #include "progress/UserModule.h"
 
 namespace fs = std::filesystem;
@@ -80,7 +81,7 @@ class ReporterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
-                  (std::string("nk_reporter_") +
+                  (std::string("nk_reporter_") + std::to_string(getpid()) + "_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         nk::Files::SetDataFolder(folder_.string());
@@ -240,8 +241,12 @@ TEST_F(ReporterTest, ARejectedReSendGoesToTheBackADeliveredOneIsGoneForGood) {
     NextTick();
     ASSERT_TRUE(Pump([&] { return reporter.failMsgQueue().size() == 2; }));
     EXPECT_EQ(QueuedSteps(reporter), (std::vector<int>{2, 0}));
-    Reporter::Save();
-    EXPECT_EQ(FailFile().size(), 2u);
+    // Out of the file too once its answer is in.
+    EXPECT_TRUE(Pump([&] {
+        Reporter::Save();
+        return FailFile().size() == 2;
+    }));
+    EXPECT_EQ(store.count(), 2);
 }
 
 TEST_F(ReporterTest, ReSentLogsAreNotSentAgainAfterARestartAndAPostOutAtQuitIsKept) {
@@ -263,8 +268,9 @@ TEST_F(ReporterTest, ReSentLogsAreNotSentAgainAfterARestartAndAPostOutAtQuitIsKe
         Reporter& reporter = Start();
         EXPECT_EQ(reporter.failMsgQueue().size(), run == 0 ? 3u : 0u);
         NextTick();
-        Pump([&] { return store.count() == 3; });
-        Settle();
+        ASSERT_TRUE(Pump(
+            [&] { return store.count() == 3 && engine_->Use<nk::HttpWorker>().inFlight() == 0; }));
+        engine_->Frame(0);  // the re-sends' routines see their answers
         Quit();
         Stop();
         EXPECT_EQ(store.count(), 3);
@@ -301,13 +307,22 @@ TEST_F(ReporterTest, FocusLossReportsWholeForegroundSecondsAndNewPlayersTheirGro
     EXPECT_NEAR(reporter.onlineTime(), 75.8f, 0.01f);
     engine_->SendFocus(false);
 
+    // Group A with IsA, group B without: ab_value says which flag each log carried.
     Core::User player = *user_->GetUser();
-    for (bool isA : {true, false}) {
+    for (auto [group, isA] : {std::pair{Core::ABType::A, true}, {Core::ABType::B, false}}) {
+        player.abType = int(group);
         player.IsA = isA;
         Reporter::SendCreateUserLog(player);
     }
     ASSERT_TRUE(Pump([&] { return store.count() == 3; }));
     std::vector<Post> posts = Posts(store);
+    // Posted together, they may arrive in any order: the session first, then by group.
+    std::sort(posts.begin(), posts.end(), [](const Post& a, const Post& b) {
+        auto key = [](const Post& post) {
+            return std::pair(post.path != "/api/s02/log_session", post.body.value("ab_type", 0));
+        };
+        return key(a) < key(b);
+    });
     ASSERT_EQ(posts[0].path, "/api/s02/log_session");
     EXPECT_EQ(Keys(posts[0].body),
               (std::vector<std::string>{"game_id", "device_id", "role_name", "role_id", "secs",
@@ -324,8 +339,9 @@ TEST_F(ReporterTest, FocusLossReportsWholeForegroundSecondsAndNewPlayersTheirGro
                                         "device_id", "channel", "platform", "device_language"}));
     EXPECT_EQ(posts[1].body["uuid"], player.Uid);
     EXPECT_EQ(posts[1].body["name"], "tavlo");
-    EXPECT_EQ(posts[1].body["ab_type"], player.abType);
+    EXPECT_EQ(posts[1].body["ab_type"], 4);
     EXPECT_EQ(posts[1].body["ab_value"], 0);
+    EXPECT_EQ(posts[2].body["ab_type"], 5);
     EXPECT_EQ(posts[2].body["ab_value"], 1);
 }
 
