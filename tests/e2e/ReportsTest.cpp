@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -25,14 +26,17 @@ namespace {
 // SQLite's sync per post can hold an answer back longer than a fast headless run lasts.
 class Collector {
 public:
-    Collector() {
+    // `delayMs`: how long it holds each post before answering.
+    explicit Collector(int delayMs = 0) {
         static int made = 0;
         std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
                                            ? std::filesystem::path("/dev/shm")
                                            : std::filesystem::temp_directory_path();
         db_ = folder /
               ("nk_e2e_reports_" + std::to_string(getpid()) + "_" + std::to_string(made++) + ".db");
-        std::vector<std::string> args = {NK_REPORT_COLLECTOR, "--port", "0", "--db", db_.string()};
+        std::vector<std::string> args = {
+            NK_REPORT_COLLECTOR,    "--port", "0", "--db", db_.string(), "--delay-ms",
+            std::to_string(delayMs)};
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -175,12 +179,9 @@ TEST(Reports, AFirstStartPostsTheNewPlayerTheLoginActionAndTheLoginALaterOneNoNe
 TEST(Reports, LogsThatFailedWhileTheCollectorWasDownReachItOnceFiveATick) {
     TempFolder data;
     std::filesystem::path failFile = data.path() / "GameData/fail.typ";
-    std::string downUrl;
-    {
-        Collector stopped;
-        ASSERT_GT(stopped.port(), 0);
-        downUrl = stopped.url();
-    }
+    // Port 1 is below the range ports are handed out from, so no collector of a test
+    // running beside this one can be listening there.
+    const std::string downUrl = "http://127.0.0.1:1/{0}";
     // Three starts with nobody listening: the new player and two logs a start.
     for (int run = 0; run < 3; ++run) {
         GameRun down = RunReporting(data, downUrl, 0.2f);
@@ -237,4 +238,30 @@ TEST(Reports, LogsThatFailedWhileTheCollectorWasDownReachItOnceFiveATick) {
     EXPECT_EQ(behaviorByRun.size(), 6u);
     for (const auto& [run, count] : behaviorByRun) EXPECT_EQ(count, 1) << run;
     EXPECT_EQ(rolesPosts(), 1);
+}
+
+TEST(Reports, AServerThatNeverAnswersCostsTheRunNothingAndItsLogsWaitForTheNextStart) {
+    // Holds every post for 30 s; the game quits long before.
+    Collector silent(30000);
+    Collector answering;
+    ASSERT_GT(silent.port(), 0);
+    ASSERT_GT(answering.port(), 0);
+    auto timedRun = [](const TempFolder& data, const std::string& url) {
+        auto begin = std::chrono::steady_clock::now();
+        GameRun run = RunReporting(data, url, 12);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    };
+    TempFolder answered, hanging;
+    double answeredSeconds = timedRun(answered, answering.url());
+    double hangingSeconds = timedRun(hanging, silent.url());
+    std::printf("%d frames: %.3f s with answers, %.3f s with every post hanging (ratio %.2f)\n",
+                int(12 / 0.00005f), answeredSeconds, hangingSeconds,
+                hangingSeconds / answeredSeconds);
+    // Neither the frames nor the quit waited for the server.
+    EXPECT_LT(hangingSeconds, answeredSeconds * 3 + 1);
+    nlohmann::json kept = ReadJson(hanging.path() / "GameData/fail.typ");
+    ASSERT_TRUE(kept.is_array());
+    EXPECT_EQ(kept.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(answered.path() / "GameData/fail.typ"));
 }

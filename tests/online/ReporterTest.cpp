@@ -2,9 +2,7 @@
 // queue and its file, the re-sends, and that a log reaches the server once across restarts.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,18 +58,9 @@ std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
     return keys;
 }
 
-// A loopback port that refuses connections: taken from the system, then let go.
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+// Refuses connections: below the range ports are handed out from, so no server of a test
+// running beside this one can be listening there.
+constexpr int kClosedPort = 1;
 
 std::string UrlOf(int port) {
     return "http://127.0.0.1:" + std::to_string(port) + "/{0}";
@@ -86,7 +75,7 @@ protected:
         fs::remove_all(folder_);
         nk::Files::SetDataFolder(folder_.string());
         Core::LogUtil::Init(Core::LogEnableType::Debug);
-        UseServer(ClosedPort());
+        UseServer(kClosedPort);
         auto module = std::make_unique<Core::UserModule>();
         user_ = module.get();
         user_->CreateUser();  // before any reporter: not reported
