@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 #include "assets/ResManager.h"
@@ -10,6 +11,7 @@
 #include "core/EventManager.h"
 #include "core/EventPayloads.h"
 #include "core/LogUtil.h"
+#include "progress/IUserReporter.h"
 
 namespace Core {
 
@@ -38,6 +40,11 @@ std::string NewUid() {
     return text;
 }
 
+// -value, kept inside the int range (-INT_MIN is not an int).
+int Negated(int value) {
+    return value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value;
+}
+
 std::string SavePath() {
     return ResManager::LocalDataPath() + Global::USER_SAVE_PATH + Global::TEXT_SUFFIX;
 }
@@ -59,6 +66,10 @@ void UserModule::Init() {
     if (!user && !why.empty()) KeepSaveAside(why);
     if (!user) CreateUser();
     user->CreateTime = LocalDateTime::Now();
+    if (IUserReporter* reporter = IUserReporter::Instance) {
+        reporter->ActionLog(10001, int(Reason::None));
+        reporter->LoginLog();
+    }
 }
 
 void UserModule::KeepSaveAside(const std::string& why) {
@@ -89,19 +100,23 @@ void UserModule::CreateUser() {
     user->RandomCount = 0;
     user->unlockSkins = {1};
     user->skinProgress = 0;
+    if (IUserReporter* reporter = IUserReporter::Instance) reporter->CreateUserLog(*user);
 }
 
 int UserModule::GetCurrency(const CurrencyType& type) const {
     return user ? user->Currency.Get(type) : 0;
 }
 
-void UserModule::ChangeCurrency(const CurrencyType& type, int value, bool add,
-                                [[maybe_unused]] Reason reason) {
+void UserModule::ChangeCurrency(const CurrencyType& type, int value, bool add, Reason reason) {
     if (!user) return;
     bool exact = add ? user->Currency.Add(type, value) : user->Currency.Sub(type, value);
     if (!exact)
         LogUtil::LogWarning("ChangeCurrency: balance of type " + std::to_string(type.TypeValue()) +
                             " stopped at " + std::to_string(user->Currency.Get(type)));
+    if (type.IsLog())
+        if (IUserReporter* reporter = IUserReporter::Instance)
+            reporter->CurrencyChangeLog(type.TypeValue(), add ? value : Negated(value),
+                                        user->Currency.Get(type), int(reason), "");
     EventManager::Instance().Dispatch(
         EventType::CurrencyChange,
         GameEvent<CurrencyType, int, bool>(type, user->Currency.Get(type), add));

@@ -1,6 +1,7 @@
 #pragma once
 // Owns the player's profile for the whole run: loads it (or makes a new one) at start-up,
-// hands it out, changes balances on behalf of everybody, and writes it back on save.
+// hands it out, changes balances on behalf of everybody, and writes it back on save. It
+// reports the start, a new profile and changes of logged currencies (IUserReporter).
 
 #include <any>
 #include <memory>
@@ -25,8 +26,9 @@ public:
     // The profile, shared: callers change its fields in place. Null before Init.
     User* GetUser() const { return user.get(); }
     int GetCurrency(const CurrencyType& type) const;
-    // Adds or subtracts (no lower bound; a balance stops at the ends of the int range) and
-    // raises CurrencyChange with (type, new balance, add).
+    // Adds or subtracts (no lower bound; a balance stops at the ends of the int range),
+    // reports the signed change of a logged type, and raises CurrencyChange with (type, new
+    // balance, add).
     void ChangeCurrency(const CurrencyType& type, int value, bool add, Reason reason);
     // Writes the profile to "data.typ"; nothing before Init, nor when a save that could not
     // be read could not be moved out of the way either.

@@ -8,6 +8,7 @@
 #include "core/EventManager.h"
 #include "core/LogUtil.h"
 #include "core/Modules.h"
+#include "online/NetWorks.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
@@ -69,7 +70,7 @@ nk::Routine GameInit::Init() {
     // empty and run settings that do not load arrive as the defaults.
     while (!DataManager::Instance().IsLoaded() || !DataManager::Setting) co_await nk::NextFrame{};
     EventManager::Instance().Dispatch(EventType::ConfigLoaded);
-    // The network connector calls here to connect the front before the modules start.
+    NetWork::NetWorks::Connect();
     Modules::Instance().Init();
     EventManager::Instance().Dispatch(EventType::GameInited);
     if (!PreloadTemplates.empty() && !ResManager::Instance) {
