@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/SingleInstance.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 
@@ -10,13 +11,7 @@ namespace Core {
 Schedules* Schedules::Instance = nullptr;
 
 void Schedules::OnCreate() {
-    if (Instance && Instance != this) {
-        gameObject().scene().Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    registered_ = true;
-    gameObject().scene().DontDestroyOnLoad(&gameObject());
+    registered_ = ClaimSingleInstance(this, Instance);
 }
 
 void Schedules::OnDestroy() {

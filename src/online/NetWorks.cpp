@@ -1,6 +1,7 @@
 #include "online/NetWorks.h"
 
 #include "core/LogUtil.h"
+#include "core/SingleInstance.h"
 #include "online/HttpConnector.h"
 #include "platform/scene/Scene.h"
 #include "platform/templates/ComponentRegistry.h"
@@ -14,13 +15,7 @@ void NetWorks::Describe(nk::FieldList<NetWorks>& fields) {
 }
 
 void NetWorks::OnCreate() {
-    if (Instance && Instance != this) {
-        gameObject().scene().Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    registered_ = true;
-    gameObject().scene().DontDestroyOnLoad(&gameObject());
+    registered_ = ClaimSingleInstance(this, Instance);
 }
 
 void NetWorks::OnDestroy() {

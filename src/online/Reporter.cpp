@@ -13,6 +13,7 @@
 #include "core/LogUtil.h"
 #include "core/Modules.h"
 #include "core/Schedules.h"
+#include "core/SingleInstance.h"
 #include "core/TextFormat.h"
 #include "core/TimeUtil.h"
 #include "online/PlatformUtil.h"
@@ -91,13 +92,9 @@ std::string Reporter::MakeRunId(std::chrono::system_clock::time_point now, int r
 }
 
 void Reporter::OnCreate() {
-    if (Instance && Instance != this) {
-        gameObject().scene().Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    registered_ = ClaimSingleInstance(this, Instance);
+    if (!registered_) return;
     IUserReporter::Instance = this;
-    registered_ = true;
     timer = Schedules::AddTimer(0, [this] { Tick(); })->SetLoop(-1, kTickSeconds);
     LoadQueue();
     std::random_device source;
@@ -105,7 +102,6 @@ void Reporter::OnCreate() {
                      std::uniform_int_distribution<int>(0, 2147483646)(source));
     EventManager::Instance().AddListener(EventType::GameInited,
                                          Listener::Of(this, &Reporter::GameInitedHandler));
-    gameObject().scene().DontDestroyOnLoad(&gameObject());
 }
 
 void Reporter::OnDestroy() {

@@ -3,6 +3,7 @@
 #include "config/DataManager.h"
 #include "core/EventManager.h"
 #include "core/LogUtil.h"
+#include "core/SingleInstance.h"
 #include "online/AppLovinSDKConnector.h"
 #include "online/PlatformUtil.h"
 #include "platform/scene/Scene.h"
@@ -12,13 +13,7 @@ namespace Core {
 SDKManager* SDKManager::Instance = nullptr;
 
 void SDKManager::OnCreate() {
-    if (Instance && Instance != this) {
-        gameObject().scene().Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    registered_ = true;
-    gameObject().scene().DontDestroyOnLoad(&gameObject());
+    registered_ = ClaimSingleInstance(this, Instance);
 }
 
 void SDKManager::OnEnable() {

@@ -9,6 +9,7 @@
 #include "core/EventManager.h"
 #include "core/LogUtil.h"
 #include "core/Schedules.h"
+#include "core/SingleInstance.h"
 #include "online/PlatformUtil.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Scene.h"
@@ -59,12 +60,8 @@ float SinceLastStep(float& last) {
 }  // namespace
 
 void AudioManager::OnCreate() {
-    if (Instance) {
-        gameObject().scene().Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    registered_ = true;
+    registered_ = ClaimSingleInstance(this, Instance);
+    if (!registered_) return;
     for (int i = 0; i < 2; ++i)
         musicSources.emplace_back(gameObject().AddComponent<nk::AudioSource>());
     for (int i = 0; i < maxAudios; ++i)
@@ -73,7 +70,6 @@ void AudioManager::OnCreate() {
     events.AddListener(EventType::SceneLoadBefore,
                        Listener::Of(this, &AudioManager::SceneLoadBeforeHandler));
     events.AddListener(EventType::GameInited, Listener::Of(this, &AudioManager::GameInitedHandler));
-    gameObject().scene().DontDestroyOnLoad(&gameObject());
 }
 
 void AudioManager::OnDestroy() {
