@@ -1,5 +1,7 @@
 #include "online/NetWorks.h"
 
+#include "config/DataManager.h"
+#include "config/GameSetting.h"
 #include "core/LogUtil.h"
 #include "core/SingleInstance.h"
 #include "online/HttpConnector.h"
@@ -32,6 +34,9 @@ void NetWorks::Connect() {
         LogUtil::LogError("NetWorks.Connect: there is no NetWorks in the scene");
         return;
     }
+    // The game server's address is a build setting; scene data may name another.
+    if (Instance->url.empty() && DataManager::Setting)
+        Instance->url = DataManager::Setting->GameServerUrl;
     if (Instance->connectType == ConnectType::HTTP)
         Instance->connector_ = std::make_unique<HttpConnector>(Instance->url);
     if (Instance->connector_) Instance->connector_->Connect();

@@ -17,7 +17,9 @@ public:
     static NetWorks* Instance;
     static void ResetForTests() { Instance = nullptr; }
 
-    std::string url;  // base address with one "{0}" for the request path
+    // Base address with one "{0}" for the request path; empty: the run settings'
+    // GameServerUrl.
+    std::string url;
     ConnectType connectType = ConnectType::HTTP;
 
     // DisConnect also before Connect, or without a front.

@@ -8,6 +8,8 @@
 
 #include "CollectorServer.h"
 #include "ReportStore.h"
+#include "config/DataManager.h"
+#include "config/GameSetting.h"
 #include "core/EventManager.h"
 #include "core/LogUtil.h"
 #include "online/HttpConnector.h"
@@ -208,6 +210,17 @@ TEST_F(HttpConnectorTest, TheFrontConnectsAnHttpConnectorForItsUrlAndKeepsOnlyTh
         connector->client().defaultHeaders(),
         (nk::HttpHeaders{{"Accept", "application/json;odata=verbose"}, {"Connection", "close"}}));
     EXPECT_EQ(NetWorks::State(), NetState::DisConnect);
+
+    // Without an address in the scene data the build's game-server address is used.
+    auto setting = std::make_shared<Core::GameSetting>();
+    setting->GameServerUrl = "http://127.0.0.1:18091/{0}";
+    Core::DataManager::Setting = setting;
+    front->url.clear();
+    NetWorks::Connect();
+    connector = dynamic_cast<HttpConnector*>(front->connector());
+    ASSERT_NE(connector, nullptr);
+    EXPECT_EQ(connector->baseUrl(), "http://127.0.0.1:18091/{0}");
+    Core::DataManager::ResetForTests();
 
     nk::Ref<nk::GameObject> second(engine_.scene().CreateObject("NetWorks2"));
     second->AddComponent<NetWorks>();
