@@ -93,19 +93,27 @@ void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList,
                                          float rayReach) {
     out.clear();
     float halfAngle = viewAngle * 0.5f;
+    // The side rays of the edge rays reach 0.1 degrees past the edges.
     if (!buffers.plainRays)
         buffers.walls.Gather(nk::Engine::Instance().Use<nk::PhysicsWorld>(), position, rayReach,
-                             kWallMask);
+                             kWallMask, nk::QueryTriggerInteraction::Ignore, forward,
+                             halfAngle + 2 * kSideRayOffset);
     auto append = [&](Vec3 dir) {
         std::array<Vec3, 3> ends =
             buffers.plainRays ? CheckObstaclePointByDir(dir, position, viewDistance, rayReach)
                               : CheckObstaclePointByDir(dir, buffers.walls, viewDistance, rayReach);
         out.insert(out.end(), ends.begin(), ends.end());
     };
+    // A corner on the edge itself counts as inside; the tolerance absorbs rounding. The
+    // angle is compared through its cosine: an arc cosine for each of hundreds of corners
+    // costs more than the test.
+    float cosLimit = std::cos(std::min(halfAngle + 1e-4f, 180.f) * nk::kDeg2Rad);
+    float forwardSq = forward.SqrLength();
     for (Vec3 corner : wallPointList) {
         Vec3 dir = (corner - position).Normalized();
-        // A corner on the edge itself counts as inside; the tolerance absorbs acos rounding.
-        if (Vec3::Angle(forward, dir) <= halfAngle + 1e-4f) append(dir);
+        float d = std::sqrt(forwardSq * dir.SqrLength());
+        if (d < 1e-15f || std::clamp(Vec3::Dot(forward, dir) / d, -1.f, 1.f) >= cosLimit)
+            append(dir);
     }
     append(RotateAboutUp(forward, halfAngle).Normalized());
     append(RotateAboutUp(forward, -halfAngle).Normalized());

@@ -29,16 +29,32 @@ int SectorOf(float pseudoAngle) {
     return static_cast<int>(std::floor(pseudoAngle * kSectorsPerUnit));
 }
 
+// Whether [from, to] meets [windowFrom, windowTo], both possibly running past 4.
+bool Meets(float from, float to, float windowFrom, float windowTo) {
+    for (float turn : {-4.f, 0.f, 4.f})
+        if (from <= windowTo + turn && windowFrom + turn <= to) return true;
+    return false;
+}
+
 }  // namespace
 
 void RayFan::Gather(const PhysicsWorld& world, Vec3 origin, float reach, int layerMask,
-                    QueryTriggerInteraction triggers) {
+                    QueryTriggerInteraction triggers, Vec3 facing, float spread) {
     world_ = &world;
     origin_ = origin;
     reach_ = reach;
     layerMask_ = layerMask;
     triggers_ = triggers;
     shapes_.clear();
+    allAround_ = !(spread < 179) || facing.x * facing.x + facing.z * facing.z < 1e-6f;
+    if (!allAround_) {
+        // Positive turns are clockwise seen from above, so they lower the pseudo-angle.
+        Vec3 right = Quat::AngleAxis(spread, Vec3::Up()) * facing;
+        Vec3 left = Quat::AngleAxis(-spread, Vec3::Up()) * facing;
+        windowFrom_ = PseudoAngle(right.x, right.z);
+        windowTo_ = PseudoAngle(left.x, left.z);
+        if (windowTo_ < windowFrom_) windowTo_ += 4;
+    }
     bool withTriggers = triggers == QueryTriggerInteraction::Collide;
     Vec3 r{reach, reach, reach};
     world.ForEachNear(
@@ -104,9 +120,11 @@ bool RayFan::Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const {
     float length = direction.Length();
     if (length < kEpsilon || !(maxDistance >= 0)) return false;
     Vec3 dir = direction / length;  // as the world normalises it, so hits match to the bit
-    if (maxDistance > reach_ || dir.x * dir.x + dir.z * dir.z < 1e-6f)
+    float bearing = PseudoAngle(dir.x, dir.z);
+    if (maxDistance > reach_ || dir.x * dir.x + dir.z * dir.z < 1e-6f ||
+        (!allAround_ && !Meets(bearing, bearing, windowFrom_, windowTo_)))
         return world_->Raycast(origin_, direction, hit, maxDistance, layerMask_, triggers_);
-    int sector = std::min(SectorOf(PseudoAngle(dir.x, dir.z)), kSectors - 1);
+    int sector = std::min(SectorOf(bearing), kSectors - 1);
     float reach = maxDistance;
     const Candidate* found = nullptr;
     float foundT = 0;

@@ -28,13 +28,15 @@ public:
     // Directions around the origin, each holding the colliders seen that way.
     static constexpr int kSectors = 256;
 
-    // Files every collider on `layerMask` within `reach` of `origin` (on the floor plane).
-    void Gather(const PhysicsWorld& world, Vec3 origin, float reach,
-                int layerMask = LayerMask::kDefaultRaycastLayers,
-                QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    // Files every collider on `layerMask` within `reach` of `origin` (on the floor plane)
+    // that lies within `spread` degrees to either side of `facing`: a cone's rays need
+    // nothing behind it. A spread of 180 or more takes all around.
+    void Gather(const PhysicsWorld& world, Vec3 origin, float reach, int layerMask,
+                QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                Vec3 facing = Vec3::Forward(), float spread = 180);
 
-    // PhysicsWorld::Raycast from the gathered origin. Rays longer than the reach, or too
-    // steep to have a direction on the floor, are handed to the world itself.
+    // PhysicsWorld::Raycast from the gathered origin. Rays longer than the reach, outside
+    // the spread, or too steep to have a direction on the floor are handed to the world.
     bool Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const;
 
     Vec3 origin() const { return origin_; }
@@ -58,8 +60,10 @@ private:
     float reach_ = 0;
     int layerMask_ = 0;
     QueryTriggerInteraction triggers_ = QueryTriggerInteraction::Ignore;
-    std::vector<Candidate> shapes_;  // nearest first
-    std::vector<Entry> entries_;     // by sector, nearest first within each
+    bool allAround_ = true;
+    float windowFrom_ = 0, windowTo_ = 4;  // the spread as a pseudo-angle (windowTo_ may pass 4)
+    std::vector<Candidate> shapes_;        // nearest first
+    std::vector<Entry> entries_;           // by sector, nearest first within each
     std::array<int, kSectors + 1> sectorStart_{};
 };
 

@@ -80,7 +80,7 @@ TEST_F(RayFanTest, AGatherSeesWallsAsTheyStandThen) {
 }
 
 // Rays aimed at box corners, and 0.1 degrees to either side of them, are where a filing by
-// direction could look past the box the exact test counts as hit.
+// direction could look past the box the exact test counts as hit; so are the window's edges.
 TEST_F(RayFanTest, RaysAtCornersAndAllAroundMatchTheWorldOnRandomMaps) {
     std::mt19937 rng(17);
     std::uniform_real_distribution<float> spot(-30, 30), size(0.3f, 5), turn(0, 360);
@@ -92,8 +92,11 @@ TEST_F(RayFanTest, RaysAtCornersAndAllAroundMatchTheWorldOnRandomMaps) {
     }
     for (int trial = 0; trial < 20; ++trial) {
         Vec3 origin{spot(rng), 0.3f, spot(rng)};
+        // Half the gathers take only a window of directions; rays outside it still answer.
+        Vec3 facing = Quat::AngleAxis(turn(rng), Vec3::Up()) * Vec3{0, 0, 1};
+        float spread = trial % 2 ? 180.f : 10.f + 8.f * trial;
         RayFan fan;
-        fan.Gather(physics, origin, 100, kWalls);
+        fan.Gather(physics, origin, 100, kWalls, QueryTriggerInteraction::Ignore, facing, spread);
         for (BoxCollider* box : boxes) {
             Transform& t = box->transform();
             for (float sx : {-0.5f, 0.5f})
