@@ -91,6 +91,7 @@ void RayFan::Gather(const PhysicsWorld& world, Vec3 origin, float reach, int lay
                     c.from += 4;
                     c.to += 4;
                 }
+                if (!allAround_ && !Meets(c.from, c.to, windowFrom_, windowTo_)) return;
             }
             shapes_.push_back(c);
         });
