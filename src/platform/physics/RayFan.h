@@ -11,7 +11,6 @@
 //   for (Vec3 dir : dirs) if (fan.Raycast(dir, hit, 100)) ...
 
 #include <array>
-#include <cstdint>
 #include <vector>
 
 #include "platform/physics/LayerMask.h"
@@ -40,7 +39,6 @@ public:
     bool Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const;
 
     Vec3 origin() const { return origin_; }
-    int candidateCount() const { return static_cast<int>(shapes_.size()); }
 
 private:
     struct Candidate {
