@@ -53,21 +53,38 @@ std::vector<Vec3> IndicatorUtil::CollectWallPointList(std::span<nk::MeshFilter* 
     return corners;
 }
 
-std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin,
-                                                           float viewMaxDistance, float rayReach) {
-    static const int wallMask = nk::LayerMask::Bit(Core::GameLayers::kWall);
-    static const Quat clockwise = Quat::AngleAxis(kSideRayOffset, Vec3::Up());
-    static const Quat anticlockwise = Quat::AngleAxis(-kSideRayOffset, Vec3::Up());
+namespace {
+
+constexpr int kWallMask = nk::LayerMask::Bit(Core::GameLayers::kWall);
+
+// `cast(direction, hit)` is the ray query, plain or against gathered walls.
+template <class Cast>
+std::array<Vec3, 3> ThreeRays(Vec3 dir, Vec3 origin, float viewMaxDistance, Cast&& cast) {
+    static const Quat clockwise = Quat::AngleAxis(IndicatorUtil::kSideRayOffset, Vec3::Up());
+    static const Quat anticlockwise = Quat::AngleAxis(-IndicatorUtil::kSideRayOffset, Vec3::Up());
     std::array<Vec3, 3> dirs = {dir, clockwise * dir, anticlockwise * dir};
     std::array<Vec3, 3> ends;
-    nk::PhysicsWorld& physics = nk::Engine::Instance().Use<nk::PhysicsWorld>();
     for (int i = 0; i < 3; ++i) {
         nk::RaycastHit hit;
-        ends[i] = physics.Raycast(origin, dirs[i], hit, rayReach, wallMask)
-                      ? hit.point
-                      : origin + dirs[i] * viewMaxDistance;
+        ends[i] = cast(dirs[i], hit) ? hit.point : origin + dirs[i] * viewMaxDistance;
     }
     return ends;
+}
+
+}  // namespace
+
+std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin,
+                                                           float viewMaxDistance, float rayReach) {
+    nk::PhysicsWorld& physics = nk::Engine::Instance().Use<nk::PhysicsWorld>();
+    return ThreeRays(dir, origin, viewMaxDistance, [&](Vec3 d, nk::RaycastHit& hit) {
+        return physics.Raycast(origin, d, hit, rayReach, kWallMask);
+    });
+}
+
+std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, const nk::RayFan& walls,
+                                                           float viewMaxDistance, float rayReach) {
+    return ThreeRays(dir, walls.origin(), viewMaxDistance,
+                     [&](Vec3 d, nk::RaycastHit& hit) { return walls.Raycast(d, hit, rayReach); });
 }
 
 void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList, Vec3 position,
@@ -76,14 +93,27 @@ void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList,
                                          float rayReach) {
     out.clear();
     float halfAngle = viewAngle * 0.5f;
+    // The side rays of the edge rays reach 0.1 degrees past the edges.
+    if (!buffers.plainRays)
+        buffers.walls.Gather(nk::Engine::Instance().Use<nk::PhysicsWorld>(), position, rayReach,
+                             kWallMask, nk::QueryTriggerInteraction::Ignore, forward,
+                             halfAngle + 2 * kSideRayOffset);
     auto append = [&](Vec3 dir) {
-        std::array<Vec3, 3> ends = CheckObstaclePointByDir(dir, position, viewDistance, rayReach);
+        std::array<Vec3, 3> ends =
+            buffers.plainRays ? CheckObstaclePointByDir(dir, position, viewDistance, rayReach)
+                              : CheckObstaclePointByDir(dir, buffers.walls, viewDistance, rayReach);
         out.insert(out.end(), ends.begin(), ends.end());
     };
+    // A corner on the edge itself counts as inside; the tolerance absorbs rounding. The
+    // angle is compared through its cosine: an arc cosine for each of hundreds of corners
+    // costs more than the test.
+    float cosLimit = std::cos(std::min(halfAngle + 1e-4f, 180.f) * nk::kDeg2Rad);
+    float forwardSq = forward.SqrLength();
     for (Vec3 corner : wallPointList) {
         Vec3 dir = (corner - position).Normalized();
-        // A corner on the edge itself counts as inside; the tolerance absorbs acos rounding.
-        if (Vec3::Angle(forward, dir) <= halfAngle + 1e-4f) append(dir);
+        float d = std::sqrt(forwardSq * dir.SqrLength());
+        if (d < 1e-15f || std::clamp(Vec3::Dot(forward, dir) / d, -1.f, 1.f) >= cosLimit)
+            append(dir);
     }
     append(RotateAboutUp(forward, halfAngle).Normalized());
     append(RotateAboutUp(forward, -halfAngle).Normalized());

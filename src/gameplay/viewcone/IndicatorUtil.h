@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/math/Vec.h"
+#include "platform/physics/RayFan.h"
 
 namespace nk {
 class MeshFilter;
@@ -25,6 +26,11 @@ struct ViewConeBuffers {
     std::vector<nk::Vec3> vertices;
     std::vector<nk::Vec2> uvs;
     std::vector<uint32_t> indices;
+    // The walls gathered around the apex once per rebuild, for all of its rays.
+    nk::RayFan walls;
+    // Casts every ray through PhysicsWorld::Raycast instead: the reference the gathered
+    // walls must match.
+    bool plainRays = false;
 };
 
 class IndicatorUtil {
@@ -54,6 +60,10 @@ public:
     // Ends of the rays along `dir` and 0.1 degrees to either side; a ray that meets no
     // wall ends at origin + direction * viewMaxDistance.
     static std::array<nk::Vec3, 3> CheckObstaclePointByDir(nk::Vec3 dir, nk::Vec3 origin,
+                                                           float viewMaxDistance,
+                                                           float rayReach = kRayReach);
+    // The same against walls gathered around `origin`.
+    static std::array<nk::Vec3, 3> CheckObstaclePointByDir(nk::Vec3 dir, const nk::RayFan& walls,
                                                            float viewMaxDistance,
                                                            float rayReach = kRayReach);
 

@@ -240,6 +240,49 @@ TEST_F(ViewCone, TheSelfContainedConeMakesItsQuadAndReachesFarWalls) {
     EXPECT_TRUE(reachedFarWall);
 }
 
+// The walls gathered once per cone must give the fan every ray through the world gives it,
+// also after a wall moved and the gate switched its collider off.
+TEST_F(ViewCone, GatheredWallsGiveTheSameFanAsCastingEveryRay) {
+    GameObject* ground = engine.scene().CreateObject("Ground");
+    MakeGuard({}, 0);
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> spot(-15, 15), size(0.3f, 4), turn(0, 360);
+        std::vector<MeshFilter*> walls;
+        for (int i = 0; i < 60; ++i) {
+            walls.push_back(Wall({spot(rng), 0, spot(rng)}, {size(rng), 1.5f, size(rng)}));
+            if (i % 3 == 0) walls.back()->transform().SetEulerAngles({0, turn(rng), 0});
+        }
+        std::vector<Vec3> corners =
+            IndicatorUtil::CollectWallPointList(walls, ground->transform(), kEye);
+        auto compare = [&](int trials) {
+            for (int trial = 0; trial < trials; ++trial) {
+                guard->transform().SetPosition({spot(rng), 0, spot(rng)});
+                guard->transform().SetEulerAngles({0, turn(rng), 0});
+                float angle = trial % 2 ? 120.f : 60.f, distance = trial % 3 ? 2.f : 30.f;
+                buffers.plainRays = true;
+                Rebuild(corners, angle, distance);
+                std::vector<Vec3> plain = filter->sharedMesh()->vertices();
+                buffers.plainRays = false;
+                Rebuild(corners, angle, distance);
+                const std::vector<Vec3>& gathered = filter->sharedMesh()->vertices();
+                ASSERT_EQ(gathered.size(), plain.size()) << "trial " << trial;
+                for (size_t i = 0; i < plain.size(); ++i)
+                    ASSERT_LE(Vec3::Distance(gathered[i], plain[i]), 1e-4f)
+                        << "trial " << trial << ", fan point " << i;
+            }
+        };
+        compare(40);
+        // The gate: a wall that opens by switching its collider off keeps its corners.
+        walls[0]->gameObject().GetComponent<BoxCollider>()->SetEnabled(false);
+        walls[1]->transform().SetPosition({spot(rng), 0.75f, spot(rng)});
+        compare(40);
+        for (MeshFilter* w : walls) engine.scene().Destroy(&w->gameObject());
+        engine.Frame(1.f / 60);
+    }
+}
+
 // Ray ends a hair apart in angle but at different ranges, as a wall's corner and the wall
 // behind it give near the forward direction: any swap flips a sliver of the fan.
 TEST(ViewConeSortTest, PointsGoFromTheLeftClockwiseHoweverCloseTheirAngles) {

@@ -1,0 +1,1 @@
+nk_bench(bench_guards DEPS nk_gameplay_viewcone nk_platform_navigation nk_alloc_counter)

@@ -1,0 +1,153 @@
+#include "platform/physics/RayFan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/GameObject.h"
+
+namespace nk {
+namespace {
+
+constexpr float kSectorsPerUnit = RayFan::kSectors / 4.f;
+
+// A number in [0, 4) that grows with the angle from +x towards +z, as the angle does, but
+// without an arc tangent: filing 200 walls a cone costs four of these each.
+float PseudoAngle(float x, float z) {
+    float s = std::abs(x) + std::abs(z);
+    if (s == 0) return 0;
+    if (z >= 0) return x >= 0 ? z / s : 1 - x / s;
+    return x < 0 ? 2 - z / s : 3 + x / s;
+}
+
+float MaxAbs(Vec3 v) {
+    return std::max(std::max(std::abs(v.x), std::abs(v.y)), std::abs(v.z));
+}
+
+int SectorOf(float pseudoAngle) {
+    return static_cast<int>(std::floor(pseudoAngle * kSectorsPerUnit));
+}
+
+// Whether [from, to] meets [windowFrom, windowTo], both possibly running past 4.
+bool Meets(float from, float to, float windowFrom, float windowTo) {
+    for (float turn : {-4.f, 0.f, 4.f})
+        if (from <= windowTo + turn && windowFrom + turn <= to) return true;
+    return false;
+}
+
+}  // namespace
+
+void RayFan::Gather(const PhysicsWorld& world, Vec3 origin, float reach, int layerMask,
+                    QueryTriggerInteraction triggers, Vec3 facing, float spread) {
+    world_ = &world;
+    origin_ = origin;
+    reach_ = reach;
+    layerMask_ = layerMask;
+    triggers_ = triggers;
+    shapes_.clear();
+    allAround_ = !(spread < 179) || facing.x * facing.x + facing.z * facing.z < 1e-6f;
+    if (!allAround_) {
+        // Positive turns are clockwise seen from above, so they lower the pseudo-angle.
+        Vec3 right = Quat::AngleAxis(spread, Vec3::Up()) * facing;
+        Vec3 left = Quat::AngleAxis(-spread, Vec3::Up()) * facing;
+        windowFrom_ = PseudoAngle(right.x, right.z);
+        windowTo_ = PseudoAngle(left.x, left.z);
+        if (windowTo_ < windowFrom_) windowTo_ += 4;
+    }
+    bool withTriggers = triggers == QueryTriggerInteraction::Collide;
+    Vec3 r{reach, reach, reach};
+    world.ForEachNear(
+        {origin - r, origin + r}, layerMask,
+        [&](Collider& collider, const WorldShape& shape, bool trigger) {
+            if ((trigger && !withTriggers) || collider.gameObject().destroying()) return;
+            // The footprint is widened past the rounding of the exact test, which counts a ray
+            // that grazes a box's corner as a hit, so no ray it would hit looks past it here.
+            Aabb box = shape.Bounds();
+            float margin = 1e-3f + 1e-5f * (MaxAbs(shape.center) + MaxAbs(origin - shape.center) +
+                                            MaxAbs(shape.half) + shape.radius + shape.halfSegment);
+            float x0 = box.min.x - margin - origin.x, x1 = box.max.x + margin - origin.x;
+            float z0 = box.min.z - margin - origin.z, z1 = box.max.z + margin - origin.z;
+            float dx = std::max({x0, -x1, 0.f}), dz = std::max({z0, -z1, 0.f});
+            Candidate c{shape, &collider, std::sqrt(dx * dx + dz * dz), 0, 0, false};
+            if (c.nearest > reach) return;
+            c.everyWay = dx == 0 && dz == 0;
+            if (!c.everyWay) {
+                // Seen from outside, a rectangle spans less than half a turn: its corners' angles
+                // taken around its centre's cannot wrap.
+                float centre = PseudoAngle((x0 + x1) / 2, (z0 + z1) / 2);
+                float lo = 4, hi = -4;
+                for (float x : {x0, x1})
+                    for (float z : {z0, z1}) {
+                        float d = PseudoAngle(x, z) - centre;
+                        if (d > 2) d -= 4;
+                        if (d < -2) d += 4;
+                        lo = std::min(lo, d);
+                        hi = std::max(hi, d);
+                    }
+                c.from = centre + lo;
+                c.to = centre + hi;
+                if (c.from < 0) {
+                    c.from += 4;
+                    c.to += 4;
+                }
+                if (!allAround_ && !Meets(c.from, c.to, windowFrom_, windowTo_)) return;
+            }
+            shapes_.push_back(c);
+        });
+    std::sort(shapes_.begin(), shapes_.end(),
+              [](const Candidate& a, const Candidate& b) { return a.nearest < b.nearest; });
+
+    // Sectors as one array, each sector's entries nearest first (they go in sorted).
+    auto forEachSector = [](const Candidate& c, auto&& visit) {
+        if (c.everyWay) {
+            for (int s = 0; s < kSectors; ++s) visit(s);
+            return;
+        }
+        int first = SectorOf(c.from), last = std::min(SectorOf(c.to), first + kSectors - 1);
+        for (int s = first; s <= last; ++s) visit(s % kSectors);
+    };
+    sectorStart_.fill(0);
+    for (const Candidate& c : shapes_) forEachSector(c, [&](int s) { ++sectorStart_[s + 1]; });
+    for (int s = 0; s < kSectors; ++s) sectorStart_[s + 1] += sectorStart_[s];
+    entries_.resize(static_cast<size_t>(sectorStart_[kSectors]));
+    std::array<int, kSectors> next;
+    std::copy(sectorStart_.begin(), sectorStart_.end() - 1, next.begin());
+    for (int i = 0; i < static_cast<int>(shapes_.size()); ++i)
+        forEachSector(shapes_[i], [&](int s) { entries_[next[s]++] = {shapes_[i].nearest, i}; });
+}
+
+bool RayFan::Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const {
+    float length = direction.Length();
+    if (length < kEpsilon || !(maxDistance >= 0)) return false;
+    Vec3 dir = direction / length;  // as the world normalises it, so hits match to the bit
+    float bearing = PseudoAngle(dir.x, dir.z);
+    if (maxDistance > reach_ || dir.x * dir.x + dir.z * dir.z < 1e-6f ||
+        (!allAround_ && !Meets(bearing, bearing, windowFrom_, windowTo_)))
+        return world_->Raycast(origin_, direction, hit, maxDistance, layerMask_, triggers_);
+    int sector = std::min(SectorOf(bearing), kSectors - 1);
+    float reach = maxDistance;
+    const Candidate* found = nullptr;
+    float foundT = 0;
+    Vec3 foundNormal;
+    for (int e = sectorStart_[sector]; e < sectorStart_[sector + 1]; ++e) {
+        const Entry& entry = entries_[e];
+        if (entry.nearest > reach) break;
+        const Candidate& c = shapes_[entry.candidate];
+        float t;
+        Vec3 normal;
+        if (!RayShape(c.shape, origin_, dir, reach, t, normal)) continue;
+        found = &c;
+        foundT = t;
+        foundNormal = normal;
+        reach = t;
+    }
+    if (!found) return false;
+    hit.point = origin_ + dir * foundT;
+    hit.normal = foundNormal;
+    hit.distance = foundT;
+    hit.collider = found->collider;
+    return true;
+}
+
+}  // namespace nk

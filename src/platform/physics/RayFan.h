@@ -1,0 +1,68 @@
+#pragma once
+// Many rays from one origin against the colliders as they stand now. The colliders a ray
+// could meet are gathered once and filed by their direction from the origin, so each ray
+// tests only those in its own direction, nearest first, and stops at the first hit nearer
+// than the rest. Answers exactly as PhysicsWorld::Raycast would at the time of the gather
+// (layer mask, triggers, nearest hit, the same shape test with its grazing margin). A
+// guard's view cone casts hundreds of rays a frame from its apex; walls that moved or were
+// switched off since the last gather are seen by gathering again.
+//
+//   fan.Gather(physics, eye, 100, walls);
+//   for (Vec3 dir : dirs) if (fan.Raycast(dir, hit, 100)) ...
+
+#include <array>
+#include <vector>
+
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Shapes.h"
+
+namespace nk {
+
+class Collider;
+class PhysicsWorld;
+
+class RayFan {
+public:
+    // Directions around the origin, each holding the colliders seen that way.
+    static constexpr int kSectors = 256;
+
+    // Files every collider on `layerMask` within `reach` of `origin` (on the floor plane)
+    // that lies within `spread` degrees to either side of `facing`: a cone's rays need
+    // nothing behind it. A spread of 180 or more takes all around.
+    void Gather(const PhysicsWorld& world, Vec3 origin, float reach, int layerMask,
+                QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                Vec3 facing = Vec3::Forward(), float spread = 180);
+
+    // PhysicsWorld::Raycast from the gathered origin. Rays longer than the reach, outside
+    // the spread, or too steep to have a direction on the floor are handed to the world.
+    bool Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const;
+
+    Vec3 origin() const { return origin_; }
+
+private:
+    struct Candidate {
+        WorldShape shape;
+        Collider* collider;
+        float nearest;   // no ray from the origin meets the collider sooner
+        float from, to;  // its directions, as a pseudo-angle (to may pass 4: it wraps)
+        bool everyWay;   // the origin stands on its footprint
+    };
+    struct Entry {
+        float nearest;
+        int candidate;
+    };
+
+    const PhysicsWorld* world_ = nullptr;
+    Vec3 origin_;
+    float reach_ = 0;
+    int layerMask_ = 0;
+    QueryTriggerInteraction triggers_ = QueryTriggerInteraction::Ignore;
+    bool allAround_ = true;
+    float windowFrom_ = 0, windowTo_ = 4;  // the spread as a pseudo-angle (windowTo_ may pass 4)
+    std::vector<Candidate> shapes_;        // nearest first
+    std::vector<Entry> entries_;           // by sector, nearest first within each
+    std::array<int, kSectors + 1> sectorStart_{};
+};
+
+}  // namespace nk
