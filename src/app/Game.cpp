@@ -121,8 +121,7 @@ void Game::StartPreview() {
             } else {
                 // From the front and above: a model faces +z, the way it walks.
                 eye->transform().SetEulerAngles({40, 180, 0});
-                eye->transform().SetPosition(nk::Vec3{0, 1, 0} -
-                                             eye->transform().forward() * 14.f);
+                eye->transform().SetPosition(nk::Vec3{0, 1, 0} - eye->transform().forward() * 14.f);
                 camera->orthographicSize = 2.5f;
             }
             nk::GameObject* sun = scene.CreateObject("PreviewLight");

@@ -10,7 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-bool IsPointLetter(char c) { return c >= 'a' && c <= 'z' && c != 'b' && c != 'g' && c != 'r'; }
+bool IsPointLetter(char c) {
+    return c >= 'a' && c <= 'z' && c != 'b' && c != 'g' && c != 'r';
+}
 
 std::string Where(Cell c) {
     return "row " + std::to_string(c.row + 1) + ", column " + std::to_string(c.col + 1);
@@ -20,12 +22,12 @@ std::string Where(Cell c) {
 // (materials, the tracer) belongs to the guard's own template.
 const std::set<std::string>& TuningFields(bool boss) {
     static const std::set<std::string> guard = {
-        "lookAngle",   "damage",        "attackInterval", "viewAngle",  "viewDistance",
-        "searchTime",  "searchLookAngle", "searchInterval", "alertTime", "listenDistance",
-        "maxTraceDistance", "health",   "dropMoney",      "dropScore",  "rotateSpeed"};
-    static const std::set<std::string> bossFields = {
-        "lookAngle", "attackInterval", "viewAngle", "viewDistance",
-        "health",    "dropMoney",      "dropScore", "rotateSpeed"};
+        "lookAngle",        "damage",          "attackInterval", "viewAngle", "viewDistance",
+        "searchTime",       "searchLookAngle", "searchInterval", "alertTime", "listenDistance",
+        "maxTraceDistance", "health",          "dropMoney",      "dropScore", "rotateSpeed"};
+    static const std::set<std::string> bossFields = {"lookAngle",    "attackInterval", "viewAngle",
+                                                     "viewDistance", "health",         "dropMoney",
+                                                     "dropScore",    "rotateSpeed"};
     return boss ? bossFields : guard;
 }
 
@@ -118,8 +120,8 @@ bool ReadGuards(const json& source, const char* key, const std::vector<Cell>& ce
     }
     for (size_t i = 0; i < cells.size(); ++i) {
         const json& entry = list[i];
-        std::string name = std::string(key) + "[" + std::to_string(i) + "] (" + Where(cells[i]) +
-                           ")";
+        std::string name =
+            std::string(key) + "[" + std::to_string(i) + "] (" + Where(cells[i]) + ")";
         if (!entry.is_object()) {
             error = name + " expects an object";
             return false;
@@ -154,8 +156,8 @@ bool ReadGuards(const json& source, const char* key, const std::vector<Cell>& ce
                 }
                 plan.tuning[k] = *field;
             } else {
-                error = name + ": '" + k + "' is no setting of a placed " +
-                        (boss ? "boss" : "guard");
+                error =
+                    name + ": '" + k + "' is no setting of a placed " + (boss ? "boss" : "guard");
                 return false;
             }
         }
@@ -200,10 +202,16 @@ bool ParseMapLayout(const json& source, MapLayout& layout, std::string& error) {
         error = "a layout is a JSON object";
         return false;
     }
-    static const std::set<std::string> kKeys = {
-        "idea",          "grid",           "guards",           "bosses",
-        "endTime",       "endAmount",      "refreshInterval",  "maxEnemyAmount",
-        "perRefreshAmount", "maxRefreshCount"};
+    static const std::set<std::string> kKeys = {"idea",
+                                                "grid",
+                                                "guards",
+                                                "bosses",
+                                                "endTime",
+                                                "endAmount",
+                                                "refreshInterval",
+                                                "maxEnemyAmount",
+                                                "perRefreshAmount",
+                                                "maxRefreshCount"};
     for (auto it = source.begin(); it != source.end(); ++it)
         if (!kKeys.count(it.key())) {
             error = "'" + it.key() + "' is no layout setting";
@@ -235,24 +243,37 @@ bool ParseMapLayout(const json& source, MapLayout& layout, std::string& error) {
                 return false;
             }
             switch (glyph) {
-            case '#':
-            case '.': break;
-            case 'S': out.start = cell, ++starts; break;
-            case 'E': out.exit = cell, ++exits; break;
-            case 'G': out.gate.push_back(cell); break;
-            case 'g': guardCells.push_back(cell); break;
-            case 'b': bossCells.push_back(cell); break;
-            case 'r': out.spawnPoints.push_back(cell); break;
-            default:
-                if (!IsPointLetter(glyph)) {
-                    error = Where(cell) + ": '" + std::string(1, glyph) + "' is no map cell";
-                    return false;
-                }
-                if (!points.emplace(glyph, cell).second) {
-                    error = Where(cell) + ": point '" + std::string(1, glyph) +
-                            "' is in the grid twice";
-                    return false;
-                }
+                case '#':
+                case '.':
+                    break;
+                case 'S':
+                    out.start = cell, ++starts;
+                    break;
+                case 'E':
+                    out.exit = cell, ++exits;
+                    break;
+                case 'G':
+                    out.gate.push_back(cell);
+                    break;
+                case 'g':
+                    guardCells.push_back(cell);
+                    break;
+                case 'b':
+                    bossCells.push_back(cell);
+                    break;
+                case 'r':
+                    out.spawnPoints.push_back(cell);
+                    break;
+                default:
+                    if (!IsPointLetter(glyph)) {
+                        error = Where(cell) + ": '" + std::string(1, glyph) + "' is no map cell";
+                        return false;
+                    }
+                    if (!points.emplace(glyph, cell).second) {
+                        error = Where(cell) + ": point '" + std::string(1, glyph) +
+                                "' is in the grid twice";
+                        return false;
+                    }
             }
         }
     if (starts != 1) {
@@ -337,8 +358,9 @@ bool ParseMapLayout(const json& source, MapLayout& layout, std::string& error) {
     }
     if (out.maxRefreshCount > 0 &&
         (out.spawnPoints.empty() || out.perRefreshAmount <= 0 || out.maxEnemyAmount <= 0)) {
-        error = "waves need spawn points 'r' and positive 'perRefreshAmount' and "
-                "'maxEnemyAmount'";
+        error =
+            "waves need spawn points 'r' and positive 'perRefreshAmount' and "
+            "'maxEnemyAmount'";
         return false;
     }
     out.walls = MergeWalls(grid);

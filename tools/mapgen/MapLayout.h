@@ -29,9 +29,9 @@ struct WallBox {
 struct GuardPlan {
     Cell cell;
     bool boss = false;
-    float facing = 0;           // degrees about y, clockwise from +z seen from above
-    std::vector<Cell> route;    // the patrol points after the guard's own cell
-    nlohmann::json tuning;      // controller fields by name
+    float facing = 0;         // degrees about y, clockwise from +z seen from above
+    std::vector<Cell> route;  // the patrol points after the guard's own cell
+    nlohmann::json tuning;    // controller fields by name
 };
 
 struct MapLayout {

@@ -9,8 +9,8 @@ using nlohmann::json;
 
 // The grid is centred on the map's origin; its first row is the far (+z) edge, the way the
 // phone shows it.
-json CellPosition(const MapLayout& m, float col, float row) {
-    return json::array({col + 0.5f - m.width * 0.5f, 0, m.height * 0.5f - (row + 0.5f)});
+json CellPosition(const MapLayout& m, double col, double row) {
+    return json::array({col + 0.5 - m.width * 0.5, 0, m.height * 0.5 - (row + 0.5)});
 }
 
 std::string Numbered(const char* stem, size_t index) {
@@ -19,7 +19,9 @@ std::string Numbered(const char* stem, size_t index) {
     return name;
 }
 
-json Ref(const std::string& path) { return json{{"ref", path}}; }
+json Ref(const std::string& path) {
+    return json{{"ref", path}};
+}
 
 }  // namespace
 
@@ -45,12 +47,11 @@ json BuildMapTemplate(const std::string& key, const MapLayout& m) {
     for (size_t i = 0; i < m.walls.size(); ++i) {
         const WallBox& b = m.walls[i];
         const std::string name = Numbered("Wall", i);
-        walls.push_back(
-            {{"template", "Wall"},
-             {"name", name},
-             {"position", CellPosition(m, b.col + (b.width - 1) * 0.5f,
-                                       b.row + (b.height - 1) * 0.5f)},
-             {"scale", {b.width, kWallHeight, b.height}}});
+        walls.push_back({{"template", "Wall"},
+                         {"name", name},
+                         {"position", CellPosition(m, b.col + (b.width - 1) * 0.5,
+                                                   b.row + (b.height - 1) * 0.5)},
+                         {"scale", {b.width, kWallHeight, b.height}}});
         wallRefs.push_back(Ref("Walls/" + name));
     }
     children.push_back({{"name", "Walls"}, {"children", walls}});
@@ -63,12 +64,12 @@ json BuildMapTemplate(const std::string& key, const MapLayout& m) {
         const Cell a = m.gate.front(), b = m.gate.back();
         const bool across = a.row == b.row;  // a run along a row spans x
         // The Gate template is three cells wide; it is stretched to its run.
-        children.push_back({{"template", "Gate"},
-                            {"name", "Gate"},
-                            {"position", CellPosition(m, (a.col + b.col) * 0.5f,
-                                                      (a.row + b.row) * 0.5f)},
-                            {"rotation", {0, across ? 0 : 90, 0}},
-                            {"scale", {m.gate.size() / 3.f, 1, 1}}});
+        children.push_back(
+            {{"template", "Gate"},
+             {"name", "Gate"},
+             {"position", CellPosition(m, (a.col + b.col) * 0.5, (a.row + b.row) * 0.5)},
+             {"rotation", {0, across ? 0 : 90, 0}},
+             {"scale", {static_cast<double>(m.gate.size()) / 3, 1, 1}}});
         controller["gate"] = Ref("Gate");
     }
     if (m.hasExit)

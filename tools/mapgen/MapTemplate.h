@@ -12,7 +12,7 @@
 namespace nk::tools {
 
 // Height of a wall box; the Wall template's cap sits on top of it.
-inline constexpr float kWallHeight = 1.2f;
+inline constexpr double kWallHeight = 1.2;
 
 nlohmann::json BuildMapTemplate(const std::string& key, const MapLayout& layout);
 
