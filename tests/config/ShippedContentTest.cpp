@@ -186,6 +186,41 @@ TEST_F(ShippedContentTest, EveryAssetKeyOfTheTablesIsInTheBuiltCatalogue) {
         EXPECT_TRUE(sprites.count(row->head)) << "ConfigSkin " << row->id << ": " << row->head;
 }
 
+// A rewarded level is a timed hunt: its maps end on their timer and send waves of bonus
+// enemies; every other map ends on kills at an exit. The tables and the maps are written
+// apart, so a map swapped in a table row is caught here.
+TEST_F(ShippedContentTest, RewardedLevelsPlayTimedArenasAndTheOthersEndAtAnExit) {
+    LoadShippedTables();
+    DataManager& data = DataManager::Instance();
+    auto controllerOf = [&](const std::string& key) {
+        const auto map = nlohmann::json::parse(
+            Read(std::filesystem::path(NK_CONTENT_DIR) / "templates" / "maps" / (key + ".json")),
+            nullptr, false);
+        EXPECT_TRUE(map.is_object()) << key;
+        return map.is_object() ? map["components"][0]["fields"] : nlohmann::json::object();
+    };
+    auto mapsA = data.GetContainer<Core::ConfigMapAContainer>();
+    auto mapsB = data.GetContainer<Core::ConfigMapBContainer>();
+    for (const auto& level : data.GetContainer<Core::ConfigLevelContainer>()->GetList())
+        for (int node : level->node_ids)
+            for (const std::string& key :
+                 {mapsA->GetDataBean(node)->res, mapsB->GetDataBean(node)->res}) {
+                SCOPED_TRACE("level " + std::to_string(level->id) + ", " + key);
+                const nlohmann::json rules = controllerOf(key);
+                if (level->is_rewarded) {
+                    EXPECT_GE(rules.value("endTime", -1), 20);
+                    EXPECT_LE(rules.value("endTime", -1), 30);
+                    EXPECT_LT(rules.value("endAmount", 0), 0);
+                    EXPECT_GT(rules.value("maxRefreshCount", 0), 0);
+                    EXPECT_FALSE(rules.value("enemyRefreshPoint", nlohmann::json()).empty());
+                } else {
+                    EXPECT_LT(rules.value("endTime", 0), 0);
+                    EXPECT_GT(rules.value("endAmount", 0), 0);
+                    EXPECT_TRUE(rules.contains("gate"));
+                }
+            }
+}
+
 TEST_F(ShippedContentTest, EveryRunTypeHasReadableSettings) {
     const std::pair<const char*, Core::RunType> runs[] = {
         {"DevelopSetting", Core::RunType::Develop},
