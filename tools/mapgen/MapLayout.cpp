@@ -182,7 +182,8 @@ std::vector<WallBox> MergeWalls(const std::vector<std::string>& grid) {
             if (!free(c, r)) continue;
             WallBox box{c, r, 1, 1};
             while (box.col + box.width < w && free(box.col + box.width, r)) ++box.width;
-            // A single cell may grow down instead: a wall drawn as a column stays one box.
+            // Then down while the rows below hold the same run: a wall drawn as a column stays
+            // one box too.
             auto rowFree = [&](int row) {
                 for (int x = box.col; x < box.col + box.width; ++x)
                     if (!free(x, row)) return false;
