@@ -6,11 +6,12 @@
 # before this file is included (it is included last by the top-level CMakeLists). Sprite
 # atlases (atlases/ -> sprite-atlas, with their PNGs as texture) and fonts (fonts/ -> font)
 # are generated that way, by Atlases.cmake and Fonts.cmake, and sounds (sounds/*.json ->
-# audio-clip WAVs) by Sounds.cmake.
+# audio-clip WAVs) by Sounds.cmake, and maps (maps/*.json -> template) by Maps.cmake.
 
 include(${CMAKE_CURRENT_LIST_DIR}/Atlases.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Fonts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Sounds.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Maps.cmake)
 
 set(NK_CONTENT_OUT ${PROJECT_BINARY_DIR}/content)
 set(NK_CONTENT_SOURCES

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UISystem.h"
 #include "ui/framework/BasePanel.h"
@@ -112,16 +114,42 @@ void Game::StartPreview() {
             shown->transform().SetParent(nullptr);
             // A template that brings its own camera is looked at through it.
             if (shown->GetComponentInChildren<nk::Camera>()) return;
-            // From the front and above: a model faces +z, the way it walks.
             nk::GameObject* eye = scene.CreateObject("PreviewCamera");
-            eye->transform().SetEulerAngles({40, 180, 0});
-            eye->transform().SetPosition(nk::Vec3{0, 1, 0} - eye->transform().forward() * 14.f);
             nk::Camera* camera = eye->AddComponent<nk::Camera>();
-            camera->orthographicSize = 2.5f;
+            if (options_.topDown) {
+                FrameFromAbove(*shown, *camera);
+            } else {
+                // From the front and above: a model faces +z, the way it walks.
+                eye->transform().SetEulerAngles({40, 180, 0});
+                eye->transform().SetPosition(nk::Vec3{0, 1, 0} - eye->transform().forward() * 14.f);
+                camera->orthographicSize = 2.5f;
+            }
             nk::GameObject* sun = scene.CreateObject("PreviewLight");
             sun->transform().SetEulerAngles({50, 150, 0});
             sun->AddComponent<nk::Light>();
         });
+}
+
+// A map is larger than any view from the front: look straight down with +z at the top of
+// the screen, as the game shows it, and fit every mesh of the template in the view.
+void Game::FrameFromAbove(const nk::GameObject& shown, nk::Camera& camera) {
+    nk::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    std::vector<nk::MeshFilter*> filters;
+    shown.GetComponentsInChildren<nk::MeshFilter>(filters);
+    for (const nk::MeshFilter* filter : filters) {
+        if (!filter->sharedMesh()) continue;
+        for (nk::Vec3 v : filter->sharedMesh()->vertices()) {
+            nk::Vec3 w = filter->transform().TransformPoint(v);
+            lo = nk::Vec3::Min(lo, w);
+            hi = nk::Vec3::Max(hi, w);
+        }
+    }
+    if (lo.x > hi.x) lo = hi = {};
+    const nk::Vec3 centre = (lo + hi) * 0.5f;
+    camera.transform().SetEulerAngles({90, 0, 0});
+    camera.transform().SetPosition({centre.x, hi.y + 50, centre.z});
+    const float halfDepth = (hi.z - lo.z) * 0.5f, halfWidth = (hi.x - lo.x) * 0.5f;
+    camera.orthographicSize = std::max({halfDepth, halfWidth / camera.aspect(), 1.f}) * 1.05f;
 }
 
 void Game::PumpWindowEvents() {

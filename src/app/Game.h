@@ -12,6 +12,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Window.h"
 
+namespace nk {
+class Camera;
+}
+
 namespace app {
 
 class Game {
@@ -27,6 +31,7 @@ private:
     bool LoadInputScript();
     void Start();
     void StartPreview();
+    static void FrameFromAbove(const nk::GameObject& shown, nk::Camera& camera);
     void PumpWindowEvents();
     bool FinishScreenshot();
     // The scene or template the run shows first.

@@ -20,6 +20,7 @@ const char* Usage() {
            "  --screenshot FILE     render offscreen and save the last frame as a PNG\n"
            "  --preview TEMPLATE    show one template under a default camera and light,\n"
            "                        or a panel opened by the UI manager\n"
+           "  --top-down            preview from straight above, framing the whole template\n"
            "  --help                this text\n";
 }
 
@@ -94,6 +95,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.screenshotFile)) return std::nullopt;
         } else if (a == "--preview") {
             if (!value(o.previewTemplate)) return std::nullopt;
+        } else if (a == "--top-down") {
+            o.topDown = true;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
     std::string reportStateFile;
     std::string screenshotFile;   // PNG of the last frame, rendered offscreen
     std::string previewTemplate;  // show one template instead of booting the game
+    bool topDown = false;         // look at the preview straight down, framing all of it
     bool help = false;
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -18,6 +20,7 @@
 #include "config/Global.h"
 #include "config/I18nCommons.h"
 #include "config/TableFixture.h"
+#include "platform/assets/AssetCatalog.h"
 #include "platform/io/Files.h"
 
 using Core::DataManager;
@@ -43,17 +46,20 @@ protected:
         EXPECT_TRUE(text) << path;
         return text.value_or("");
     }
+    void LoadShippedTables() {
+        for (const char* table :
+             {"ConfigI18nCommons", "ConfigLevel", "ConfigMapA", "ConfigMapB", "ConfigMapRendererA",
+              "ConfigMapRendererB", "ConfigSkin", "Global", "I18nCommons"}) {
+            AddAsset(table, "text", Read(content_ / "tables" / (std::string(table) + ".json")));
+        }
+        Start();
+        LoadAll();
+    }
     std::filesystem::path content_;
 };
 
 TEST_F(ShippedContentTest, TablesLoadCleanAndAgreeWithEachOther) {
-    for (const char* table :
-         {"ConfigI18nCommons", "ConfigLevel", "ConfigMapA", "ConfigMapB", "ConfigMapRendererA",
-          "ConfigMapRendererB", "ConfigSkin", "Global", "I18nCommons"}) {
-        AddAsset(table, "text", Read(content_ / "tables" / (std::string(table) + ".json")));
-    }
-    Start();
-    LoadAll();
+    LoadShippedTables();
     EXPECT_EQ(Problems(), 0);
     DataManager& data = DataManager::Instance();
 
@@ -140,6 +146,79 @@ TEST_F(ShippedContentTest, TablesLoadCleanAndAgreeWithEachOther) {
         EXPECT_FALSE(row->cn.empty()) << row->id;
         EXPECT_FALSE(row->tw.empty()) << row->id;
     }
+}
+
+// A key a table names is looked up only when play reaches it (a map three levels on, a skin
+// bought late): a typo must fail here, against the catalogue the build writes.
+TEST_F(ShippedContentTest, EveryAssetKeyOfTheTablesIsInTheBuiltCatalogue) {
+    LoadShippedTables();
+    nk::AssetCatalog catalog;
+    std::string error;
+    ASSERT_TRUE(catalog.LoadFolder(NK_CONTENT_DIR, error)) << error;
+    auto isTemplate = [&](const std::string& key) {
+        for (size_t i : catalog.WithKey(key))
+            if (catalog.entries()[i].type == "template" && catalog.entries()[i].labels.empty())
+                return true;
+        return false;
+    };
+    DataManager& data = DataManager::Instance();
+    std::vector<std::pair<std::string, std::string>> templates;  // where, key
+    for (const auto& row : data.GetContainer<Core::ConfigMapAContainer>()->GetList())
+        templates.push_back({"ConfigMapA " + std::to_string(row->id), row->res});
+    for (const auto& row : data.GetContainer<Core::ConfigMapBContainer>()->GetList())
+        templates.push_back({"ConfigMapB " + std::to_string(row->id), row->res});
+    for (const auto& row : data.GetContainer<Core::ConfigSkinContainer>()->GetList())
+        templates.push_back({"ConfigSkin " + std::to_string(row->id), row->perfab});
+    ASSERT_NE(Core::Global::Instance, nullptr);
+    templates.push_back({"Global.reward_enemy", Core::Global::Instance->reward_enemy});
+    EXPECT_GT(templates.size(), 40u);
+    for (const auto& [where, key] : templates) EXPECT_TRUE(isTemplate(key)) << where << ": " << key;
+
+    // A skin's head is a sprite of the MainUIAtlas.
+    const auto atlas = nlohmann::json::parse(
+        Read(std::filesystem::path(NK_CONTENT_DIR) / "atlases" / "MainUIAtlas.json"), nullptr,
+        false);
+    std::set<std::string> sprites;
+    if (atlas.is_object())
+        for (const auto& sprite : atlas.value("sprites", nlohmann::json::array()))
+            sprites.insert(sprite.value("name", ""));
+    for (const auto& row : data.GetContainer<Core::ConfigSkinContainer>()->GetList())
+        EXPECT_TRUE(sprites.count(row->head)) << "ConfigSkin " << row->id << ": " << row->head;
+}
+
+// A rewarded level is a timed hunt: its maps end on their timer and send waves of bonus
+// enemies; every other map ends on kills at an exit. The tables and the maps are written
+// apart, so a map swapped in a table row is caught here.
+TEST_F(ShippedContentTest, RewardedLevelsPlayTimedArenasAndTheOthersEndAtAnExit) {
+    LoadShippedTables();
+    DataManager& data = DataManager::Instance();
+    auto controllerOf = [&](const std::string& key) {
+        const auto map = nlohmann::json::parse(
+            Read(std::filesystem::path(NK_CONTENT_DIR) / "templates" / "maps" / (key + ".json")),
+            nullptr, false);
+        EXPECT_TRUE(map.is_object()) << key;
+        return map.is_object() ? map["components"][0]["fields"] : nlohmann::json::object();
+    };
+    auto mapsA = data.GetContainer<Core::ConfigMapAContainer>();
+    auto mapsB = data.GetContainer<Core::ConfigMapBContainer>();
+    for (const auto& level : data.GetContainer<Core::ConfigLevelContainer>()->GetList())
+        for (int node : level->node_ids)
+            for (const std::string& key :
+                 {mapsA->GetDataBean(node)->res, mapsB->GetDataBean(node)->res}) {
+                SCOPED_TRACE("level " + std::to_string(level->id) + ", " + key);
+                const nlohmann::json rules = controllerOf(key);
+                if (level->is_rewarded) {
+                    EXPECT_GE(rules.value("endTime", -1), 20);
+                    EXPECT_LE(rules.value("endTime", -1), 30);
+                    EXPECT_LT(rules.value("endAmount", 0), 0);
+                    EXPECT_GT(rules.value("maxRefreshCount", 0), 0);
+                    EXPECT_FALSE(rules.value("enemyRefreshPoint", nlohmann::json()).empty());
+                } else {
+                    EXPECT_LT(rules.value("endTime", 0), 0);
+                    EXPECT_GT(rules.value("endAmount", 0), 0);
+                    EXPECT_TRUE(rules.contains("gate"));
+                }
+            }
 }
 
 TEST_F(ShippedContentTest, EveryRunTypeHasReadableSettings) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -131,6 +132,54 @@ TEST_F(RenderShowcase, ScreenshotShowsTheGuardsConeCutByTheWall) {
     Rgb pad = At({0.4f, 0.04f, 8.6f});
     EXPECT_LT(pad.r, 80);
     EXPECT_GT(pad.g, pad.r + 40);
+}
+
+}  // namespace
+
+namespace {
+
+// A map seen with --top-down: all of it in frame, +z (its exit) at the top of the screen.
+TEST(MapPreview, TopDownFramesTheWholeMapWithTheExitAtTheTop) {
+    TempFolder folder;
+    std::string png = (folder.path() / "map.png").string();
+    GameRun run = RunGame({"--preview", "Map_01", "--top-down", "--screenshot", png, "--frames",
+                           "10", "--data-dir", folder.str()});
+    if (run.exitCode != 0 && run.Contains("cannot render the screenshot"))
+        GTEST_SKIP() << "no GLES context for the offscreen screenshot:\n" << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::shared_ptr<Texture> shot = Texture::Load(png);
+    ASSERT_NE(shot, nullptr);
+    const Color background = shot->GetPixel(0, 0);
+    auto isMap = [&](int x, int y) {
+        Color c = shot->GetPixel(x, y);
+        return std::abs(c.r - background.r) + std::abs(c.g - background.g) +
+                   std::abs(c.b - background.b) >
+               0.08f;
+    };
+    // The map's extent across the middle row and down the middle column (rows bottom-up).
+    const int w = shot->width(), h = shot->height();
+    int left = w, right = -1, bottom = h, top = -1;
+    for (int x = 0; x < w; ++x)
+        if (isMap(x, h / 2)) left = std::min(left, x), right = std::max(right, x);
+    for (int y = 0; y < h; ++y)
+        if (isMap(w / 2, y)) bottom = std::min(bottom, y), top = std::max(top, y);
+    ASSERT_LT(left, right);
+    ASSERT_LT(bottom, top);
+    EXPECT_GT(left, 0) << "a margin on the left";
+    EXPECT_LT(right, w - 1) << "and on the right";
+    EXPECT_GT(bottom, 0);
+    EXPECT_LT(top, h - 1);
+    EXPECT_GT(right - left, w * 0.85f) << "the map fills the width of the portrait screen";
+    EXPECT_NEAR(float(top - bottom) / float(right - left), 22.f / 15.f, 0.05f)
+        << "22 rows by 15 columns";
+
+    // The portal's dark pad lies in the top tenth of the map.
+    bool pad = false;
+    for (int y = top - (top - bottom) / 10; y <= top; ++y) {
+        Color c = shot->GetPixel(w / 2, y);
+        pad |= c.r < 0.3f && c.g > c.r + 0.15f;
+    }
+    EXPECT_TRUE(pad);
 }
 
 }  // namespace
