@@ -5,8 +5,38 @@
 #include "platform/log/Log.h"
 
 namespace nk {
+
+std::optional<Key> KeyFromName(std::string_view name) {
+    static constexpr std::pair<std::string_view, Key> kNames[] = {
+        {"up", Key::Up},       {"down", Key::Down}, {"left", Key::Left}, {"right", Key::Right},
+        {"w", Key::W},         {"a", Key::A},       {"s", Key::S},       {"d", Key::D},
+        {"space", Key::Space}, {"p", Key::P}};
+    for (const auto& [text, key] : kNames)
+        if (text == name) return key;
+    return std::nullopt;
+}
+
 void Input::Push(PointerEvent event) {
     queued_.push_back(event);
+}
+
+void Input::Push(KeyEvent event) {
+    queuedKeys_.push_back(event);
+}
+
+void Input::ReleaseKeys() {
+    // Every key, so that a press queued earlier in this frame is let go as well.
+    for (size_t i = 0; i < kKeyCount; ++i) queuedKeys_.push_back({static_cast<Key>(i), false});
+}
+
+void Input::ApplyKeys() {
+    pressedNow_.fill(false);
+    for (const KeyEvent& e : queuedKeys_) {
+        // A key that is already down (a repeat, or a second source) is no new press.
+        if (e.down && !held_[Index(e.key)]) pressedNow_[Index(e.key)] = true;
+        held_[Index(e.key)] = e.down;
+    }
+    queuedKeys_.clear();
 }
 
 void Input::SetScript(std::vector<ScriptedPointer> script) {
@@ -35,6 +65,8 @@ void Input::Step(float) {
                 Log::Warning("scripted command '" + next.command + "': nothing runs commands");
         } else if (!next.tapTarget.empty()) {
             FeedTap(next.tapTarget);
+        } else if (next.key) {
+            queuedKeys_.push_back(*next.key);
         } else {
             queued_.push_back(next.event);
         }
@@ -46,6 +78,7 @@ void Input::Step(float) {
         if (e.phase == PointerPhase::Down) pressed_ = true;
         if (e.phase == PointerPhase::Up) pressed_ = false;
     }
+    ApplyKeys();
 }
 
 }  // namespace nk

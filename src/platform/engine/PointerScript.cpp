@@ -26,6 +26,11 @@ std::optional<std::vector<ScriptedPointer>> PointerScript::Parse(
             std::string rest;
             ok = !(fields >> rest);
             e.command = phase;
+        } else if (ok && (phase == "keydown" || phase == "keyup")) {
+            std::string name, rest;
+            std::optional<Key> key = fields >> name ? KeyFromName(name) : std::nullopt;
+            ok = key && !(fields >> rest);
+            if (ok) e.key = KeyEvent{*key, phase == "keydown"};
         } else if (ok && phase == "tap") {
             // The rest of the line is the object's path; names may hold spaces.
             std::getline(fields >> std::ws, e.tapTarget);
@@ -49,7 +54,7 @@ std::optional<std::vector<ScriptedPointer>> PointerScript::Parse(
         if (!ok) {
             error = "line " + std::to_string(number) +
                     ": expected '<seconds> down|move|up <x> <y>', '<seconds> tap "
-                    "<object-path>'";
+                    "<object-path>', '<seconds> keydown|keyup <key>'";
             for (std::string_view word : commands)
                 error += " or '<seconds> " + std::string(word) + "'";
             error += ", got '" + line + "'";

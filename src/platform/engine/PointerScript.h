@@ -2,6 +2,7 @@
 // Scripted pointer input for headless runs: one event per line,
 //   <seconds> down|move|up <x> <y>
 //   <seconds> tap <object-path>
+//   <seconds> keydown|keyup <key>      (up down left right w a s d space p)
 //   <seconds> <command>
 // with seconds of real time since start and x, y in canvas units (750x1330, origin
 // bottom-left); a tap presses and releases the centre of the object's rectangle; a command is

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
@@ -13,6 +14,34 @@
 
 namespace nk {
 namespace {
+
+// By position on the keyboard, so that WASD steers the same on any layout.
+std::optional<Key> GameKey(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_W:
+            return Key::W;
+        case SDL_SCANCODE_A:
+            return Key::A;
+        case SDL_SCANCODE_S:
+            return Key::S;
+        case SDL_SCANCODE_D:
+            return Key::D;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_P:
+            return Key::P;
+        default:
+            return std::nullopt;
+    }
+}
 
 std::unique_ptr<Window> Fail(std::string* error, std::string why) {
     Log::Error("Window: " + why);
@@ -108,9 +137,19 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+            case SDL_KEYUP: {
+                const bool down = e.type == SDL_KEYDOWN;
+                if (down && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                     out.push_back({WindowEventType::Back, {}});
+                // A held key repeats its down; the game wants the press once.
+                std::optional<Key> key = GameKey(e.key.keysym.scancode);
+                if (key && !e.key.repeat) {
+                    WindowEvent event{down ? WindowEventType::KeyDown : WindowEventType::KeyUp, {}};
+                    event.key = *key;
+                    out.push_back(event);
+                }
                 break;
+            }
             case SDL_QUIT:
                 out.push_back({WindowEventType::Quit, {}});
                 break;
@@ -207,7 +246,12 @@ void Window::Forward(const WindowEvent& event, Engine& engine) {
             engine.SendFocus(true);
             break;
         case WindowEventType::FocusLost:
+            engine.input().ReleaseKeys();
             engine.SendFocus(false);
+            break;
+        case WindowEventType::KeyDown:
+        case WindowEventType::KeyUp:
+            engine.input().Push(KeyEvent{event.key, event.type == WindowEventType::KeyDown});
             break;
         case WindowEventType::Minimized:
             engine.SendPause(true);

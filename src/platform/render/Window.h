@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Input.h"
 #include "platform/math/Vec.h"
 #include "platform/render/RenderBackend.h"
 
@@ -30,13 +31,16 @@ enum class WindowEventType {
     Minimized,
     Restored,
     Resized,
+    KeyDown,
+    KeyUp,
 };
 
 struct WindowEvent {
     WindowEventType type;
-    Vec2 position;        // canvas units, origin bottom-left, y up (pointer events)
-    int pointer = -1;     // -1 the mouse, otherwise a touch finger
-    bool primary = true;  // the first pointer down; the game follows this one
+    Vec2 position;         // canvas units, origin bottom-left, y up (pointer events)
+    int pointer = -1;      // -1 the mouse, otherwise a touch finger
+    bool primary = true;   // the first pointer down; the game follows this one
+    Key key = Key::Space;  // key events
 };
 
 class Window {
@@ -67,9 +71,10 @@ public:
 
     // Hands the window's size to the render system; call before each frame.
     void ApplyTo(RenderSystem& render) const;
-    // Pointer events of the primary pointer go to the engine's input; minimise and focus
-    // become the application events; quit and back ask the engine to stop (whoever runs
-    // the loop then sends the quit event once).
+    // Pointer events of the primary pointer and the game's keys go to the engine's input;
+    // minimise and focus become the application events (a lost focus lets go of the held
+    // keys); quit and back ask the engine to stop (whoever runs the loop then sends the quit
+    // event once).
     static void Forward(const WindowEvent& event, Engine& engine);
 
 private:

@@ -1,8 +1,10 @@
 #include "ui/panels/PanelsComponents.h"
 
 #include "platform/templates/ComponentRegistry.h"
+#include "ui/panels/GamePause.h"
 #include "ui/panels/LoadingPanel.h"
 #include "ui/panels/LoginPanel.h"
+#include "ui/panels/PausePanel.h"
 
 namespace Core {
 
@@ -10,6 +12,8 @@ void RegisterPanelsComponents() {
     nk::ComponentRegistry& registry = nk::ComponentRegistry::Instance();
     registry.Register<LoginPanel>("LoginPanel");
     registry.Register<LoadingPanel>("LoadingPanel");
+    registry.Register<PausePanel>("PausePanel");
+    registry.Register<GamePause>("GamePause");
 }
 
 }  // namespace Core

@@ -33,7 +33,8 @@ protected:
 };
 
 TEST_F(AdOverlayTest, ARewardedAdWatchedToTheEndRewardsOnRealTimeAndClosesOnATap) {
-    // A paused game: the ad's countdown does not care.
+    // A paused game, and one stopped by the time scale: the ad's countdown does not care.
+    engine.clock().SetPaused(true);
     engine.clock().SetTimeScale(0);
     Request([&] { network.ShowRewarded(kRewardedUnit); });
     ASSERT_NE(network.overlay(), nullptr);

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "GameRun.h"
+
+namespace {
+
+// Three seconds of the shipped game with the player pausing one second in.
+TEST(Pause, AKeyPausesTheGameUnderItsOverlayAndATapOnItResumes) {
+    struct Case {
+        const char* name;
+        const char* script;
+        float gameTime;
+        nlohmann::json panels;
+    };
+    const Case cases[] = {
+        {"left paused", "1 keydown p\n1 keyup p\n", 1, {"LoadingPanel", "PausePanel"}},
+        {"resumed by a tap",
+         "1 keydown space\n1 keyup space\n2 tap "
+         "GameUI(Clone)/Canvas/High/PausePanel(Clone)/Shade\n",
+         2,
+         {"LoadingPanel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder data;
+        const std::string input = (data.path() / "input.txt").string();
+        const std::string report = (data.path() / "state.json").string();
+        std::ofstream(input) << c.script;
+        GameRun run = RunGame({"--headless", "--frames", "180", "--data-dir", data.str(), "--input",
+                               input, "--report-state", report});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(run.Contains("[error]")) << run.output;
+        const nlohmann::json state = ReadJson(report);
+        EXPECT_NEAR(state["gameTime"].get<float>(), c.gameTime, 0.05f);
+        EXPECT_EQ(state["frames"], 180);
+        EXPECT_EQ(state["panels"], c.panels);
+    }
+}
+
+}  // namespace
