@@ -94,6 +94,17 @@ protected:
                 {"type": "CharacterMover", "fields": {"center": [0, 0.6, 0], "radius": 0.3,
                                                       "height": 1.2}},
                 {"type": "PlayerController"}]})");
+        // The player with a weapon trigger in front of it (see WearArmedPlayer).
+        content.Add("TestArmedPlayer", "template", R"({"name": "TestArmedPlayer",
+            "tag": "Player", "layer": "Player", "components": [
+                {"type": "Animator", "fields": {"controller": {"asset": "ac_test_player"}}},
+                {"type": "CharacterMover", "fields": {"center": [0, 0.6, 0], "radius": 0.3,
+                                                      "height": 1.2}},
+                {"type": "PlayerController"}],
+            "children": [{"name": "Weapon", "tag": "Weapon", "components": [
+                {"type": "SphereCollider", "fields": {"isTrigger": true,
+                                                      "center": [0, 0.5, 1], "radius": 0.6}},
+                {"type": "WeaponController", "fields": {"interval": 1}}]}]})");
         content.Add("TestEnemy", "template", R"({"name": "TestEnemy", "tag": "Enemy",
             "layer": "Enemy", "components": [
                 {"type": "Animator", "fields": {"controller": {"asset": "ac_test_enemy"}}},
@@ -123,8 +134,13 @@ protected:
         nk::Engine::Instance().clock().SetTimeScale(1);
     }
 
-    // "TestMap" with the map controller's fields and placed "TestEnemy"s at `enemies`.
-    void AddMap(const std::vector<nk::Vec3>& enemies, const std::string& fields = "{}") {
+    // The map of every node from now on: the map controller's fields, placed "TestEnemy"s
+    // at `enemies` and `extra` children (a JSON list's items). Each call makes a template
+    // of its own ("TestMap", "TestMap1", ...), since a loaded template stays cached.
+    void AddMap(const std::vector<nk::Vec3>& enemies, const std::string& fields = "{}",
+                const std::string& extra = "") {
+        const std::string mapKey = "TestMap" + (maps_ ? std::to_string(maps_) : std::string());
+        ++maps_;
         std::string children, refs;
         for (size_t i = 0; i < enemies.size(); ++i) {
             const std::string name = "Enemy" + std::to_string(i);
@@ -140,9 +156,9 @@ protected:
         controller["enemyRefreshPoint"] =
             nlohmann::json::parse(R"([{"ref": "Points/A"}, {"ref": "Points/B"}])");
         controller["enemies"] = nlohmann::json::parse("[" + refs + "]");
-        const std::string text =
-            R"({"name": "TestMap", "components": [{"type": "MapController", "fields": )" +
-            controller.dump() + R"(}], "children": [
+        const std::string text = R"({"name": ")" + mapKey +
+                                 R"(", "components": [{"type": "MapController", "fields": )" +
+                                 controller.dump() + R"(}], "children": [
             {"name": "Sun", "components": [{"type": "Light"}]},
             {"name": "StartPoint", "position": [0, 0, -3]},
             {"name": "Points", "children": [{"name": "A", "position": [5, 0, 5]},
@@ -152,8 +168,20 @@ protected:
                 {"type": "ClipPlayer", "fields": {"clips": [{"name": "open", "loop": false,
                     "tracks": [{"path": "", "position": [[0, [0, 0, 8]], [1, [0, -1, 8]]]}]}]}}],
              "position": [0, 0, 8]})" +
-            children + "]}";
-        content.Add("TestMap", "template", text.c_str());
+                                 children + (extra.empty() ? "" : ", " + extra) + "]}";
+        content.Add(mapKey, "template", text.c_str());
+        engine.Use<nk::AssetSystem>().ReloadCatalog();
+        UseMapTemplate(*DataManager::Instance().GetContainer<ConfigMapAContainer>(), mapKey);
+        UseMapTemplate(*DataManager::Instance().GetContainer<ConfigMapBContainer>(), mapKey);
+    }
+    template <class Table>
+    static void UseMapTemplate(Table& table, const std::string& key) {
+        for (auto& row : table.dataList) {
+            auto copy = std::make_shared<typename Table::Bean>(*row);
+            copy->res = key;
+            table.dataMap[copy->id] = copy;
+            row = copy;
+        }
     }
 
     struct LevelRow {
@@ -178,7 +206,7 @@ protected:
         for (const MapRow& r : rows) {
             auto rowA = std::make_shared<ConfigMapABean>();
             rowA->id = r.id;
-            rowA->res = "TestMap";
+            rowA->res = "TestMap";  // AddMap points the rows at its template
             rowA->money = r.money;
             rowA->score = r.score;
             rowA->renderer_id = 1;
@@ -229,6 +257,14 @@ protected:
         table.dataMap[bean->id] = bean;
     }
 
+    // Skin 1 becomes the armed player.
+    static void WearArmedPlayer() {
+        auto bean = std::make_shared<ConfigSkinBean>();
+        bean->id = 1;
+        bean->perfab = "TestArmedPlayer";
+        DataManager::Instance().GetContainer<ConfigSkinContainer>()->dataMap[1] = bean;
+    }
+
     User& user() { return *Modules::Instance().UserModule->GetUser(); }
     LevelModule& level() { return *Modules::Instance().LevelModule; }
     RoleModule& role() { return *Modules::Instance().RoleModule; }
@@ -262,6 +298,9 @@ protected:
     }
 
     UIManager* ui = nullptr;
+
+private:
+    int maps_ = 0;
 };
 
 }  // namespace Core::test
