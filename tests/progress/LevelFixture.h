@@ -52,7 +52,8 @@ protected:
         int score;
     };
 
-    LevelFixture() {
+    // With `probeInterlude` false the test brings its own "InterludePanel".
+    explicit LevelFixture(bool probeInterlude = true) {
         GameLayers::Register();
         nk::RegisterPhysicsComponents();
         nk::RegisterAnimationComponents();
@@ -61,12 +62,13 @@ protected:
         RegisterEnemiesComponents();
         RegisterProgressComponents();
         nk::ComponentRegistry& registry = nk::ComponentRegistry::Instance();
-        registry.Register<InterludeProbe>("InterludePanel");
+        if (probeInterlude) registry.Register<InterludeProbe>("InterludePanel");
         registry.Register<SuccessProbe>("SuccessPanel");
         registry.Register<MainProbe>("MainPanel");
         registry.Register<FailProbe>("FailPanel");
-        for (const char* panel : {"InterludePanel", "SuccessPanel", "MainPanel", "FailPanel"})
+        for (const char* panel : {"SuccessPanel", "MainPanel", "FailPanel"})
             AddPanel(panel, R"({"layer": "Middle"})");
+        if (probeInterlude) AddPanel("InterludePanel", R"({"layer": "Middle"})");
         for (const char* effect : {"eff_attack_knife", "eff_speed_line", "eff_hurt_player",
                                    "eff_hurt_enemy", "eff_player_hit"})
             content.Add(effect, "template",

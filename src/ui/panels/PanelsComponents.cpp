@@ -1,6 +1,8 @@
 #include "ui/panels/PanelsComponents.h"
 
 #include "platform/templates/ComponentRegistry.h"
+#include "ui/panels/GroupLevel.h"
+#include "ui/panels/InterludePanel.h"
 #include "ui/panels/LoadingPanel.h"
 #include "ui/panels/LoginPanel.h"
 
@@ -10,6 +12,8 @@ void RegisterPanelsComponents() {
     nk::ComponentRegistry& registry = nk::ComponentRegistry::Instance();
     registry.Register<LoginPanel>("LoginPanel");
     registry.Register<LoadingPanel>("LoadingPanel");
+    registry.Register<InterludePanel>("InterludePanel");
+    registry.Register<GroupLevel>("GroupLevel");
 }
 
 }  // namespace Core
