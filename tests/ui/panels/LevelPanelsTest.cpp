@@ -81,6 +81,7 @@ TEST_F(LevelPanelsTest, TheLoadingPanelOpensTheHudWhenMapAndPlayerAreInAndLeaves
 TEST_F(LevelPanelsTest, TheInterludeSettlesAndAdvancesWhileCoveredThenOpensTheHud) {
     for (bool isSkip : {false, true}) {
         SCOPED_TRACE(isSkip);
+        user().abType = static_cast<int>(ABType::A);
         user().Level = 2;
         user().Node = 1;
         user().TempMoney = 0;
