@@ -186,7 +186,8 @@ void LevelModule::GoToNextLevel(bool isSkip) {
         b += 1;
     } else {
         if (randomMode) {
-            const std::vector<int>& pool = Global::Instance->random_map;
+            static const std::vector<int> kNone;
+            const std::vector<int>& pool = Global::Instance ? Global::Instance->random_map : kNone;
             // An empty pool leaves no level to draw; the position then names no level and
             // the load below does nothing, as for any level without a row.
             if (pool.empty()) {
