@@ -106,52 +106,49 @@ bool LevelModule::IsRewardedLevel() const {
     return row && row->is_rewarded;
 }
 
-bool LevelModule::IsLastNode(const ConfigLevelBean* row, int node) const {
-    return !(row && node < static_cast<int>(row->node_ids.size()));
-}
-
 namespace {
+// The current node's rows; a node without a map row pays nothing of its own.
 struct NodeRows {
     std::shared_ptr<const ConfigLevelBean> level;
     std::shared_ptr<const ConfigMapRow> map;
     int node = 0;
+
+    NodeRows(int levelId, int nodeNumber)
+        : level(LevelModule::GetLevelRow(levelId)), node(nodeNumber) {
+        if (level && node >= 1 && node <= static_cast<int>(level->node_ids.size()))
+            map = LevelModule::GetMapRow(level->node_ids[node - 1]);
+    }
+    // A node is the level's last unless its level has nodes after it.
+    bool IsLast() const { return !(level && node < static_cast<int>(level->node_ids.size())); }
+    int Money() const { return map ? map->money : 0; }
+    int Score() const { return map ? map->score : 0; }
 };
 }  // namespace
-
-// The map row of the current node; a node without one pays nothing of its own.
-static NodeRows CurrentNodeRows(int level, int node) {
-    NodeRows rows{LevelModule::GetLevelRow(level), nullptr, node};
-    if (rows.level && node >= 1 && node <= static_cast<int>(rows.level->node_ids.size()))
-        rows.map = LevelModule::GetMapRow(rows.level->node_ids[node - 1]);
-    return rows;
-}
 
 int LevelModule::GetLevelGotMoney() const {
     int level = 0, node = 0;
     CurPosition(level, node);
-    NodeRows rows = CurrentNodeRows(level, node);
-    const int mapMoney = rows.map ? rows.map->money : 0;
-    const int got = curMoney + mapMoney;
-    return IsLastNode(rows.level.get(), node) ? got + CurUser().TempMoney : got;
+    const NodeRows rows(level, node);
+    const int got = curMoney + rows.Money();
+    return rows.IsLast() ? got + CurUser().TempMoney : got;
 }
 
 int LevelModule::GetLevelGotScore() const {
     int level = 0, node = 0;
     CurPosition(level, node);
-    NodeRows rows = CurrentNodeRows(level, node);
-    const int mapScore = rows.map ? rows.map->score : 0;
-    const int got = curScore + mapScore;
-    return IsLastNode(rows.level.get(), node) ? got + CurUser().TempScore : got;
+    const NodeRows rows(level, node);
+    const int got = curScore + rows.Score();
+    return rows.IsLast() ? got + CurUser().TempScore : got;
 }
 
 void LevelModule::LevelClearing(int moneyRate) {
     int level = 0, node = 0;
     CurPosition(level, node);
-    NodeRows rows = CurrentNodeRows(level, node);
-    const int mapMoney = rows.map ? rows.map->money : 0;
-    const int mapScore = rows.map ? rows.map->score : 0;
+    const NodeRows rows(level, node);
+    const int mapMoney = rows.Money();
+    const int mapScore = rows.Score();
     User& user = CurUser();
-    if (!IsLastNode(rows.level.get(), node)) {
+    if (!rows.IsLast()) {
         user.TempMoney += mapMoney + curMoney;
         user.TempScore += mapScore + curScore;
     } else {

@@ -73,7 +73,6 @@ private:
     static User& CurUser();
     // The current position: the random one in random mode, else the configured one.
     void CurPosition(int& level, int& node) const;
-    bool IsLastNode(const ConfigLevelBean* row, int node) const;
 };
 
 }  // namespace Core
