@@ -8,6 +8,8 @@
 #include "core/sceneflow/SceneFlowModules.h"
 #include "core/startup/StartupComponents.h"
 #include "gameplay/art/ArtComponents.h"
+#include "gameplay/enemies/EnemiesComponents.h"
+#include "gameplay/player/PlayerComponents.h"
 #include "gameplay/props/PropsComponents.h"
 #include "gameplay/viewcone/ViewConeComponents.h"
 #include "online/OnlineComponents.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/FontAsset.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/UIComponents.h"
+#include "progress/ProgressComponents.h"
 #include "progress/ProgressModules.h"
 #include "ui/adapt/AdaptComponents.h"
 #include "ui/framework/FrameworkComponents.h"
@@ -48,6 +51,9 @@ void RegisterEverything() {
     Core::RegisterViewConeComponents();
     Core::RegisterArtComponents();
     Core::RegisterPropsComponents();
+    Core::RegisterPlayerComponents();
+    Core::RegisterEnemiesComponents();
+    Core::RegisterProgressComponents();
     Core::RegisterRedPointComponents();
     Core::RegisterAdaptComponents();
     Core::RegisterLocalisationComponents();

@@ -3,6 +3,9 @@
 #include "assets/audio/AudioManager.h"
 #include "core/Modules.h"
 #include "platform/device/Device.h"
+#include "progress/LevelModule.h"
+#include "progress/MapController.h"
+#include "progress/RoleModule.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
 
@@ -46,6 +49,22 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
             report["skin"] = user->skin;
             report["money"] = users->GetCurrency(Core::CurrencyType::Money);
             report["health"] = user->Health;
+        }
+    }
+    // The level on screen: the map of the current node and the player standing on it.
+    if (Core::LevelModule* level = Core::Modules::Instance().LevelModule) {
+        if (Core::MapController* map = level->GetCurMapController()) {
+            const nk::Vec3 start = level->GetStartPoint();
+            report["map"] = {{"object", map->gameObject().name()},
+                             {"mapId", map->mapConfigId},
+                             {"startPoint", {start.x, start.y, start.z}},
+                             {"playing", map->isPlaying}};
+        }
+    }
+    if (Core::RoleModule* role = Core::Modules::Instance().RoleModule) {
+        if (nk::GameObject* player = role->GetPlayer()) {
+            const nk::Vec3 at = player->transform().position();
+            report["player"] = {{"object", player->name()}, {"position", {at.x, at.y, at.z}}};
         }
     }
     return report;

@@ -1,12 +1,16 @@
 #include "progress/ProgressModules.h"
 
 #include "core/ModuleCatalog.h"
+#include "progress/LevelModule.h"
+#include "progress/RoleModule.h"
 #include "progress/UserModule.h"
 
 namespace Core {
 
 void RegisterProgressModules() {
     ModuleCatalog::Instance().Add<UserModule>("UserModule");
+    ModuleCatalog::Instance().Add<LevelModule>("LevelModule");
+    ModuleCatalog::Instance().Add<RoleModule>("RoleModule");
 }
 
 }  // namespace Core

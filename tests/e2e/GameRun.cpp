@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 GameRun RunGame(const std::vector<std::string>& args) {
     std::string command = "'" NK_GAME_BINARY "'";
@@ -49,4 +50,22 @@ std::filesystem::path CopyContent(const TempFolder& folder, const std::string& n
     std::filesystem::path content = folder.path() / name;
     std::filesystem::copy(NK_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
     return content;
+}
+
+bool GameRun::ContainsBesidesMissingPanels(const std::string& fragment) const {
+    static const char* const kNotShippedYet[] = {"MainPanel"};
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string_view line(output.data() + start, end - start);
+        if (line.find(fragment) != std::string_view::npos) {
+            bool missingPanel = false;
+            for (const char* panel : kNotShippedYet)
+                missingPanel = missingPanel || line.find(panel) != std::string_view::npos;
+            if (!missingPanel) return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }

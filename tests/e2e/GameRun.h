@@ -14,6 +14,10 @@ struct GameRun {
         return output.find(fragment) != std::string::npos;
     }
     size_t Find(const std::string& fragment) const { return output.find(fragment); }
+    // Whether a line holds `fragment` (matched as it is) and does not name a panel whose
+    // template the game does not ship yet: the loaded level asks for the main HUD, which
+    // comes with the HUD's own work.
+    bool ContainsBesidesMissingPanels(const std::string& fragment) const;
 };
 
 GameRun RunGame(const std::vector<std::string>& args);

@@ -5,10 +5,14 @@
 #include <string>
 
 #include "assets/audio/AudioManager.h"
+#include "core/Modules.h"
 #include "core/Schedules.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "progress/LevelModule.h"
+#include "progress/UserModule.h"
+#include "ui/framework/UIManager.h"
 
 namespace Core {
 
@@ -37,9 +41,32 @@ void LoadingPanel::OnCLose() {
 }
 
 void LoadingPanel::InitLevel() {
-    // The level flow goes here: LevelModule.LoadLevel with the user's level and node (the
-    // random ones when IsUseRandomLevel), whose status callback fills the bar, cancels the
-    // timer, opens "MainPanel" and closes this panel one second later.
+    LevelModule* level = Modules::Instance().LevelModule;
+    UserModule* users = Modules::Instance().UserModule;
+    if (!level || !users || !users->GetUser()) return;
+    const User& user = *users->GetUser();
+    const bool random = level->IsUseRandomLevel();
+    mapLoaded_ = false;
+    playerLoaded_ = false;
+    // The saved health carries over into the first node of a run.
+    level->LoadLevel(random ? user.RandomLevel : user.Level, random ? user.RandomNode : user.Node,
+                     false, [self = nk::Ref<LoadingPanel>(this)](LevelLoadStatus status) {
+                         if (self) self->OnLevelStatus(status);
+                     });
+}
+
+void LoadingPanel::OnLevelStatus(LevelLoadStatus status) {
+    if (status == LevelLoadStatus::MapLoaded) mapLoaded_ = true;
+    if (status == LevelLoadStatus::PlayerLoaded) playerLoaded_ = true;
+    if (!mapLoaded_ || !playerLoaded_) return;
+    ShowProgress(1);
+    Schedules::CancelTimer(timer);
+    if (!UIManager::Instance) return;
+    // The HUD opens under the full bar, which leaves a second later.
+    UIManager::Instance->OpenPanel("MainPanel");
+    Schedules::AddTimer(kCloseDelay, [] {
+        if (UIManager::Instance) UIManager::Instance->ClosePanel("LoadingPanel");
+    });
 }
 
 void LoadingPanel::LoadingBar() {

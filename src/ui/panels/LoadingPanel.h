@@ -9,6 +9,7 @@
 
 #include "core/Timer.h"
 #include "platform/scene/Object.h"
+#include "progress/LevelLoadStatus.h"
 #include "ui/framework/BasePanel.h"
 
 namespace nk {
@@ -22,6 +23,7 @@ class LoadingPanel : public BasePanel {
 public:
     static constexpr float kBarStepMax = 0.05f;
     static constexpr float kBarInterval = 1;
+    static constexpr float kCloseDelay = 1;
     // The first screen after start-up, so the music starts here.
     static inline const std::string kMusic = "bgm4";
 
@@ -40,6 +42,10 @@ public:
 
 private:
     void ShowProgress(float value);
+    void OnLevelStatus(LevelLoadStatus status);
+
+    bool mapLoaded_ = false;
+    bool playerLoaded_ = false;
 
     std::minstd_rand random_{std::random_device{}()};
 };

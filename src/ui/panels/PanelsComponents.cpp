@@ -2,6 +2,8 @@
 
 #include "platform/templates/ComponentRegistry.h"
 #include "ui/panels/GamePause.h"
+#include "ui/panels/GroupLevel.h"
+#include "ui/panels/InterludePanel.h"
 #include "ui/panels/LoadingPanel.h"
 #include "ui/panels/LoginPanel.h"
 #include "ui/panels/PausePanel.h"
@@ -12,6 +14,8 @@ void RegisterPanelsComponents() {
     nk::ComponentRegistry& registry = nk::ComponentRegistry::Instance();
     registry.Register<LoginPanel>("LoginPanel");
     registry.Register<LoadingPanel>("LoadingPanel");
+    registry.Register<InterludePanel>("InterludePanel");
+    registry.Register<GroupLevel>("GroupLevel");
     registry.Register<PausePanel>("PausePanel");
     registry.Register<GamePause>("GamePause");
 }

@@ -11,6 +11,7 @@
 #include "core/GameLayers.h"
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/art/CharacterRig.h"
+#include "gameplay/player/PlayerComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/AssetSystem.h"
@@ -36,6 +37,7 @@ protected:
         nk::RegisterPhysicsComponents();
         nk::RegisterAnimationComponents();
         RegisterArtComponents();
+        RegisterPlayerComponents();  // the players carry their controller and weapon
         nk::AssetSystem::SetContentDir(NK_CONTENT_DIR);
         assets = &engine.Use<nk::AssetSystem>();
     }

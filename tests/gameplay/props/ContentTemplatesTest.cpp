@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/GameLayers.h"
+#include "gameplay/player/PlayerComponents.h"
 #include "gameplay/props/PropsComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/animation/ClipPlayer.h"
@@ -40,6 +41,7 @@ protected:
         RegisterAnimationComponents();
         RegisterRenderComponents();
         Core::RegisterPropsComponents();
+        Core::RegisterPlayerComponents();  // the pickup and the bullet
         AssetSystem::SetContentDir(NK_CONTENT_DIR);
     }
     ~ContentTemplates() override { AssetSystem::SetContentDir(""); }

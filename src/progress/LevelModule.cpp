@@ -1,0 +1,231 @@
+#include "progress/LevelModule.h"
+
+#include "assets/ResManager.h"
+#include "config/ConfigLevel.h"
+#include "config/ConfigMapA.h"
+#include "config/ConfigMapB.h"
+#include "config/DataManager.h"
+#include "config/Global.h"
+#include "core/Modules.h"
+#include "online/AppFlyersManager.h"
+#include "online/SDKManager.h"
+#include "platform/scene/Scene.h"
+#include "progress/MapController.h"
+#include "progress/RoleModule.h"
+#include "progress/UserModule.h"
+
+namespace Core {
+
+User& LevelModule::CurUser() {
+    return *Modules::Instance().UserModule->GetUser();
+}
+
+std::shared_ptr<const ConfigLevelBean> LevelModule::GetLevelRow(int level) {
+    return DataManager::Instance().GetContainer<ConfigLevelContainer>()->GetDataBean(level);
+}
+
+std::shared_ptr<const ConfigMapRow> LevelModule::GetMapRow(int mapId) {
+    DataManager& data = DataManager::Instance();
+    if (CurUser().abType == static_cast<int>(ABType::A))
+        return data.GetContainer<ConfigMapAContainer>()->GetDataBean(mapId);
+    return data.GetContainer<ConfigMapBContainer>()->GetDataBean(mapId);
+}
+
+void LevelModule::Init() {
+    curMoney = 0;
+    curScore = 0;
+    curAdIndex = 0;
+}
+
+void LevelModule::LoadMap(int level, int node, std::function<void(nk::GameObject*)> callBack) {
+    if (level <= 0) return;
+    std::shared_ptr<const ConfigLevelBean> row = GetLevelRow(level);
+    if (!row || node < 1 || node > static_cast<int>(row->node_ids.size())) return;
+    if (nk::GameObject* old = currentMap.get()) old->scene().Destroy(old);
+    const int mapId = row->node_ids[node - 1];
+    std::shared_ptr<const ConfigMapRow> map = GetMapRow(mapId);
+    if (!map || !ResManager::Instance) return;
+    ResManager::Instance->InstantiateTemplateAsync(
+        map->res, [this, row, mapId = map->id, callBack](nk::GameObject* obj) {
+            if (!obj) return;
+            currentMap = nk::Ref<nk::GameObject>(obj);
+            mapController = nk::Ref<MapController>(obj->GetComponent<MapController>());
+            if (mapController) mapController->SetConfig(row, mapId);
+            if (callBack) callBack(obj);
+        });
+}
+
+void LevelModule::LoadLevel(int level, int node, bool isRestoreHealth,
+                            std::function<void(LevelLoadStatus)> callBack) {
+    LoadMap(level, node, [isRestoreHealth, callBack](nk::GameObject*) {
+        if (callBack) callBack(LevelLoadStatus::MapLoaded);
+        Modules::Instance().RoleModule->InitPlayer(isRestoreHealth, true,
+                                                   [callBack](nk::GameObject*) {
+                                                       if (callBack)
+                                                           callBack(LevelLoadStatus::PlayerLoaded);
+                                                   });
+    });
+}
+
+MapController* LevelModule::GetCurMapController() const {
+    return mapController.get();
+}
+
+nk::Vec3 LevelModule::GetStartPoint() const {
+    if (!mapController || !mapController->startPoint) return nk::Vec3::Zero();
+    return mapController->startPoint->transform().position();
+}
+
+void LevelModule::CurPosition(int& level, int& node) const {
+    const User& user = CurUser();
+    const bool random = user.RandomLevel > 0;
+    level = random ? user.RandomLevel : user.Level;
+    node = random ? user.RandomNode : user.Node;
+}
+
+bool LevelModule::TryGetCurLevelTotalNode(int& count) const {
+    int level = 0, node = 0;
+    CurPosition(level, node);
+    std::shared_ptr<const ConfigLevelBean> row = GetLevelRow(level);
+    count = row ? static_cast<int>(row->node_ids.size()) : 0;
+    return count > 1;
+}
+
+bool LevelModule::IsUseRandomLevel() const {
+    return CurUser().RandomLevel > 0;
+}
+
+bool LevelModule::IsLevelBegin() const {
+    int level = 0, node = 0;
+    CurPosition(level, node);
+    return node < 2;
+}
+
+bool LevelModule::IsRewardedLevel() const {
+    std::shared_ptr<const ConfigLevelBean> row = GetLevelRow(CurUser().Level);
+    return row && row->is_rewarded;
+}
+
+namespace {
+// The current node's rows; a node without a map row pays nothing of its own.
+struct NodeRows {
+    std::shared_ptr<const ConfigLevelBean> level;
+    std::shared_ptr<const ConfigMapRow> map;
+    int node = 0;
+
+    NodeRows(int levelId, int nodeNumber)
+        : level(LevelModule::GetLevelRow(levelId)), node(nodeNumber) {
+        if (level && node >= 1 && node <= static_cast<int>(level->node_ids.size()))
+            map = LevelModule::GetMapRow(level->node_ids[node - 1]);
+    }
+    // A node is the level's last unless its level has nodes after it.
+    bool IsLast() const { return !(level && node < static_cast<int>(level->node_ids.size())); }
+    int Money() const { return map ? map->money : 0; }
+    int Score() const { return map ? map->score : 0; }
+};
+}  // namespace
+
+int LevelModule::GetLevelGotMoney() const {
+    int level = 0, node = 0;
+    CurPosition(level, node);
+    const NodeRows rows(level, node);
+    const int got = curMoney + rows.Money();
+    return rows.IsLast() ? got + CurUser().TempMoney : got;
+}
+
+int LevelModule::GetLevelGotScore() const {
+    int level = 0, node = 0;
+    CurPosition(level, node);
+    const NodeRows rows(level, node);
+    const int got = curScore + rows.Score();
+    return rows.IsLast() ? got + CurUser().TempScore : got;
+}
+
+void LevelModule::LevelClearing(int moneyRate) {
+    int level = 0, node = 0;
+    CurPosition(level, node);
+    const NodeRows rows(level, node);
+    const int mapMoney = rows.Money();
+    const int mapScore = rows.Score();
+    User& user = CurUser();
+    if (!rows.IsLast()) {
+        user.TempMoney += mapMoney + curMoney;
+        user.TempScore += mapScore + curScore;
+    } else {
+        UserModule& users = *Modules::Instance().UserModule;
+        users.ChangeCurrency(CurrencyType::Money,
+                             moneyRate * (mapMoney + curMoney + user.TempMoney), true,
+                             Reason::LevelCompleted);
+        users.ChangeCurrency(CurrencyType::Score, mapScore + curScore + user.TempScore, true,
+                             Reason::LevelCompleted);
+        user.TempMoney = 0;
+        user.TempScore = 0;
+    }
+    curMoney = 0;
+    curScore = 0;
+}
+
+void LevelModule::GoToNextLevel(bool isSkip) {
+    User& user = CurUser();
+    int a = user.Level;
+    int b = user.Node;
+    bool randomMode = false;
+    std::shared_ptr<const ConfigLevelBean> current = GetLevelRow(a);
+    const int configuredCount = current ? static_cast<int>(current->node_ids.size()) : 0;
+    if (!GetLevelRow(a + 1) && user.Node >= configuredCount) {
+        randomMode = true;
+        a = user.RandomLevel;
+        b = user.RandomNode;
+    }
+    std::shared_ptr<const ConfigLevelBean> row = GetLevelRow(a);
+    bool restoreHealth = false;
+    if (row && b < static_cast<int>(row->node_ids.size()) && !isSkip) {
+        b += 1;
+    } else {
+        if (randomMode) {
+            static const std::vector<int> kNone;
+            const std::vector<int>& pool = Global::Instance ? Global::Instance->random_map : kNone;
+            // An empty pool leaves no level to draw; the position then names no level and
+            // the load below does nothing, as for any level without a row.
+            if (pool.empty()) {
+                a = 0;
+            } else {
+                std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+                a = pool[pick(random)];
+            }
+            user.RandomCount += 1;
+        } else {
+            user.RandomNode = 0;
+            user.RandomLevel = 0;
+            a += 1;
+        }
+        RefreshAdIndex();
+        b = 1;
+        restoreHealth = true;
+    }
+    if (randomMode) {
+        user.RandomLevel = a;
+        user.RandomNode = b;
+    } else {
+        user.Level = a;
+        user.Node = b;
+    }
+    LoadLevel(a, b, restoreHealth);
+}
+
+void LevelModule::BackToLevelStart() {
+    User& user = CurUser();
+    user.Node = 1;
+    LoadLevel(user.Level, 1, true);
+}
+
+void LevelModule::RefreshAdIndex() {
+    curAdIndex += 1;
+    const int interval = Global::Instance ? Global::Instance->intersitial_ad_interval : 0;
+    if (curAdIndex < interval) return;
+    curAdIndex = 0;
+    if (AppFlyersManager::Instance) AppFlyersManager::Instance->SendMessage("af_ad_interstitial");
+    if (SDKManager::Instance) SDKManager::Instance->ShowInterstitial(nullptr);
+}
+
+}  // namespace Core

@@ -1,0 +1,78 @@
+#pragma once
+// Where the player is in the chain of levels and nodes: loads a node's map and spawns the
+// player on it, counts the node's money and score, settles them when the node is done,
+// moves on to the next node or level (endlessly through random levels once the configured
+// ones run out) and paces the interstitial ads between levels.
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "core/IModule.h"
+#include "platform/math/Vec.h"
+#include "platform/scene/Object.h"
+#include "progress/LevelLoadStatus.h"
+
+namespace nk {
+class GameObject;
+}  // namespace nk
+
+namespace Core {
+
+class MapController;
+class User;
+struct ConfigLevelBean;
+struct ConfigMapRow;
+
+class LevelModule final : public IModule {
+public:
+    nk::Ref<nk::GameObject> currentMap;
+    nk::Ref<MapController> mapController;
+    int curMoney = 0;
+    int curScore = 0;
+    int curAdIndex = 0;  // level changes since the last interstitial; not saved
+
+    void Init() override;
+    ModuleKey GetModuleKey() const override { return ModuleKey::Level; }
+    void HandleModuleEvent(ModuleEvent, const std::vector<std::any>&) override {}
+    std::any HandleModuleValueEvent(ModuleEvent, const std::vector<std::any>&) override {
+        return {};
+    }
+    void Save() override {}
+
+    void LoadLevel(int level, int node, bool isRestoreHealth,
+                   std::function<void(LevelLoadStatus)> callBack = nullptr);
+    // Does nothing (and never calls back) for a level without a row or a node past its end.
+    void LoadMap(int level, int node, std::function<void(nk::GameObject*)> callBack = nullptr);
+    // (0, 0, 0) while there is no map controller or it has no start point.
+    nk::Vec3 GetStartPoint() const;
+    MapController* GetCurMapController() const;
+    bool TryGetCurLevelTotalNode(int& count) const;
+    bool IsUseRandomLevel() const;
+    bool IsLevelBegin() const;
+    void AddMoney(int value) { curMoney += value; }
+    void AddScore(int value) { curScore += value; }
+    bool IsRewardedLevel() const;
+    int GetLevelGotMoney() const;
+    int GetLevelGotScore() const;
+    void LevelClearing(int moneyRate);
+    void GoToNextLevel(bool isSkip);
+    void BackToLevelStart();
+    void RefreshAdIndex();
+
+    // The map row of `mapId` from the table of the profile's A/B group; null when missing.
+    static std::shared_ptr<const ConfigMapRow> GetMapRow(int mapId);
+    static std::shared_ptr<const ConfigLevelBean> GetLevelRow(int level);
+
+    // Random levels are drawn from this; tests seed it.
+    std::mt19937 random{std::random_device{}()};
+
+private:
+    static User& CurUser();
+    // The current position: the random one in random mode, else the configured one.
+    void CurPosition(int& level, int& node) const;
+};
+
+}  // namespace Core

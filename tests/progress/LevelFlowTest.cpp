@@ -1,0 +1,323 @@
+// The level flow, the player role and the map controller on a small level set, with the
+// real engine loop, physics and resource manager.
+
+#include <gtest/gtest.h>
+
+#include "core/EventManager.h"
+#include "online/AppFlyersManager.h"
+#include "platform/animation/ClipPlayer.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSystem.h"
+#include "progress/LevelFixture.h"
+
+using namespace Core;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class LevelFlowTest : public test::LevelFixture {
+protected:
+    LevelFlowTest() { user().abType = static_cast<int>(ABType::A); }
+    ~LevelFlowTest() override { AppFlyersManager::ResetForTests(); }
+    int Interstitials() const { return log.Count("event af_ad_interstitial is dropped"); }
+};
+
+TEST_F(LevelFlowTest, NodesBankTheirMoneyAndTheLastNodePaysItAllAtTheRate) {
+    user().Level = 2;
+    user().Node = 1;
+    level().AddMoney(7);
+    level().AddScore(3);
+    EXPECT_EQ(level().GetLevelGotMoney(), 40 + 7);
+    level().LevelClearing(3);
+    EXPECT_EQ(user().TempMoney, 47) << "a node before the last is banked at rate 1";
+    EXPECT_EQ(user().TempScore, 103);
+    EXPECT_EQ(user().Currency.Get(CurrencyType::Money), 0);
+    EXPECT_EQ(level().curMoney, 0);
+
+    user().Node = 3;
+    level().AddMoney(5);
+    level().AddScore(2);
+    EXPECT_EQ(level().GetLevelGotMoney(), 60 + 5 + 47) << "the last node's got money has the bank";
+    EXPECT_EQ(level().GetLevelGotScore(), 150 + 2 + 103);
+    level().LevelClearing(3);
+    EXPECT_EQ(user().Currency.Get(CurrencyType::Money), 3 * (60 + 5 + 47));
+    EXPECT_EQ(user().Currency.Get(CurrencyType::Score), 150 + 2 + 103)
+        << "score is never multiplied";
+    EXPECT_EQ(user().TempMoney, 0);
+    EXPECT_EQ(user().TempScore, 0);
+
+    user().abType = static_cast<int>(ABType::B);
+    user().Node = 1;
+    EXPECT_EQ(level().GetLevelGotMoney(), 41) << "group B reads its own map table";
+}
+
+TEST_F(LevelFlowTest, TheLastConfiguredLevelLeadsIntoRandomLevelsDrawnFromThePool) {
+    Tuning([](Global& g) { g.random_map = {2}; });
+    user().Level = 3;
+    user().Node = 1;
+    level().GoToNextLevel(false);
+    EXPECT_EQ(user().RandomLevel, 2);
+    EXPECT_EQ(user().RandomNode, 1);
+    EXPECT_EQ(user().RandomCount, 1);
+    EXPECT_EQ(user().Level, 3) << "the configured position stays where it was";
+    EXPECT_EQ(user().Node, 1);
+    EXPECT_TRUE(level().IsUseRandomLevel());
+    int count = 0;
+    EXPECT_TRUE(level().TryGetCurLevelTotalNode(count));
+    EXPECT_EQ(count, 3);
+
+    level().GoToNextLevel(false);
+    level().GoToNextLevel(false);
+    EXPECT_EQ(user().RandomNode, 3);
+    EXPECT_EQ(user().RandomCount, 1);
+    level().GoToNextLevel(false);
+    EXPECT_EQ(user().RandomLevel, 2);
+    EXPECT_EQ(user().RandomNode, 1);
+    EXPECT_EQ(user().RandomCount, 2) << "finishing a random level draws the next one";
+}
+
+TEST_F(LevelFlowTest, InterstitialsComeEveryThirdLevelChangeAndNodeChangesDoNotCount) {
+    engine.scene().CreateObject("AppFlyers")->AddComponent<AppFlyersManager>();
+    Tuning([](Global& g) {
+        g.intersitial_ad_interval = 3;
+        g.random_map = {1};
+    });
+    user().Level = 1;
+    user().Node = 1;
+    level().GoToNextLevel(false);  // to level 2
+    level().GoToNextLevel(false);  // node 2 of level 2: no level change
+    level().GoToNextLevel(true);   // skipped to level 3
+    EXPECT_EQ(Interstitials(), 0);
+    EXPECT_EQ(level().curAdIndex, 2);
+    level().GoToNextLevel(false);  // random level 1
+    EXPECT_EQ(Interstitials(), 1);
+    EXPECT_EQ(level().curAdIndex, 0);
+    level().GoToNextLevel(false);
+    level().GoToNextLevel(false);
+    EXPECT_EQ(Interstitials(), 1);
+    level().GoToNextLevel(false);
+    EXPECT_EQ(Interstitials(), 2);
+}
+
+TEST_F(LevelFlowTest, ALoadReportsTheMapThenThePlayerOnItsStartPoint) {
+    EXPECT_EQ(level().GetStartPoint(), nk::Vec3::Zero()) << "no map yet";
+    std::vector<nk::GameObject*> targets;
+    EventManager::Instance().AddListener(
+        EventType::ChangeCameraTarget, Listener::Of(this, "camera", [&](const std::any& p) {
+            targets.push_back(std::any_cast<nk::Ref<nk::GameObject>>(p).get());
+            EXPECT_EQ(player(), nullptr) << "the camera hears of the player before it is set up";
+        }));
+    std::vector<LevelLoadStatus> statuses;
+    level().LoadLevel(1, 1, false, [&](LevelLoadStatus s) { statuses.push_back(s); });
+    Frames(5);
+    EXPECT_EQ(statuses, (std::vector<LevelLoadStatus>{LevelLoadStatus::MapLoaded,
+                                                      LevelLoadStatus::PlayerLoaded}));
+    ASSERT_NE(role().GetPlayer(), nullptr);
+    EXPECT_EQ(targets, (std::vector<nk::GameObject*>{role().GetPlayer()}));
+    EXPECT_EQ(level().GetStartPoint(), (nk::Vec3{0, 0, -3}));
+    EXPECT_EQ(role().GetPlayer()->transform().position(), (nk::Vec3{0, 0, -3}));
+    EXPECT_EQ(user().Health, player()->health) << "a new profile's health 0 is refilled";
+
+    // A respawn where the player stands (a skin change), then on the start point (a revive).
+    role().GetPlayer()->transform().SetPosition({2, 0, 1});
+    user().Health = 4;
+    role().InitPlayer(false, false);
+    Frames(2);
+    EXPECT_EQ(role().GetPlayer()->transform().position(), (nk::Vec3{2, 0, 1}));
+    EXPECT_EQ(user().Health, 4);
+    role().InitPlayer(true, true);
+    Frames(2);
+    EXPECT_EQ(role().GetPlayer()->transform().position(), (nk::Vec3{0, 0, -3}));
+    EXPECT_EQ(user().Health, 10);
+
+    level().LoadLevel(9, 1, false, [&](LevelLoadStatus s) { statuses.push_back(s); });
+    level().LoadLevel(2, 4, false, [&](LevelLoadStatus s) { statuses.push_back(s); });
+    Frames(3);
+    EXPECT_EQ(statuses.size(), 2u) << "a level without a row or a node past its end loads nothing";
+}
+
+TEST_F(LevelFlowTest, SkippingMidLevelStartsTheNextLevelWithFullHealth) {
+    user().Level = 2;
+    user().Node = 2;
+    user().Health = 3;
+    level().GoToNextLevel(true);
+    Frames(5);
+    EXPECT_EQ(user().Level, 3);
+    EXPECT_EQ(user().Node, 1);
+    EXPECT_EQ(user().Health, 10);
+}
+
+TEST_F(LevelFlowTest, SkinPricesGrowPerOwnedSkinAndEndWhenAllAreOwned) {
+    Tuning([](Global& g) {
+        g.skin_base_price = 1000;
+        g.skin_upper_price = 500;
+    });
+    const struct {
+        std::vector<int> owned;
+        int price;
+        bool all;
+    } cases[] = {{{1}, 1000, false},
+                 {{1, 2}, 1500, false},
+                 {{1, 2, 3}, 2000, false},
+                 {{1, 2, 3, 4, 5}, -1, true},
+                 {{1, 2, 3, 4, 99}, -1, true}};  // counts only: an unknown id counts too
+    for (const auto& c : cases) {
+        user().unlockSkins = c.owned;
+        EXPECT_EQ(role().GetSkinPrice(), c.price) << c.owned.size();
+        EXPECT_EQ(role().IsAllSkinUnlock(), c.all) << c.owned.size();
+    }
+    user().skin = 1;
+    user().unlockSkins = {1, 2, 3, 4};
+    std::shared_ptr<const ConfigSkinBean> got = role().UnlockSkin();
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->id, 5) << "the only locked skin";
+    EXPECT_EQ(user().unlockSkins, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(user().skin, 1) << "choosing it is the caller's step";
+    EXPECT_EQ(role().UnlockSkin(), nullptr);
+    EXPECT_EQ(user().unlockSkins.size(), 5u);
+}
+
+class MapControllerTest : public test::LevelFixture {
+protected:
+    void Play() {
+        map()->SetIsPlaying(true);
+        TakeCalls();
+    }
+    void Kill(EnemyBase& enemy) {
+        enemy.Hurt(1, false);
+        enemy.Death();
+    }
+};
+
+TEST_F(MapControllerTest, AKillTargetOpensTheGateAndOnlyThenThePortalEndsTheNode) {
+    AddMap({{3, 0, 3}, {-3, 0, 3}}, R"({"endAmount": 2})");
+    user().Level = 2;
+    user().Node = 1;
+    LoadCurrent();
+    Play();
+    ASSERT_TRUE(map()->gateCollider);
+    EXPECT_TRUE(map()->gateCollider->enabled());
+    EXPECT_EQ(map()->GetAllLiveEnemyList().size(), 2u);
+
+    Kill(*Enemy(0));
+    Frames(2);
+    EventManager::Instance().Dispatch(EventType::EnterEndPortal);
+    Frames(2);
+    EXPECT_TRUE(map()->isPlaying) << "the portal is refused before the end condition holds";
+    EXPECT_TRUE(map()->gateCollider->enabled());
+    EXPECT_EQ(PanelCalls(), Names{});
+
+    Kill(*Enemy(1));
+    EXPECT_EQ(map()->GetKillEnemy(), 2);
+    EXPECT_EQ(map()->GetDeathList().size(), 2u);
+    EXPECT_TRUE(map()->GetAllLiveEnemyList().empty());
+    Frames(1);
+    EXPECT_TRUE(map()->isOpenGate);
+    EXPECT_FALSE(map()->gateCollider->enabled());
+    EXPECT_TRUE(map()->gateAnimation->isPlaying());
+
+    EventManager::Instance().Dispatch(EventType::EnterEndPortal);
+    Frames(3);
+    EXPECT_FALSE(map()->isPlaying);
+    EXPECT_EQ(PanelCalls(), Names{"InterludePanel.OnOpen(-)"}) << "node 1 of 3 has a next node";
+}
+
+TEST_F(MapControllerTest, WavesSpawnAtTheIntervalUpToTheLivingCapAndCountTheirKills) {
+    Tuning([](Global& g) { g.reward_enemy = "TestEnemy"; });
+    AddMap({}, R"({"maxRefreshCount": 3, "refreshInterval": 10, "maxEnemyAmount": 4,
+                   "perRefreshAmount": 3, "endAmount": 5})");
+    LoadCurrent();
+    Play();
+    Frames(3);
+    EXPECT_EQ(map()->curRefreshEnemyList.size(), 3u) << "the first wave in the first frame";
+    RunFor(9.5f);
+    EXPECT_EQ(map()->curRefreshEnemyList.size(), 3u);
+    RunFor(1);
+    EXPECT_EQ(map()->curRefreshEnemyList.size(), 4u) << "the second wave fills up to the cap";
+    EXPECT_EQ(map()->curRefreshCount, 2);
+
+    nk::GameObject* wave = map()->curRefreshEnemyList.front().get();
+    const nk::Vec3 at = wave->transform().position();
+    EXPECT_TRUE(at == (nk::Vec3{5, 0, 5}) || at == (nk::Vec3{-5, 0, 5}));
+    Kill(*wave->GetComponent<EnemyBase>());
+    EXPECT_EQ(map()->GetKillEnemy(), 1);
+    EXPECT_EQ(map()->GetTotalEnemy(), 0) << "wave enemies are not placed enemies";
+    EXPECT_FALSE(wave->activeSelf()) << "a dead wave enemy goes back to the pool";
+    EXPECT_EQ(map()->curRefreshEnemyList.size(), 3u);
+
+    RunFor(10);
+    EXPECT_EQ(map()->curRefreshCount, 3);
+    EXPECT_EQ(map()->curRefreshEnemyList.size(), 4u);
+    RunFor(20);
+    EXPECT_EQ(map()->curRefreshCount, 3) << "three waves, then no more";
+    EXPECT_EQ(map()->curRefreshEnemyList.size(), 4u);
+}
+
+TEST_F(MapControllerTest, TheLastNodeOpensTheSuccessPanelAtOnceOrThreeSecondsLaterWhenRewarded) {
+    for (int rewardedLevel : {1, 3}) {
+        SCOPED_TRACE(rewardedLevel);
+        user().Level = rewardedLevel;
+        user().Node = 1;
+        LoadCurrent();
+        Play();
+        EventManager::Instance().Dispatch(EventType::EnterEndPortal);
+        Frames(5);  // a panel's first opening loads its template
+        if (rewardedLevel == 3) {
+            EXPECT_EQ(PanelCalls(), Names{});
+            RunFor(2.8f);
+            EXPECT_EQ(PanelCalls(), Names{});
+            RunFor(0.4f);
+        }
+        EXPECT_EQ(PanelCalls(), Names{"SuccessPanel.OnOpen(-)"});
+        ui->ClosePanel("SuccessPanel");
+        Frames(2);
+        TakeCalls();
+    }
+}
+
+TEST_F(MapControllerTest, ATimerOnlyNodeEndsItselfWhenTheTimerRunsOut) {
+    AddMap({}, R"({"endTime": 2})");
+    int raised = 0;
+    EventManager::Instance().AddListener(
+        EventType::EnterEndPortal, Listener::Of(this, "count", [&](const std::any&) { ++raised; }));
+    LoadCurrent();
+    Play();
+    RunFor(1.5f);
+    EXPECT_FALSE(map()->CheckLevelEnd());
+    EXPECT_EQ(raised, 0);
+    RunFor(1);
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(map()->isPlaying);
+    EXPECT_TRUE(player()->isLevelEnd) << "the player stops as well";
+    Frames(2);
+    EXPECT_EQ(PanelCalls(), Names{"SuccessPanel.OnOpen(-)"});
+}
+
+TEST_F(MapControllerTest, LightingFollowsTheTwoIndependentABChoicesAndSkipsBadColours) {
+    const struct {
+        ABType group;
+        bool isA;
+        nk::Color fog;
+        nk::Color light;
+        float intensity;
+    } cases[] = {
+        {ABType::A, true, nk::Color::Hex(0x102030), nk::Color{1, 0, 0, 1}, 1.5f},
+        {ABType::B, true, nk::Color::Hex(0x405060), nk::Color{1, 0, 0, 1}, 1.5f},
+        {ABType::A, false, nk::Color::Hex(0x102030), nk::Color::White(), 0.5f},
+    };
+    for (const auto& c : cases) {
+        user().abType = static_cast<int>(c.group);
+        user().IsA = c.isA;
+        LoadCurrent();
+        Frames(1);
+        const nk::Color fog = engine.Use<nk::RenderSystem>().settings().fogColor;
+        EXPECT_NEAR(fog.r, c.fog.r, 1e-3f);
+        EXPECT_NEAR(fog.b, c.fog.b, 1e-3f);
+        ASSERT_TRUE(map()->light);
+        EXPECT_EQ(map()->light->color.g, c.light.g) << "a colour that does not parse is skipped";
+        EXPECT_EQ(map()->light->intensity, c.intensity);
+    }
+}
+
+}  // namespace
