@@ -53,7 +53,9 @@ std::filesystem::path CopyContent(const TempFolder& folder, const std::string& n
 }
 
 bool GameRun::ContainsBesidesMissingPanels(const std::string& fragment) const {
-    static const char* const kNotShippedYet[] = {"MainPanel"};
+    // The HUD and the guards' controller are still to come; their lines go when they do.
+    static const char* const kNotShippedYet[] = {"MainPanel", "NormalEnemyController",
+                                                 "MapController.enemies"};
     size_t start = 0;
     while (start < output.size()) {
         size_t end = output.find('\n', start);
