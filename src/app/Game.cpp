@@ -190,7 +190,9 @@ int Game::Run(const std::atomic<bool>& stop) {
     Start();
 
     // A visible window runs on measured time (vsync paces it); everything else on a fixed
-    // step: as fast as it can with a frame limit, in real time without one.
+    // step: as fast as it can with a frame limit, in real time without one, or `--fps`
+    // frames a real second (long stretches of game time that still leave servers time to
+    // answer).
     const bool visible = window_ && !window_->offscreen();
     const bool measured = visible && !options_.dt;
     const float fixedDt = options_.dt.value_or(1.f / 60);
@@ -213,8 +215,9 @@ int Game::Run(const std::atomic<bool>& stop) {
         }
         if (visible) {
             window_->Swap();
-        } else if (frames < 0) {
-            next += std::chrono::microseconds(static_cast<int64_t>(fixedDt * 1e6));
+        } else if (options_.fps > 0 || frames < 0) {
+            const float pace = options_.fps > 0 ? 1.f / static_cast<float>(options_.fps) : fixedDt;
+            next += std::chrono::microseconds(static_cast<int64_t>(pace * 1e6));
             std::this_thread::sleep_until(next);
         }
     }

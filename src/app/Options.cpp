@@ -10,6 +10,7 @@ const char* Usage() {
            "  --headless            run without a window (everything but drawing)\n"
            "  --frames N            stop after N frames\n"
            "  --dt SECONDS          fixed frame time (headless default 1/60)\n"
+           "  --fps N               without a window: at most N frames a real second\n"
            "  --data-dir DIR        folder for saves and settings\n"
            "  --content DIR         built content to read (default: the build's content)\n"
            "  --log-file FILE       also append the log to FILE\n"
@@ -81,6 +82,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.dt = dt;
+        } else if (a == "--fps") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, o.fps) || o.fps < 1 || o.fps > 100'000) {
+                error = "--fps takes a whole number of frames from 1 to 100000, not '" + v + "'";
+                return std::nullopt;
+            }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--content") {

@@ -11,6 +11,9 @@ struct Options {
     bool headless = false;
     int frames = -1;          // stop after this many frames; -1 runs until quit
     std::optional<float> dt;  // fixed frame time; headless default 1/60
+    // Without a visible window, at most this many frames a real second (0: a run with a frame
+    // limit goes as fast as it can, one without keeps to real time).
+    int fps = 0;
     std::string dataDir;
     std::string contentDir;
     std::string logFile;

@@ -112,14 +112,16 @@ std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
     return keys;
 }
 
-// A headless run reporting to `url`, `seconds` of game time long in frames of 50 us. The
-// frames go as fast as they can, and the collector takes a few milliseconds a post: what a
-// run posts near its end would still be out when it quits (and kept for the next start),
-// so the runs here last well past their posts.
+// A headless run reporting to `url`, `seconds` of game time long in frames of 50 ms paced
+// at 400 a real second, so a run's game time passes twenty times faster than real time and
+// the collector's few milliseconds a post still fit in a frame or two. What a run posts
+// near its end would still be out when it quits (and kept for the next start), so the runs
+// here last well past their posts.
+constexpr float kFrameSeconds = 0.05f;
 GameRun RunReporting(const TempFolder& data, const std::string& url, float seconds = 6) {
     setenv("NK_REPORT_URL", url.c_str(), 1);
-    GameRun run = RunGame({"--headless", "--frames", std::to_string(int(seconds / 0.00005f)),
-                           "--dt", "0.00005", "--data-dir", data.str()});
+    GameRun run = RunGame({"--headless", "--frames", std::to_string(int(seconds / kFrameSeconds)),
+                           "--dt", "0.05", "--fps", "400", "--data-dir", data.str()});
     unsetenv("NK_REPORT_URL");
     return run;
 }
@@ -256,7 +258,7 @@ TEST(Reports, AServerThatNeverAnswersCostsTheRunNothingAndItsLogsWaitForTheNextS
     double answeredSeconds = timedRun(answered, answering.url());
     double hangingSeconds = timedRun(hanging, silent.url());
     std::printf("%d frames: %.3f s with answers, %.3f s with every post hanging (ratio %.2f)\n",
-                int(12 / 0.00005f), answeredSeconds, hangingSeconds,
+                int(12 / kFrameSeconds), answeredSeconds, hangingSeconds,
                 hangingSeconds / answeredSeconds);
     // Neither the frames nor the quit waited for the server.
     EXPECT_LT(hangingSeconds, answeredSeconds * 3 + 1);
