@@ -27,6 +27,22 @@ struct ExactHash {
     }
 };
 
+// Sorts by the upper 32 bits, byte by byte from the lowest, each pass stable: linear in the
+// count, where a comparison sort of a cone's thousand-odd keys takes ten comparisons each.
+// The lower bits, the indices, come in ascending, so ties keep that order and the result is
+// that of sorting the whole integers.
+void SortByUpperHalf(std::vector<uint64_t>& items, std::vector<uint64_t>& scratch) {
+    scratch.resize(items.size());
+    for (int shift = 32; shift < 64 && !items.empty(); shift += 8) {
+        std::array<uint32_t, 257> start{};
+        for (uint64_t v : items) ++start[((v >> shift) & 0xFF) + 1];
+        if (start[((items[0] >> shift) & 0xFF) + 1] == items.size()) continue;  // one value
+        for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+        for (uint64_t v : items) scratch[start[(v >> shift) & 0xFF]++] = v;
+        items.swap(scratch);
+    }
+}
+
 Vec3 RotateAboutUp(Vec3 v, float degrees) {
     return Quat::AngleAxis(degrees, Vec3::Up()) * v;
 }
@@ -141,7 +157,7 @@ float IndicatorUtil::SortKey(Vec3 origin, Vec3 point, Vec3 forward) {
 void IndicatorUtil::Sort(Vec3 origin, std::vector<Vec3>& list, Vec3 forward,
                          ViewConeBuffers& buffers) {
     // Each key once, packed with its point's index into one integer that sorts as the key
-    // does: a sort of plain integers, a third of the bytes of keys carried with points.
+    // does: a third of the bytes of keys carried with points, and bytes to sort by.
     buffers.order.clear();
     for (size_t i = 0; i < list.size(); ++i) {
         // + 0 turns -0 into 0, which must compare equal; flipping the sign bit of positive
@@ -150,7 +166,7 @@ void IndicatorUtil::Sort(Vec3 origin, std::vector<Vec3>& list, Vec3 forward,
         bits ^= (bits >> 31) ? 0xFFFFFFFFu : 0x80000000u;
         buffers.order.push_back(uint64_t{bits} << 32 | i);
     }
-    std::sort(buffers.order.begin(), buffers.order.end());
+    SortByUpperHalf(buffers.order, buffers.sortScratch);
     buffers.unsorted.assign(list.begin(), list.end());
     for (size_t i = 0; i < list.size(); ++i)
         list[i] = buffers.unsorted[static_cast<uint32_t>(buffers.order[i])];

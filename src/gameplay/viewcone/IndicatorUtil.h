@@ -22,8 +22,9 @@ namespace Core {
 
 // Working arrays a cone rebuild fills; the owner keeps them so frames don't allocate.
 struct ViewConeBuffers {
-    std::vector<nk::Vec3> points;    // apex first, then the sorted ray ends
-    std::vector<uint64_t> order;     // sort keys with their points' indices
+    std::vector<nk::Vec3> points;  // apex first, then the sorted ray ends
+    std::vector<uint64_t> order;   // sort keys with their points' indices
+    std::vector<uint64_t> sortScratch;
     std::vector<nk::Vec3> unsorted;  // the points as they were before the sort
     std::vector<nk::Vec3> vertices;
     std::vector<nk::Vec2> uvs;
