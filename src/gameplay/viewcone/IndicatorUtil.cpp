@@ -49,6 +49,14 @@ Vec3 RotateAboutUp(Vec3 v, float degrees) {
 
 }  // namespace
 
+void ViewConeBuffers::Reserve(size_t count) {
+    for (std::vector<Vec3>* v : {&points, &unsorted, &vertices}) v->reserve(count);
+    order.reserve(count);
+    sortScratch.reserve(count);
+    uvs.reserve(count);
+    indices.reserve(3 * count);
+}
+
 std::vector<Vec3> IndicatorUtil::CollectWallPointList(std::span<nk::MeshFilter* const> walls,
                                                       const nk::Transform& ground,
                                                       float viewMeshHeight) {
@@ -107,6 +115,10 @@ void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList,
                                          Vec3 forward, float viewAngle, float viewDistance,
                                          std::vector<Vec3>& out, ViewConeBuffers& buffers,
                                          float rayReach) {
+    // Three ray ends for every corner and each of two edges, and the apex.
+    size_t most = 3 * wallPointList.size() + 7;
+    buffers.Reserve(most);
+    out.reserve(most);
     out.clear();
     float halfAngle = viewAngle * 0.5f;
     // The side rays of the edge rays reach 0.1 degrees past the edges.
@@ -197,6 +209,7 @@ void IndicatorUtil::CreateMesh(const std::vector<Vec3>& pointList, const nk::Tra
             buffers.indices.push_back(k + 2);
         }
     }
+    mesh.Reserve(buffers.vertices.capacity(), buffers.indices.capacity());
     mesh.SetVertices(buffers.vertices);
     mesh.SetUVs(buffers.uvs);
     if (!sameFan) mesh.SetTriangles(buffers.indices);

@@ -35,6 +35,10 @@ struct ViewConeBuffers {
     uint64_t fanVersion = 0;
     // The walls gathered around the apex once per rebuild, for all of its rays.
     nk::RayFan walls;
+    // Room for cones of up to `points` points, apex included: the most a wall point list
+    // can give, so that no frame allocates, however the guard turns.
+    void Reserve(size_t points);
+
     // Casts every ray through PhysicsWorld::Raycast instead: the reference the gathered
     // walls must match.
     bool plainRays = false;

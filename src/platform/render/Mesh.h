@@ -36,6 +36,9 @@ public:
     // Empties every array but keeps their storage, so a mesh rebuilt every frame
     // stops allocating once it has seen its largest size.
     void Clear();
+    // Room for this many vertices (with their texture coordinates) and indices, so that a
+    // mesh rebuilt every frame at varying sizes does not allocate while it stays below them.
+    void Reserve(size_t vertices, size_t indices);
     void SetVertices(std::span<const Vec3> vertices);
     void SetUVs(std::span<const Vec2> uvs);
     void SetNormals(std::span<const Vec3> normals);
