@@ -35,9 +35,9 @@ struct ViewConeBuffers {
     uint64_t fanVersion = 0;
     // The walls gathered around the apex once per rebuild, for all of its rays.
     nk::RayFan walls;
-    // Room for cones of up to `points` points, apex included: the most a wall point list
+    // Room for cones of up to `count` points, apex included: the most a wall point list
     // can give, so that no frame allocates, however the guard turns.
-    void Reserve(size_t points);
+    void Reserve(size_t count);
 
     // Casts every ray through PhysicsWorld::Raycast instead: the reference the gathered
     // walls must match.
