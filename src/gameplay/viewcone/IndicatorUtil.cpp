@@ -27,11 +27,35 @@ struct ExactHash {
     }
 };
 
+// Sorts by the upper 32 bits, byte by byte from the lowest, each pass stable: linear in the
+// count, where a comparison sort of a cone's thousand-odd keys takes ten comparisons each.
+// The lower bits, the indices, come in ascending, so ties keep that order and the result is
+// that of sorting the whole integers.
+void SortByUpperHalf(std::vector<uint64_t>& items, std::vector<uint64_t>& scratch) {
+    scratch.resize(items.size());
+    for (int shift = 32; shift < 64 && !items.empty(); shift += 8) {
+        std::array<uint32_t, 257> start{};
+        for (uint64_t v : items) ++start[((v >> shift) & 0xFF) + 1];
+        if (start[((items[0] >> shift) & 0xFF) + 1] == items.size()) continue;  // one value
+        for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+        for (uint64_t v : items) scratch[start[(v >> shift) & 0xFF]++] = v;
+        items.swap(scratch);
+    }
+}
+
 Vec3 RotateAboutUp(Vec3 v, float degrees) {
     return Quat::AngleAxis(degrees, Vec3::Up()) * v;
 }
 
 }  // namespace
+
+void ViewConeBuffers::Reserve(size_t count) {
+    for (std::vector<Vec3>* v : {&points, &unsorted, &vertices}) v->reserve(count);
+    order.reserve(count);
+    sortScratch.reserve(count);
+    uvs.reserve(count);
+    indices.reserve(3 * count);
+}
 
 std::vector<Vec3> IndicatorUtil::CollectWallPointList(std::span<nk::MeshFilter* const> walls,
                                                       const nk::Transform& ground,
@@ -91,6 +115,10 @@ void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList,
                                          Vec3 forward, float viewAngle, float viewDistance,
                                          std::vector<Vec3>& out, ViewConeBuffers& buffers,
                                          float rayReach) {
+    // Three ray ends for every corner and each of two edges, and the apex.
+    size_t most = 3 * wallPointList.size() + 7;
+    buffers.Reserve(most);
+    out.reserve(most);
     out.clear();
     float halfAngle = viewAngle * 0.5f;
     // The side rays of the edge rays reach 0.1 degrees past the edges.
@@ -123,27 +151,42 @@ void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList,
 float IndicatorUtil::SortKey(Vec3 origin, Vec3 point, Vec3 forward) {
     // From the cross and dot products rather than an arc cosine, which cannot tell apart
     // directions 0.02 degrees apart near the forward one: ray ends there at different
-    // ranges would swap and flip slivers of the fan.
+    // ranges would swap and flip slivers of the fan. The unsigned angle is replaced by
+    // across / (across + |along|), which grows with it from 0 ahead to 1 square to the side,
+    // and by 2 minus that behind: the same order as the arc tangent, at a fraction of its
+    // cost, and as fine near forward, where it behaves as the tangent.
     Vec3 to = point - origin;
     Vec3 cross = Vec3::Cross(forward, to);
-    float angle = std::atan2(cross.Length(), Vec3::Dot(forward, to)) * nk::kRad2Deg;
-    return Vec3::Dot(Vec3::Up(), cross) >= 0 ? angle : -angle;
+    float across = cross.Length();
+    float along = Vec3::Dot(forward, to);
+    float sum = across + std::abs(along);
+    if (sum == 0) return 0;
+    float side = across / sum;
+    float key = along >= 0 ? side : 2 - side;
+    return Vec3::Dot(Vec3::Up(), cross) >= 0 ? key : -key;
 }
 
 void IndicatorUtil::Sort(Vec3 origin, std::vector<Vec3>& list, Vec3 forward,
                          ViewConeBuffers& buffers) {
-    // Each key once, rather than two angle computations per comparison.
-    buffers.keyed.clear();
-    for (Vec3 p : list) buffers.keyed.emplace_back(SortKey(origin, p, forward), p);
-    std::sort(buffers.keyed.begin(), buffers.keyed.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < list.size(); ++i) list[i] = buffers.keyed[i].second;
+    // Each key once, packed with its point's index into one integer that sorts as the key
+    // does: a third of the bytes of keys carried with points, and bytes to sort by.
+    buffers.order.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+        // + 0 turns -0 into 0, which must compare equal; flipping the sign bit of positive
+        // floats and all bits of negative ones makes their bits order as their values.
+        uint32_t bits = std::bit_cast<uint32_t>(SortKey(origin, list[i], forward) + 0.f);
+        bits ^= (bits >> 31) ? 0xFFFFFFFFu : 0x80000000u;
+        buffers.order.push_back(uint64_t{bits} << 32 | i);
+    }
+    SortByUpperHalf(buffers.order, buffers.sortScratch);
+    buffers.unsorted.assign(list.begin(), list.end());
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i] = buffers.unsorted[static_cast<uint32_t>(buffers.order[i])];
 }
 
 void IndicatorUtil::CreateMesh(const std::vector<Vec3>& pointList, const nk::Transform& viewQuad,
                                nk::MeshFilter& filter, ViewConeBuffers& buffers) {
     nk::Mesh& mesh = *filter.mesh();
-    mesh.Clear();
     nk::Mat4 toLocal = viewQuad.worldToLocalMatrix();
     buffers.vertices.clear();
     buffers.uvs.clear();
@@ -152,15 +195,26 @@ void IndicatorUtil::CreateMesh(const std::vector<Vec3>& pointList, const nk::Tra
         buffers.vertices.push_back(v);
         buffers.uvs.push_back({v.x, v.z});
     }
+    // A fan's triangles depend on its size alone: while the mesh is as this call left it last
+    // time, with as many points, they stand and need not be rebuilt nor sent again.
+    uint32_t triangles = pointList.size() < 2 ? 0 : static_cast<uint32_t>(pointList.size() - 2);
+    bool sameFan = buffers.fanMesh == &mesh && buffers.fanVersion == mesh.version() &&
+                   mesh.indexCount() == static_cast<int>(3 * triangles);
+    if (!sameFan) {
+        mesh.Clear();
+        buffers.indices.clear();
+        for (uint32_t k = 0; k < triangles; ++k) {
+            buffers.indices.push_back(0);
+            buffers.indices.push_back(k + 1);
+            buffers.indices.push_back(k + 2);
+        }
+    }
+    mesh.Reserve(buffers.vertices.capacity(), buffers.indices.capacity());
     mesh.SetVertices(buffers.vertices);
     mesh.SetUVs(buffers.uvs);
-    buffers.indices.clear();
-    for (uint32_t k = 0; k + 2 < pointList.size(); ++k) {
-        buffers.indices.push_back(0);
-        buffers.indices.push_back(k + 1);
-        buffers.indices.push_back(k + 2);
-    }
-    mesh.SetTriangles(buffers.indices);
+    if (!sameFan) mesh.SetTriangles(buffers.indices);
+    buffers.fanMesh = &mesh;
+    buffers.fanVersion = mesh.version();
 }
 
 void IndicatorUtil::RefreashViewQuad(const std::vector<Vec3>& wallPointList,

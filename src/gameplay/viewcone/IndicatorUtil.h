@@ -13,6 +13,7 @@
 #include "platform/physics/RayFan.h"
 
 namespace nk {
+class Mesh;
 class MeshFilter;
 class Transform;
 }  // namespace nk
@@ -22,12 +23,22 @@ namespace Core {
 // Working arrays a cone rebuild fills; the owner keeps them so frames don't allocate.
 struct ViewConeBuffers {
     std::vector<nk::Vec3> points;  // apex first, then the sorted ray ends
-    std::vector<std::pair<float, nk::Vec3>> keyed;
+    std::vector<uint64_t> order;   // sort keys with their points' indices
+    std::vector<uint64_t> sortScratch;
+    std::vector<nk::Vec3> unsorted;  // the points as they were before the sort
     std::vector<nk::Vec3> vertices;
     std::vector<nk::Vec2> uvs;
     std::vector<uint32_t> indices;
+    // The mesh last written and its version then: while it still has that version it holds
+    // the fan's triangles for as many points as it has vertices.
+    const nk::Mesh* fanMesh = nullptr;
+    uint64_t fanVersion = 0;
     // The walls gathered around the apex once per rebuild, for all of its rays.
     nk::RayFan walls;
+    // Room for cones of up to `count` points, apex included: the most a wall point list
+    // can give, so that no frame allocates, however the guard turns.
+    void Reserve(size_t count);
+
     // Casts every ray through PhysicsWorld::Raycast instead: the reference the gathered
     // walls must match.
     bool plainRays = false;
@@ -71,7 +82,8 @@ public:
     // clockwise seen from above.
     static void Sort(nk::Vec3 origin, std::vector<nk::Vec3>& list, nk::Vec3 forward,
                      ViewConeBuffers& buffers);
-    // Signed angle in degrees from `forward` to the point, positive to the right.
+    // Grows with the signed angle from `forward` to the point, positive to the right: from
+    // -2 (behind, on the left) through 0 (ahead) to 2 (behind).
     static float SortKey(nk::Vec3 origin, nk::Vec3 point, nk::Vec3 forward);
 
     // Fan mesh around pointList[0] in `viewQuad`'s local space; uv = local (x, z).

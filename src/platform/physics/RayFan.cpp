@@ -69,7 +69,7 @@ void RayFan::Gather(const PhysicsWorld& world, Vec3 origin, float reach, int lay
             float x0 = box.min.x - margin - origin.x, x1 = box.max.x + margin - origin.x;
             float z0 = box.min.z - margin - origin.z, z1 = box.max.z + margin - origin.z;
             float dx = std::max({x0, -x1, 0.f}), dz = std::max({z0, -z1, 0.f});
-            Candidate c{shape, &collider, std::sqrt(dx * dx + dz * dz), 0, 0, false};
+            Candidate c{shape, {}, &collider, std::sqrt(dx * dx + dz * dz), 0, 0, false};
             if (c.nearest > reach) return;
             c.everyWay = dx == 0 && dz == 0;
             if (!c.everyWay) {
@@ -93,6 +93,7 @@ void RayFan::Gather(const PhysicsWorld& world, Vec3 origin, float reach, int lay
                 }
                 if (!allAround_ && !Meets(c.from, c.to, windowFrom_, windowTo_)) return;
             }
+            if (!shape.rounded()) c.start = BoxRayStart::Of(shape, origin);
             shapes_.push_back(c);
         });
     std::sort(shapes_.begin(), shapes_.end(),
@@ -136,7 +137,9 @@ bool RayFan::Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const {
         const Candidate& c = shapes_[entry.candidate];
         float t;
         Vec3 normal;
-        if (!RayShape(c.shape, origin_, dir, reach, t, normal)) continue;
+        bool hits = c.shape.rounded() ? RayShape(c.shape, origin_, dir, reach, t, normal)
+                                      : RayBoxFrom(c.shape, c.start, dir, reach, t, normal);
+        if (!hits) continue;
         found = &c;
         foundT = t;
         foundNormal = normal;

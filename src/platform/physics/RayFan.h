@@ -43,6 +43,7 @@ public:
 private:
     struct Candidate {
         WorldShape shape;
+        BoxRayStart start;  // for boxes: the origin as their test sees it
         Collider* collider;
         float nearest;   // no ray from the origin meets the collider sooner
         float from, to;  // its directions, as a pseudo-angle (to may pass 4: it wraps)

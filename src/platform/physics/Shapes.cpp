@@ -47,16 +47,23 @@ bool RaySphere(Vec3 c, float r, Vec3 o, Vec3 d, float& t, Vec3& n) {
     return true;
 }
 
-bool RayBox(const WorldShape& s, Vec3 origin, Vec3 dir, float maxDistance, float& distance,
-            Vec3& normal) {
-    Vec3 o = s.ToLocal(origin);
+}  // namespace
+
+BoxRayStart BoxRayStart::Of(const WorldShape& box, Vec3 origin) {
+    Vec3 o = box.ToLocal(origin);
+    return {o, kRaySlack * (MaxAbs(box.center) + MaxAbs(o) + MaxAbs(box.half))};
+}
+
+bool RayBoxFrom(const WorldShape& s, const BoxRayStart& start, Vec3 dir, float maxDistance,
+                float& distance, Vec3& normal) {
+    Vec3 o = start.local;
     Vec3 d{Vec3::Dot(dir, s.axis[0]), Vec3::Dot(dir, s.axis[1]), Vec3::Dot(dir, s.axis[2])};
     // A ray aimed at a corner that sticks out, as seen from its origin, touches the box in
     // that one point, and rounding alone would decide whether it hits: a sight line aimed at
     // a wall's corner would then run on past the wall. So the hit is decided on the box
     // grown by a slack as wide as the rounding of the coordinates involved, while the
     // distance stays that of the true box's face.
-    float slack = kRaySlack * (MaxAbs(s.center) + MaxAbs(o) + MaxAbs(s.half));
+    float slack = start.slack;
     float tNear = -std::numeric_limits<float>::infinity();
     float grownNear = tNear;
     float grownFar = std::numeric_limits<float>::infinity();
@@ -89,6 +96,13 @@ bool RayBox(const WorldShape& s, Vec3 origin, Vec3 dir, float maxDistance, float
     distance = tNear;
     normal = s.axis[nearAxis] * nearSign;
     return true;
+}
+
+namespace {
+
+bool RayBox(const WorldShape& s, Vec3 origin, Vec3 dir, float maxDistance, float& distance,
+            Vec3& normal) {
+    return RayBoxFrom(s, BoxRayStart::Of(s, origin), dir, maxDistance, distance, normal);
 }
 
 bool RayRounded(const WorldShape& s, Vec3 o, Vec3 d, float maxDistance, float& distance,

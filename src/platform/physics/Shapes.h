@@ -39,6 +39,16 @@ struct WorldShape {
 bool RayShape(const WorldShape& shape, Vec3 origin, Vec3 unitDir, float maxDistance,
               float& distance, Vec3& normal);
 
+// What the box test of RayShape derives from a ray's origin alone, so that many rays from one
+// point work it out once per box; RayBoxFrom then answers exactly as RayShape does.
+struct BoxRayStart {
+    Vec3 local;   // the origin along the box's axes
+    float slack;  // how far the box is grown for the rounding of its coordinates
+    static BoxRayStart Of(const WorldShape& box, Vec3 origin);
+};
+bool RayBoxFrom(const WorldShape& box, const BoxRayStart& start, Vec3 unitDir, float maxDistance,
+                float& distance, Vec3& normal);
+
 // Touching counts as overlapping.
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
 

@@ -27,6 +27,12 @@ void Mesh::Clear() {
     Touch();
 }
 
+void Mesh::Reserve(size_t vertices, size_t indices) {
+    vertices_.reserve(vertices);
+    uvs_.reserve(vertices);
+    indices_.reserve(indices);
+}
+
 void Mesh::SetVertices(std::span<const Vec3> vertices) {
     vertices_.assign(vertices.begin(), vertices.end());
     Touch();

@@ -36,6 +36,9 @@ public:
     // Empties every array but keeps their storage, so a mesh rebuilt every frame
     // stops allocating once it has seen its largest size.
     void Clear();
+    // Room for this many vertices (with their texture coordinates) and indices, so that a
+    // mesh rebuilt every frame at varying sizes does not allocate while it stays below them.
+    void Reserve(size_t vertices, size_t indices);
     void SetVertices(std::span<const Vec3> vertices);
     void SetUVs(std::span<const Vec2> uvs);
     void SetNormals(std::span<const Vec3> normals);
@@ -56,7 +59,9 @@ public:
     bool drawable() const;
     const Bounds& bounds() const;
 
-    // Bumped by every change; backends compare it with what they uploaded last.
+    // Changes with every change, and no two meshes ever share one, so a mesh and its version
+    // tell what it holds: backends compare it with what they uploaded last, and a mesh rebuilt
+    // every frame can tell that nobody else touched it since.
     uint64_t version() const { return version_; }
 
     // Backend-side buffers; owned here so they go away with the mesh. Drawing a const mesh
@@ -66,7 +71,7 @@ public:
 
 private:
     void Touch() {
-        ++version_;
+        version_ = ++lastVersion_;
         boundsValid_ = false;
     }
 
@@ -77,7 +82,8 @@ private:
     std::vector<Color> colors_;
     std::vector<uint32_t> indices_;
     uint32_t maxIndex_ = 0;
-    uint64_t version_ = 1;
+    static inline uint64_t lastVersion_ = 0;  // meshes live on the main thread
+    uint64_t version_ = ++lastVersion_;
     mutable Bounds bounds_;
     mutable bool boundsValid_ = false;
     mutable std::unique_ptr<GpuResource> gpu_;  // a cache of the GPU copy, not state

@@ -14,6 +14,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
+#include "support/AllocationCounter.h"
 
 using namespace nk;
 using Core::IndicatorUtil;
@@ -240,6 +241,65 @@ TEST_F(ViewCone, TheSelfContainedConeMakesItsQuadAndReachesFarWalls) {
     EXPECT_TRUE(reachedFarWall);
 }
 
+// A fan's triangles depend on its size alone, so they are written only when the mesh may not
+// hold them: after the cone gained or lost points, or after something else rewrote the mesh.
+TEST_F(ViewCone, TheFanIsWholeAfterItsSizeOrItsMeshChanged) {
+    MakeGuard({}, 0);
+    const std::vector<Vec3> oneCorner = {{0, kEye, 5}};
+    auto expectFan = [&](int points) {
+        const Mesh& mesh = *filter->sharedMesh();
+        ASSERT_EQ(mesh.vertexCount(), points);
+        ASSERT_EQ(mesh.indexCount(), 3 * (points - 2));
+        for (int k = 0; k < points - 2; ++k) {
+            EXPECT_EQ(mesh.triangles()[k * 3], 0u);
+            EXPECT_EQ(mesh.triangles()[k * 3 + 1], uint32_t(k + 1));
+            EXPECT_EQ(mesh.triangles()[k * 3 + 2], uint32_t(k + 2));
+        }
+        EXPECT_TRUE(mesh.drawable());
+    };
+    Rebuild(oneCorner, 60, 8);
+    expectFan(10);
+    Rebuild({}, 60, 8);
+    expectFan(7);
+    Rebuild(oneCorner, 60, 8);
+    expectFan(10);
+    Rebuild(oneCorner, 60, 8);
+    expectFan(10);
+    // As many indices as the fan has, but wound the other way.
+    std::vector<uint32_t> reversed(filter->sharedMesh()->triangles().rbegin(),
+                                   filter->sharedMesh()->triangles().rend());
+    filter->mesh()->SetTriangles(reversed);
+    Rebuild(oneCorner, 60, 8);
+    expectFan(10);
+}
+
+// Guards turn every frame and see more or fewer corners each time: once a cone has been built,
+// no later one may allocate, whatever it sees.
+TEST_F(ViewCone, RebuildingAfterTheFirstTimeDoesNotAllocate) {
+    GameObject* ground = engine.scene().CreateObject("Ground");
+    std::vector<MeshFilter*> walls;
+    for (int i = 0; i < 12; ++i) {
+        Vec3 at = Quat::AngleAxis(i * 30.f, Vec3::Up()) * Vec3{0, 0, 4.f + i % 3};
+        walls.push_back(Wall(at, {1, 1.5f, 0.5f}));
+    }
+    walls.push_back(Wall({0, 0, 2.5f}, {1.5f, 1.5f, 0.5f}));  // three walls in one quarter
+    walls.push_back(Wall({0.8f, 0, 3}, {0.5f, 1.5f, 0.5f}));
+    std::vector<Vec3> corners =
+        IndicatorUtil::CollectWallPointList(walls, ground->transform(), kEye);
+    MakeGuard({}, 0);
+    // A cone all around files every wall, as many as any later cone can meet; the gathered
+    // walls grow to that once. Then a sliver of a cone sees hardly any corner.
+    Rebuild({}, 359, 8);
+    Rebuild(corners, 1, 8);
+    ASSERT_LT(filter->sharedMesh()->vertexCount(), 12);
+    long before = AllocationCount();
+    for (float yaw = 0; yaw < 720; yaw += 7) {
+        guard->transform().SetEulerAngles({0, yaw, 0});
+        Rebuild(corners, yaw < 360 ? 90.f : 359.f, 8);
+    }
+    EXPECT_EQ(AllocationCount() - before, 0);
+}
+
 // The walls gathered once per cone must give the fan every ray through the world gives it,
 // also after a wall moved and the gate switched its collider off.
 TEST_F(ViewCone, GatheredWallsGiveTheSameFanAsCastingEveryRay) {
@@ -289,10 +349,31 @@ TEST(ViewConeSortTest, PointsGoFromTheLeftClockwiseHoweverCloseTheirAngles) {
     struct Placed {
         double degrees, range;  // right of forward positive
     };
-    const Placed placed[] = {{-89.99, 5}, {-45, 8},     {-44.999, 3}, {-10, 5},
-                             {-0.004, 7}, {-0.002, 2},  {-0.0005, 9}, {0.0005, 1},
-                             {0.001, 40}, {0.003, 1.5}, {0.006, 12},  {0.02, 3},
-                             {30, 2},     {44.999, 9},  {45, 4},      {89.99, 6}};
+    const Placed placed[] = {{-89.99, 5},
+                             {-45, 8},
+                             {-44.999, 3},
+                             {-10, 5},
+                             {-0.004, 7},
+                             {-0.002, 2},
+                             {-0.0005, 9},
+                             {0.0005, 1},
+                             {0.001, 40},
+                             {0.003, 1.5},
+                             {0.006, 12},
+                             {0.02, 3},
+                             {30, 2},
+                             {44.999, 9},
+                             {45, 4},
+                             {89.99, 6},
+                             // behind the guard, where the key folds back towards 180
+                             {-179.99, 4},
+                             {-179.98, 9},
+                             {-135, 2},
+                             {-90.01, 3},
+                             {90.01, 5},
+                             {135, 2.5},
+                             {179.98, 1},
+                             {179.99, 7}};
     const Vec3 origin{3, 0.3f, -2};
     std::mt19937 rng(11);
     for (double yaw : {0.0, 37.0, 90.0, 200.0, 301.5}) {
