@@ -189,6 +189,11 @@ void MainPanel::OnCLose() {
     Subscribe(false);
 }
 
+void MainPanel::OnDestroy() {
+    // Dropped while open (a scene it does not belong to): no handler may outlive it.
+    if (open) Subscribe(false);
+}
+
 void MainPanel::Subscribe(bool on) {
     using Handler = void (MainPanel::*)(const std::any&);
     struct Entry {
@@ -252,8 +257,8 @@ void MainPanel::DragBegin(nk::Vec2 at) {
     Show(killCount, true);
     if (isPlaying) return;
     isPlaying = true;
+    if (IsRewarded()) Show(endTime, true);
     if (IsRewarded() && tipTime) {
-        Show(endTime, true);
         tipTime->SetActive(true);
         tipTime->transform().SetLocalScale(nk::Vec3::One());
         Schedules::AddTimer(kTipTimeHold, [tip = tipTime] {

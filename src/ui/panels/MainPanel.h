@@ -103,6 +103,7 @@ public:
     void OnOpen(const std::any& arg) override;
     void OnCLose() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Positions are in canvas units, as the pointer events give them.
     void DragBegin(nk::Vec2 pointer);
@@ -126,8 +127,6 @@ public:
 
     // The marker of `enemy`: its own if it has one, else one from the pool or a new copy.
     nk::GameObject* GetEnemyTip(nk::GameObject& enemy);
-    // Where the joystick stands while the keys steer: its place in the template.
-    nk::Vec2 keyboardStickPoint() const { return keyboardStickPoint_; }
 
 private:
     enum class Steering { None, Pointer, Keys };
@@ -149,6 +148,7 @@ private:
 
     KeyboardStick keyboard_;
     Steering steering_ = Steering::None;
+    // Where the joystick stands while the keys steer: its place in the template.
     nk::Vec2 keyboardStickPoint_;
     nk::Vec2 base_;
     nk::Vec2 knob_;

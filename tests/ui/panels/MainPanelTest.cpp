@@ -226,7 +226,6 @@ TEST_F(MainPanelTest, TheKeysSteerLikeADragAndWaitUnderThePause) {
     EXPECT_EQ(FunnelLogs(), 1);
     EXPECT_EQ(MoveDir(), (nk::Vec3{0, 1, 0}));
     EXPECT_TRUE(Shown(panel.joystick));
-    EXPECT_EQ(Place(panel.joystickTrans), panel.keyboardStickPoint());
     EXPECT_EQ(Place(panel.joystickTrans), (nk::Vec2{100, 200})) << "where the template puts it";
     EXPECT_EQ(Place(panel.stickTrans), (nk::Vec2{0, 100})) << "the knob on the rim";
 
@@ -421,6 +420,17 @@ TEST_F(MainPanelTest, TheShopAndSettingsButtonsOpenTheirPanelsAndATapStartsNothi
     EXPECT_EQ(PanelCalls(), (Names{"ShopPanel.OnCLose", "SettingPanel.OnOpen(-)"}));
     EXPECT_FALSE(map()->isPlaying);
     EXPECT_EQ(FunnelLogs(), 0);
+}
+
+TEST_F(MainPanelTest, AHudDestroyedWhileOpenHearsNoMoreEvents) {
+    MainPanel& panel = Open();
+    engine.scene().Destroy(&panel.gameObject());
+    Frames(1);
+    ASSERT_EQ(ui->FindPanel("MainPanel"), nullptr);
+    // Each would write into the freed panel (the address sanitizer build sees it).
+    EventManager::Instance().Dispatch(EventType::SetPlayerHp, 0.5f);
+    EventManager::Instance().Dispatch(EventType::PlayerBeAttack);
+    EventManager::Instance().Dispatch(EventType::SuperKillEnd);
 }
 
 }  // namespace
