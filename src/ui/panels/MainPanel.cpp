@@ -243,7 +243,6 @@ nk::Vec2 MainPanel::JoystickOrigin() const {
 
 void MainPanel::PlaceJoystick(nk::Vec2 base, nk::Vec2 knob) {
     base_ = base;
-    knob_ = knob;
     if (joystickTrans) joystickTrans->anchoredPosition = base;
     // The knob is anchored to the middle of the base.
     if (stickTrans) stickTrans->anchoredPosition = knob - base;
@@ -257,8 +256,9 @@ void MainPanel::DragBegin(nk::Vec2 at) {
     Show(killCount, true);
     if (isPlaying) return;
     isPlaying = true;
-    if (IsRewarded()) Show(endTime, true);
-    if (IsRewarded() && tipTime) {
+    const bool rewarded = IsRewarded();
+    if (rewarded) Show(endTime, true);
+    if (rewarded && tipTime) {
         tipTime->SetActive(true);
         tipTime->transform().SetLocalScale(nk::Vec3::One());
         Schedules::AddTimer(kTipTimeHold, [tip = tipTime] {
@@ -345,6 +345,7 @@ void MainPanel::UpdateKillCount() {
 
 void MainPanel::UpdateHpBar(float dt) {
     nk::RectTransform* bar = RectOf(barHp);
+    bool placed = false;
     if (hpBarTimer <= 0) {
         Show(barHp, false);
         if (barHpWhite && barHpRed) barHpWhite->fillAmount = barHpRed->fillAmount;
@@ -352,7 +353,8 @@ void MainPanel::UpdateHpBar(float dt) {
         hpBarTimer -= dt;
         Show(barHp, true);
         nk::Vec2 at;
-        if (bar && player && OverHead(player->transform(), *bar, at)) bar->anchoredPosition = at;
+        placed = bar && player && OverHead(player->transform(), *bar, at);
+        if (placed) bar->anchoredPosition = at;
     }
     if (hpShakeTimer <= 0) {
         Show(hurtEffect, false);
@@ -368,7 +370,8 @@ void MainPanel::UpdateHpBar(float dt) {
         while (p.SqrLength() > 1);
         shakeOffset_ = nk::Vec2{p.x, p.y} * kHpShakeRadius;
     }
-    if (bar) bar->anchoredPosition += shakeOffset_;
+    // On top of this frame's placement, so the offsets never add up.
+    if (placed) bar->anchoredPosition += shakeOffset_;
 }
 
 bool MainPanel::OverHead(const nk::Transform& character, const nk::RectTransform& node,

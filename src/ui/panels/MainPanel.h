@@ -151,7 +151,6 @@ private:
     // Where the joystick stands while the keys steer: its place in the template.
     nk::Vec2 keyboardStickPoint_;
     nk::Vec2 base_;
-    nk::Vec2 knob_;
     nk::Vec2 shakeOffset_;
     // Built again every frame into the same buffers, so the texts cost no allocation.
     std::string killText_;

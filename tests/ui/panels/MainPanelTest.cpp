@@ -124,9 +124,17 @@ protected:
         Pointer(nk::PointerPhase::Up, at);
         Frames(3);  // the panel it opens loads first
     }
+    // A camera straight over `point`: it shows at the middle of the screen.
+    void LookDownAt(nk::Vec3 point) {
+        nk::GameObject* eye = engine.scene().CreateObject("Main Camera");
+        eye->SetTag("MainCamera");
+        eye->transform().SetPosition(point + nk::Vec3{0, 10, 0});
+        eye->transform().SetLocalEulerAngles({90, 0, 0});
+        eye->AddComponent<nk::Camera>();
+    }
     nk::Vec3 MoveDir() { return role().GetPlayerMoveDir(); }
     static bool Shown(const nk::Ref<nk::GameObject>& o) { return o->activeSelf(); }
-    static nk::Vec2 Place(const nk::Ref<nk::RectTransform>& r) { return r->anchoredPosition; }
+    static nk::Vec2 Place(const nk::RectTransform* r) { return r->anchoredPosition; }
     int FunnelLogs() const { return log.Count("funnellogs"); }
 };
 
@@ -151,10 +159,10 @@ TEST_F(MainPanelTest, ADragWithinTheRimMovesPartlyAndBeyondItAtFullLengthAnchore
         panel.isAnchored = c.anchored;
         DragFrom({300, 400}, c.by);
         EXPECT_TRUE(Shown(panel.joystick));
-        EXPECT_NEAR(Place(panel.joystickTrans).x, c.base.x, 1e-3f);
-        EXPECT_NEAR(Place(panel.joystickTrans).y, c.base.y, 1e-3f);
-        EXPECT_NEAR(Place(panel.stickTrans).x, c.knobFromBase.x, 1e-3f);
-        EXPECT_NEAR(Place(panel.stickTrans).y, c.knobFromBase.y, 1e-3f);
+        EXPECT_NEAR(Place(panel.joystickTrans.get()).x, c.base.x, 1e-3f);
+        EXPECT_NEAR(Place(panel.joystickTrans.get()).y, c.base.y, 1e-3f);
+        EXPECT_NEAR(Place(panel.stickTrans.get()).x, c.knobFromBase.x, 1e-3f);
+        EXPECT_NEAR(Place(panel.stickTrans.get()).y, c.knobFromBase.y, 1e-3f);
         const nk::Vec3 dir = MoveDir();
         EXPECT_NEAR(dir.x, c.knobFromBase.x / 100, 1e-5f);
         EXPECT_NEAR(dir.y, c.knobFromBase.y / 100, 1e-5f);
@@ -226,8 +234,9 @@ TEST_F(MainPanelTest, TheKeysSteerLikeADragAndWaitUnderThePause) {
     EXPECT_EQ(FunnelLogs(), 1);
     EXPECT_EQ(MoveDir(), (nk::Vec3{0, 1, 0}));
     EXPECT_TRUE(Shown(panel.joystick));
-    EXPECT_EQ(Place(panel.joystickTrans), (nk::Vec2{100, 200})) << "where the template puts it";
-    EXPECT_EQ(Place(panel.stickTrans), (nk::Vec2{0, 100})) << "the knob on the rim";
+    EXPECT_EQ(Place(panel.joystickTrans.get()), (nk::Vec2{100, 200}))
+        << "where the template puts it";
+    EXPECT_EQ(Place(panel.stickTrans.get()), (nk::Vec2{0, 100})) << "the knob on the rim";
 
     engine.input().Push(nk::KeyEvent{nk::Key::Up, false});
     Frames(1);
@@ -236,12 +245,7 @@ TEST_F(MainPanelTest, TheKeysSteerLikeADragAndWaitUnderThePause) {
 }
 
 TEST_F(MainPanelTest, GuardMarkersComeFromThePoolFlipBetweenAlertAndTraceAndGoBack) {
-    // Looking straight down at the origin: a point there is the middle of the screen.
-    nk::GameObject* eye = engine.scene().CreateObject("Main Camera");
-    eye->SetTag("MainCamera");
-    eye->transform().SetPosition({0, 10, 0});
-    eye->transform().SetLocalEulerAngles({90, 0, 0});
-    eye->AddComponent<nk::Camera>();
+    LookDownAt({});
     MainPanel& panel = Open();
     nk::GameObject* guardA = engine.scene().CreateObject("GuardA");
     nk::GameObject* guardB = engine.scene().CreateObject("GuardB");
@@ -370,6 +374,7 @@ TEST_F(MainPanelTest, TheFirstKillOfAComboShowsTheSimpleComboAndLaterOnesTheirNu
 
 TEST_F(MainPanelTest, AHitShowsTheBarWithWhatItTookAwayUntilTheDelayThenWhiteCatchesUp) {
     MainPanel& panel = Open();
+    LookDownAt(player()->transform().position() + nk::Vec3{0, MainPanel::kOverHead, 0});
     EXPECT_FLOAT_EQ(panel.barHpRed->fillAmount, 1);
     Frames(1);
     EXPECT_FALSE(Shown(panel.barHp));
@@ -382,9 +387,21 @@ TEST_F(MainPanelTest, AHitShowsTheBarWithWhatItTookAwayUntilTheDelayThenWhiteCat
     EXPECT_FLOAT_EQ(panel.barHpWhite->fillAmount, 1) << "the health before the hit";
     EventManager::Instance().Dispatch(EventType::SetPlayerHp, 0.3f);
     EXPECT_FLOAT_EQ(panel.barHpWhite->fillAmount, 0.6f) << "what the last hit took away";
-    RunFor(0.6f);
+    const nk::Vec2 overHead = panel.canvas->size() * 0.5f;
+    float farthest = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        Frames(1);
+        const float off =
+            (Place(panel.barHp->GetComponent<nk::RectTransform>()) - overHead).Length();
+        EXPECT_LE(off, MainPanel::kHpShakeRadius + 0.01f) << "a fresh offset, not a sum";
+        farthest = std::max(farthest, off);
+    }
+    EXPECT_GT(farthest, 1) << "it shakes";
+    RunFor(0.3f);
     EXPECT_FALSE(Shown(panel.hurtEffect)) << "the shake is over";
     EXPECT_TRUE(Shown(panel.barHp));
+    EXPECT_LT((Place(panel.barHp->GetComponent<nk::RectTransform>()) - overHead).Length(), 0.01f)
+        << "back over the player";
     RunFor(0.5f);
     EXPECT_FALSE(Shown(panel.barHp));
     EXPECT_FLOAT_EQ(panel.barHpWhite->fillAmount, 0.3f);
