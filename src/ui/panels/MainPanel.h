@@ -105,10 +105,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // Positions are in canvas units, as the pointer events give them.
-    void DragBegin(nk::Vec2 pointer);
-    void DragMove(nk::Vec2 pointer);
-    void DragEnd();
+    // A drag anywhere on the panel steers; positions are the pointer's, in canvas units.
     void OnBeginDrag(const nk::PointerEventData& e) override;
     void OnDrag(const nk::PointerEventData& e) override;
     void OnEndDrag(const nk::PointerEventData& e) override;
@@ -132,6 +129,11 @@ private:
     enum class Steering { None, Pointer, Keys };
 
     void Subscribe(bool on);
+    // In the joystick's own space (where its anchoredPosition is measured), which a drag and
+    // the keys share.
+    void DragBegin(nk::Vec2 at);
+    void DragMove(nk::Vec2 at);
+    void DragEnd();
     void UpdateKeyboard();
     void UpdateKillCount();
     void UpdateHpBar(float dt);
@@ -139,8 +141,8 @@ private:
     void UpdateCountdown(float dt);
     void ShowMoney();
     void ReturnEnemyTip(const EnemyTipStruct& pair);
-    // The canvas point over a character's head, relative to the bottom-left of `node`'s
-    // parent; nothing without a camera or behind it.
+    // The point over a character's head as the main camera sees it, in the space of `node`'s
+    // anchoredPosition; false without a camera or behind it.
     bool OverHead(const nk::Transform& character, const nk::RectTransform& node,
                   nk::Vec2& out) const;
     nk::Vec2 JoystickOrigin() const;
