@@ -439,6 +439,17 @@ TEST_F(MainPanelTest, TheShopAndSettingsButtonsOpenTheirPanelsAndATapStartsNothi
     EXPECT_EQ(FunnelLogs(), 0);
 }
 
+TEST_F(MainPanelTest, TheMoneyFollowsChangesOfMoneyAndOnlyOfMoney) {
+    MainPanel& panel = Open();
+    EXPECT_EQ(panel.txtMoney->text, "$0");
+    UserModule& users = *Modules::Instance().UserModule;
+    users.ChangeCurrency(CurrencyType::Money, 30, true, Reason::LevelCompleted);
+    EXPECT_EQ(panel.txtMoney->text, "$30");
+    panel.txtMoney->text = "untouched";
+    users.ChangeCurrency(CurrencyType::Score, 5, true, Reason::LevelCompleted);
+    EXPECT_EQ(panel.txtMoney->text, "untouched");
+}
+
 TEST_F(MainPanelTest, AHudDestroyedWhileOpenHearsNoMoreEvents) {
     MainPanel& panel = Open();
     engine.scene().Destroy(&panel.gameObject());
