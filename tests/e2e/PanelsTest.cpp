@@ -11,14 +11,16 @@ using namespace nk;
 
 namespace {
 
-TEST(Panels, StartUpEndsOnTheLoadingPanelAfterTheLoginPanelHandsOver) {
+// A second in, the level has loaded and the HUD waits under the full bar, which leaves a
+// second later.
+TEST(Panels, StartUpEndsOnTheLoadingPanelOverTheHudAfterTheLoginPanelHandsOver) {
     TempFolder data;
     std::string report = (data.path() / "state.json").string();
     GameRun run = RunGame(
         {"--headless", "--frames", "60", "--data-dir", data.str(), "--report-state", report});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Contains("LoginPanel: entering the game, over to LoadingPanel")) << run.output;
-    EXPECT_EQ(ReadJson(report)["panels"], nlohmann::json::array({"LoadingPanel"}));
+    EXPECT_EQ(ReadJson(report)["panels"], nlohmann::json::array({"MainPanel", "LoadingPanel"}));
 }
 
 TEST(Panels, EveryPanelPreviewOpensThroughTheUIManager) {

@@ -6,6 +6,7 @@
 #include "ui/panels/InterludePanel.h"
 #include "ui/panels/LoadingPanel.h"
 #include "ui/panels/LoginPanel.h"
+#include "ui/panels/MainPanel.h"
 #include "ui/panels/PausePanel.h"
 
 namespace Core {
@@ -15,6 +16,7 @@ void RegisterPanelsComponents() {
     registry.Register<LoginPanel>("LoginPanel");
     registry.Register<LoadingPanel>("LoadingPanel");
     registry.Register<InterludePanel>("InterludePanel");
+    registry.Register<MainPanel>("MainPanel");
     registry.Register<GroupLevel>("GroupLevel");
     registry.Register<PausePanel>("PausePanel");
     registry.Register<GamePause>("GamePause");

@@ -22,6 +22,8 @@ class LevelPanelsTest : public test::LevelFixture {
 protected:
     LevelPanelsTest() : LevelFixture(false) {
         RegisterPanelsComponents();
+        // The HUD stays a probe here: these tests are about who opens it.
+        nk::ComponentRegistry::Instance().Register<test::MainProbe>("MainPanel");
         content.Add("LoadingPanel", "template", R"({"name": "LoadingPanel", "components": [
             {"type": "RectTransform"},
             {"type": "LoadingPanel", "fields": {"layer": "High", "existType": 14,
