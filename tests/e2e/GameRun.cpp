@@ -53,9 +53,8 @@ std::filesystem::path CopyContent(const TempFolder& folder, const std::string& n
 }
 
 bool GameRun::ContainsBesidesMissingPanels(const std::string& fragment) const {
-    // The HUD and the guards' controller are still to come; their lines go when they do.
-    static const char* const kNotShippedYet[] = {"MainPanel", "NormalEnemyController",
-                                                 "MapController.enemies"};
+    // The HUD is still to come; its lines go when it does.
+    static const char* const kNotShippedYet[] = {"MainPanel"};
     size_t start = 0;
     while (start < output.size()) {
         size_t end = output.find('\n', start);
