@@ -178,4 +178,22 @@ TEST_F(GuardStatesTest, ARestartedGuardStandsAtHomeAgainThoughItHeardItsOwnDeath
     EXPECT_TRUE(guard->collider->enabled());
 }
 
+TEST_F(GuardStatesTest, AGuardThatSurvivesAHitIsThrownBackThenAlertedToWhereItWasHit) {
+    LoadGuards({{{0, 0, 4}, 0, {}, "{}"}});
+    NormalEnemyController* guard = Guard(0);
+    guard->health = 2;
+    guard->Init(true);
+    Frames(1);
+    const nk::Vec3 hit = guard->transform().position();
+    guard->Hurt(1, false);
+    Frames(2);
+    ASSERT_EQ(StateOf(guard), "Hurt");
+    EXPECT_FALSE(guard->viewQuad->activeSelf());
+    // It heard its own hit: the alert follows the hurt animation and points at the spot.
+    EXPECT_LT(RunUntil(guard, "Alert", 1), 0.5f);
+    EXPECT_TRUE(guard->viewQuad->activeSelf());
+    EXPECT_GT(guard->transform().position().z, hit.z + 1) << "thrown away from the player";
+    EXPECT_EQ(guard->GetTracePoint(), hit);
+}
+
 }  // namespace
