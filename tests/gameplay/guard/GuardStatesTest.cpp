@@ -7,6 +7,7 @@
 #include "core/EventPayloads.h"
 #include "gameplay/guard/GuardFixture.h"
 #include "platform/physics/Collider.h"
+#include "support/AllocationCounter.h"
 
 using namespace Core;
 
@@ -194,6 +195,25 @@ TEST_F(GuardStatesTest, AGuardThatSurvivesAHitIsThrownBackThenAlertedToWhereItWa
     EXPECT_TRUE(guard->viewQuad->activeSelf());
     EXPECT_GT(guard->transform().position().z, hit.z + 1) << "thrown away from the player";
     EXPECT_EQ(guard->GetTracePoint(), hit);
+}
+
+TEST_F(GuardStatesTest, WatchingAndWalkingAllocatesNothingFrameByFrame) {
+    // Two guards on their rings past a wall, cones rebuilt and sight tested every frame.
+    LoadGuards({{{-4, 0, 2}, 90, {{-4, 0, 2}, {4, 0, 2}}, R"({"viewDistance": 4})"},
+                {{4, 0, 6}, -90, {{4, 0, 6}, {-4, 0, 6}}, R"({"viewDistance": 4})"}},
+               {{{0, 0, 4}, {3, 1.2f, 0.4f}}});
+    // A first lap sizes the working buffers for every view along the ring; the second
+    // (walks, stands, turns) then reuses them.
+    const float lap = 2 * (2.5f + 8 / 2.f) + 1;
+    RunFor(lap);
+    const long before = AllocationCount();
+    int walking = 0;
+    for (float t = 0; t < lap; t += 0.5f) {
+        RunFor(0.5f);
+        walking += StateOf(Guard(0)) == "Move";
+    }
+    EXPECT_EQ(AllocationCount() - before, 0);
+    EXPECT_GT(walking, 4) << "the guards did walk";
 }
 
 }  // namespace

@@ -221,12 +221,12 @@ void NormalEnemyController::PlayAttackFire() {
     fireEffectPending_ = true;
     ResManager::Instance->InstantiateTemplateAsync(
         kFireEffect, [self = nk::Ref<NormalEnemyController>(this)](nk::GameObject* effect) {
+            if (self) self->fireEffectPending_ = false;
             if (!effect) return;
             if (!self) {
                 if (ResManager::Instance) ResManager::Instance->ReturnObject(effect);
                 return;
             }
-            self->fireEffectPending_ = false;
             nk::Transform& guard = self->transform();
             effect->transform().SetParent(&guard);
             effect->transform().SetPosition(guard.position() +
