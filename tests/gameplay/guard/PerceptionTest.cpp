@@ -7,6 +7,7 @@
 #include "core/Schedules.h"
 #include "gameplay/guard/GuardFixture.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
 
 using namespace Core;
 
@@ -15,6 +16,10 @@ namespace {
 class PerceptionTest : public test::GuardFixture {};
 
 constexpr float kNear = 1e-3f;
+
+nk::Color ConeColor(const NormalEnemyController* guard) {
+    return guard->curMeshRenderer->material()->GetColor("_Color");
+}
 
 // The guard at the origin looks along +z with a reach of 5 and an opening whose half is
 // exactly the angle of (3, 0, 4), so that point lies on both edges of the cone at once.
@@ -48,8 +53,8 @@ TEST_F(PerceptionTest, ThePlayerIsSeenUpToTheEdgesOfTheConeUnlessAWallIsOnTheSig
         PlacePlayer(c.player);
         EXPECT_EQ(Guard(0)->CheckAttack(), c.seen);
         const nk::Color expected = c.seen ? Guard(0)->attackViewColor : Guard(0)->normalViewColor;
-        EXPECT_EQ(Guard(0)->ViewColor().r, expected.r);
-        EXPECT_EQ(Guard(0)->ViewColor().g, expected.g);
+        EXPECT_EQ(ConeColor(Guard(0)).r, expected.r);
+        EXPECT_EQ(ConeColor(Guard(0)).g, expected.g);
     }
 }
 
@@ -58,11 +63,11 @@ TEST_F(PerceptionTest, ADeadPlayerIsNeverSeenAndTheConeTurnsBackToItsNormalColou
     PlacePlayer({0, 0, 2});
     NormalEnemyController* guard = Guard(0);
     ASSERT_TRUE(guard->CheckAttack());
-    EXPECT_EQ(guard->ViewColor().g, guard->attackViewColor.g);
+    EXPECT_EQ(ConeColor(guard).g, guard->attackViewColor.g);
     user().Health = 0;
     EXPECT_FALSE(guard->CheckAttack());
-    EXPECT_EQ(guard->ViewColor().g, guard->normalViewColor.g);
-    EXPECT_EQ(guard->ViewColor().b, guard->normalViewColor.b);
+    EXPECT_EQ(ConeColor(guard).g, guard->normalViewColor.g);
+    EXPECT_EQ(ConeColor(guard).b, guard->normalViewColor.b);
 }
 
 TEST_F(PerceptionTest, EachGuardReportsEachBodyOnceOneABodyAtATimeAndNoneBehindAWall) {

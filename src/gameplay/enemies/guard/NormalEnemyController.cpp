@@ -190,10 +190,6 @@ void NormalEnemyController::SetViewColor(nk::Color color) {
     if (curMeshRenderer) curMeshRenderer->material()->SetColor("_Color", color);
 }
 
-nk::Color NormalEnemyController::ViewColor() const {
-    return curMeshRenderer ? curMeshRenderer->material()->GetColor("_Color") : nk::Color{};
-}
-
 void NormalEnemyController::PlayAttackLine(nk::Vec3 aim) {
     if (!attackLine) return;
     const nk::Transform& self = transform();

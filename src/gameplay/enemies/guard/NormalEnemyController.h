@@ -79,9 +79,6 @@ public:
     void PlayAttackFire();
     void ListenHandler(const std::any& payload);
 
-    // The cone material's colour: the attack colour while the player is seen.
-    nk::Color ViewColor() const;
-
 private:
     // True when `target` is within reach and angle with no wall on the sight line.
     bool Sees(nk::Vec3 target) const;
