@@ -9,6 +9,7 @@
 #include "core/startup/StartupComponents.h"
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/enemies/EnemiesComponents.h"
+#include "gameplay/enemies/guard/GuardComponents.h"
 #include "gameplay/player/PlayerComponents.h"
 #include "gameplay/props/PropsComponents.h"
 #include "gameplay/viewcone/ViewConeComponents.h"
@@ -53,6 +54,7 @@ void RegisterEverything() {
     Core::RegisterPropsComponents();
     Core::RegisterPlayerComponents();
     Core::RegisterEnemiesComponents();
+    Core::RegisterGuardComponents();
     Core::RegisterProgressComponents();
     Core::RegisterRedPointComponents();
     Core::RegisterAdaptComponents();

@@ -25,6 +25,7 @@
 #include "platform/render/TexturePattern.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "progress/LevelModule.h"
+#include "progress/MapNavMesh.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
 
@@ -57,6 +58,7 @@ void MapController::OnCreate() {
             if (wall) meshes.push_back(wall.get());
         const float height = Global::Instance ? Global::Instance->view_mesh_height : 0.f;
         wallPointList = IndicatorUtil::CollectWallPointList(meshes, ground->transform(), height);
+        BuildMapNavMesh(gameObject(), *ground);
     }
     if (gate) {
         gateCollider = nk::Ref<nk::Collider>(gate->GetComponent<nk::Collider>());

@@ -17,7 +17,7 @@ TEST(Boot, HeadlessRunRaisesConfigLoadedBeforeGameInitedAndExitsCleanly) {
     ASSERT_NE(inited, std::string::npos) << run.output;
     EXPECT_LT(loaded, inited);
     // The login scene brings every manager module initialisation reaches for.
-    EXPECT_FALSE(run.ContainsBesidesMissingPanels("[ERROR]")) << run.output;
+    EXPECT_FALSE(run.Contains("[ERROR]")) << run.output;
 }
 
 TEST(Boot, ReportStateSummarisesTheRun) {

@@ -52,21 +52,3 @@ std::filesystem::path CopyContent(const TempFolder& folder, const std::string& n
     return content;
 }
 
-bool GameRun::ContainsBesidesMissingPanels(const std::string& fragment) const {
-    // The guards' controller is still to come; its lines go when it does.
-    static const char* const kNotShippedYet[] = {"NormalEnemyController", "MapController.enemies"};
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        const std::string_view line(output.data() + start, end - start);
-        if (line.find(fragment) != std::string_view::npos) {
-            bool missingPanel = false;
-            for (const char* panel : kNotShippedYet)
-                missingPanel = missingPanel || line.find(panel) != std::string_view::npos;
-            if (!missingPanel) return true;
-        }
-        start = end + 1;
-    }
-    return false;
-}

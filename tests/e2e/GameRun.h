@@ -14,10 +14,6 @@ struct GameRun {
         return output.find(fragment) != std::string::npos;
     }
     size_t Find(const std::string& fragment) const { return output.find(fragment); }
-    // Whether a line holds `fragment` (matched as it is) and does not name a piece the game
-    // does not ship yet: the loaded map asks for the guards' controller, which comes with
-    // the guards' own work.
-    bool ContainsBesidesMissingPanels(const std::string& fragment) const;
 };
 
 GameRun RunGame(const std::vector<std::string>& args);

@@ -28,7 +28,7 @@ TEST(Hud, ADragOrAKeyOnTheHudStartsTheNodeAndWalksThePlayer) {
         GameRun run = RunGame({"--headless", "--frames", "180", "--data-dir", data.str(), "--input",
                                input, "--report-state", report});
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_FALSE(run.ContainsBesidesMissingPanels("[error]")) << run.output;
+        EXPECT_FALSE(run.Contains("[error]")) << run.output;
         const nlohmann::json state = ReadJson(report);
         EXPECT_EQ(state["panels"], nlohmann::json::array({"MainPanel"}));
         EXPECT_EQ(state["map"]["playing"], true);

@@ -94,7 +94,7 @@ std::shared_ptr<Texture> BootScreenshot(const TempFolder& data, const std::strin
                            content.string(), "--screenshot", png});
     skip = run.exitCode != 0 && run.Contains("cannot render the screenshot");
     EXPECT_TRUE(skip || run.exitCode == 0) << run.output;
-    EXPECT_FALSE(run.ContainsBesidesMissingPanels("[error]")) << run.output;
+    EXPECT_FALSE(run.Contains("[error]")) << run.output;
     return skip ? nullptr : Texture::Load(png);
 }
 

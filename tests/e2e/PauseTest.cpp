@@ -32,7 +32,7 @@ TEST(Pause, AKeyPausesTheGameUnderItsOverlayAndATapOnItResumes) {
         GameRun run = RunGame({"--headless", "--frames", "180", "--data-dir", data.str(), "--input",
                                input, "--report-state", report});
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_FALSE(run.ContainsBesidesMissingPanels("[error]")) << run.output;
+        EXPECT_FALSE(run.Contains("[error]")) << run.output;
         const nlohmann::json state = ReadJson(report);
         EXPECT_NEAR(state["gameTime"].get<float>(), c.gameTime, 0.05f);
         EXPECT_EQ(state["frames"], 180);

@@ -11,16 +11,20 @@
 #include "core/GameLayers.h"
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/art/CharacterRig.h"
+#include "gameplay/enemies/guard/GuardComponents.h"
 #include "gameplay/player/PlayerComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/StateBehaviourRegistry.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/navigation/NavigationComponents.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/templates/TemplateLibrary.h"
 
@@ -37,7 +41,10 @@ protected:
         nk::RegisterPhysicsComponents();
         nk::RegisterAnimationComponents();
         RegisterArtComponents();
+        nk::RegisterNavigationComponents();
+        nk::RegisterRenderComponents();
         RegisterPlayerComponents();  // the players carry their controller and weapon
+        RegisterGuardComponents();
         nk::AssetSystem::SetContentDir(NK_CONTENT_DIR);
         assets = &engine.Use<nk::AssetSystem>();
     }
@@ -205,6 +212,13 @@ const std::vector<Script>& Scripts() {
 }
 
 TEST_F(CharacterContentTest, ControllersFollowTheParametersGameplaySets) {
+    // The script sets the parameters itself: the guard's own states, which would fire them
+    // from what it sees, stand aside.
+    for (const char* state :
+         {"NormalEnemyIdleState", "NormalEnemyMoveState", "NormalEnemyAlertState",
+          "NormalEnemyTraceState", "NormalEnemySearchState", "NormalEnemyAttackState",
+          "NormalEnemyHurtState", "NormalEnemyDeathState"})
+        nk::StateBehaviourRegistry::Register<nk::StateBehaviour>(state);
     for (const Script& script : Scripts()) {
         SCOPED_TRACE(script.character);
         nk::LogCapture log;
@@ -226,6 +240,9 @@ TEST_F(CharacterContentTest, ControllersFollowTheParametersGameplaySets) {
             EXPECT_EQ(rig->motion(), step.motion);
         }
         EXPECT_TRUE(log.Lines().empty()) << "every parameter exists: " << log.Lines()[0].text;
+        // Gone before the next one arrives, or the player's knife would find the guard.
+        assets->ReleaseInstance(character);
+        engine.Frame(kDt);
     }
 }
 
