@@ -111,7 +111,7 @@ void BossEnemyController::FireVolley() {
             [boss = nk::Ref<BossEnemyController>(this), angle, i](nk::GameObject* bullet) {
                 if (!bullet) return;
                 if (!boss) {
-                    ResManager::Instance->ReturnObject(bullet);
+                    if (ResManager::Instance) ResManager::Instance->ReturnObject(bullet);
                     return;
                 }
                 const nk::Transform& from = boss->transform();

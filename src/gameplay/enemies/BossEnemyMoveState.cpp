@@ -10,6 +10,9 @@ void BossEnemyMoveState::OnStateEnter(nk::Animator& animator) {
     controller = nk::Ref<BossEnemyController>(animator.GetComponent<BossEnemyController>());
     agent = controller ? controller->agent : nk::Ref<nk::NavMeshAgent>();
     stop = false;
+    // Only this walk's arrival may end it: a "beIdle" left over from an attack that a hit
+    // cut short would otherwise end it at once and skip a route point.
+    animator.ResetTrigger("beIdle");
     if (controller && agent) agent->SetDestination(controller->GetNextPoint());
 }
 

@@ -17,9 +17,10 @@ namespace {
 class BossEnemyTest : public test::EnemyFixture {
 protected:
     // The player stands at (0, 0, -3); this boss looks at it from 1.5 units.
-    BossEnemyController* FacingThePlayer(const std::string& extra = "") {
+    BossEnemyController* FacingThePlayer(const std::string& fields = "{}",
+                                         const std::string& extra = "") {
         return Spawn<BossEnemyController>("TestBoss", {0, 0, -1.5f}, 180, "BossEnemyController",
-                                          "{}", extra);
+                                          fields, extra);
     }
 };
 
@@ -64,6 +65,25 @@ TEST_F(BossEnemyTest, TheBossWalksItsRouteOnceThenEveryWalkGoesToItsLastPoint) {
         EXPECT_LT(nk::Vec3::Distance(boss->transform().position(), c.walks.back()), 0.15f);
         boss->gameObject().transform().parent()->gameObject().SetActive(false);
     }
+}
+
+TEST_F(BossEnemyTest, AHitOnTheFrameTheBossLosesThePlayerLeavesItsNextWalkWhole) {
+    AddBullet(0);
+    LoadCurrent();
+    const nk::Vec3 next{4, 0, -1.5f};
+    BossEnemyController* boss =
+        FacingThePlayer(R"({"health": 3, "points": [{"ref": "Points/P0"}, {"ref": "Points/P1"}]})",
+                        R"({"name": "Points", "children": [{"name": "P0", "position": [0, 0, -1.5]},
+                                           {"name": "P1", "position": [4, 0, -1.5]}]})");
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(RunUntil(*boss->animator, "Attack"));
+    player()->transform().SetPosition({10, 0, -3});
+    Frames(1);             // the attack sees nobody and asks to stand
+    boss->Hurt(1, false);  // and the hit lands before it does
+    RunFor(0.2f);
+    EXPECT_EQ(boss->animator->currentStateName(), "Hurt");
+    RunFor(9);  // hurt, stand, then walk
+    EXPECT_LT(nk::Vec3::Distance(boss->transform().position(), next), 0.15f);
 }
 
 TEST_F(BossEnemyTest, AnIdleBossLooksAboutByLookAngleOneWayAndBackAfterEachIdleTime) {

@@ -68,8 +68,9 @@ TEST_F(RewardedEnemyTest, AWallAUnitAheadTurnsItByOneHundredTwentyToTwoHundredNi
         float turn = Yaw(enemy->transform().forward());
         if (turn < -179.99f) turn = 180;  // half a turn reads either way
         if (c.turns) {
-            const bool clockwise = turn >= 120 && turn <= 180;
-            const bool anticlockwise = turn >= -179.01f && turn <= -151;
+            constexpr float kSlack = 0.01f;  // float noise at the ends of the range
+            const bool clockwise = turn >= 120 - kSlack && turn <= 180;
+            const bool anticlockwise = turn >= -179 - kSlack && turn <= -151 + kSlack;
             EXPECT_TRUE(clockwise || anticlockwise) << turn;
         } else {
             EXPECT_NEAR(turn, 0, 1e-3f);
