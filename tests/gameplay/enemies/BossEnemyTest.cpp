@@ -24,6 +24,42 @@ protected:
     }
 };
 
+TEST_F(BossEnemyTest, TheBossSeesThePlayerWithinItsConeUnlessAWallIsOnItsReachAndTintsTheCone) {
+    // The boss stands at (0, 0, -1.5) looking along -z, 4 units of sight, 90 degrees.
+    const struct {
+        const char* what;
+        nk::Vec3 player;
+        std::string wall;
+        bool dead;
+        bool seen;
+    } cases[] = {
+        {"straight ahead", {0, 0, -3}, "", false, true},
+        {"beyond its reach", {0, 0, -5.6f}, "", false, false},
+        {"outside its angle", {2, 0, -2.9f}, "", false, false},
+        {"behind a wall", {0, 0, -3}, Wall({0, 0, -2.2f}, {4, 2, 0.2f}), false, false},
+        {"before a wall within its reach",
+         {0, 0, -3},
+         Wall({0, 0, -4}, {4, 2, 0.2f}),
+         false,
+         false},
+        {"dead", {0, 0, -3}, "", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddMap({}, "{}", c.wall);
+        LoadCurrent();
+        user().Health = c.dead ? 0 : 3;
+        player()->transform().SetPosition(c.player);
+        BossEnemyController* boss = FacingThePlayer();
+        ASSERT_NE(boss, nullptr);
+        Frames(2);
+        EXPECT_EQ(boss->CheckAttack(), c.seen);
+        const nk::Color tint = boss->view.curMeshRenderer->material()->color();
+        EXPECT_EQ(tint, c.seen ? boss->attackViewColor : boss->normalViewColor);
+        boss->transform().parent()->gameObject().SetActive(false);
+    }
+}
+
 TEST_F(BossEnemyTest, TheBossWalksItsRouteOnceThenEveryWalkGoesToItsLastPoint) {
     const nk::Vec3 p0{0, 0, 6}, p1{3, 0, 6}, p2{3, 0, 10}, origin{-4, 0, 8};
     const struct {
@@ -184,6 +220,7 @@ TEST_F(BossEnemyTest, TheBossNeverAlertsNorShowsATipAndStandsAgainWhenThePlayerI
     boss->Hurt(1, false);
     run(1.5f);
     EXPECT_EQ(animator.currentStateName(), "Death1");
+    EXPECT_FALSE(boss->view.viewQuad->activeSelf()) << "a body shows no cone";
     EXPECT_EQ(states, (std::set<std::string>{"Idle", "Attack", "Hurt", "Death1"}));
     EXPECT_EQ(tips, 0);
 }
