@@ -4,6 +4,7 @@
 // "TestReward") and for "enemy_bullet". Enemies are placed through small wrapper
 // templates, so that they are created where they stand, as a map creates them.
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
