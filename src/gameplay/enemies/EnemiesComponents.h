@@ -1,6 +1,6 @@
 #pragma once
-// Makes the enemy components known to object templates ("EnemyBase"). Call once at
-// start-up.
+// Makes the enemy components known to object templates and their behaviour states to the
+// animators. Call once at start-up.
 
 namespace Core {
 

@@ -1,5 +1,6 @@
 #include "gameplay/player/BulletController.h"
 
+#include "assets/PoolManager.h"
 #include "assets/ResManager.h"
 #include "gameplay/player/PlayerController.h"
 #include "platform/engine/Engine.h"
@@ -13,6 +14,10 @@ void BulletController::Describe(nk::FieldList<BulletController>& f) {
     f.Field("speed", &BulletController::speed).Field("damage", &BulletController::damage);
 }
 
+void BulletController::OnCreate() {
+    poolName_ = PoolManager::PoolName(gameObject().name());
+}
+
 void BulletController::Update() {
     const float dt = nk::Engine::Instance().clock().deltaTime();
     transform().Translate(transform().forward() * dt * speed);
@@ -20,6 +25,7 @@ void BulletController::Update() {
 
 void BulletController::Recycle() {
     transform().SetPosition(nk::Vec3::Zero());
+    gameObject().SetName(poolName_);
     if (ResManager::Instance) ResManager::Instance->ReturnObject(&gameObject());
 }
 

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "core/GameLayers.h"
+#include "core/Schedules.h"
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/art/CharacterRig.h"
 #include "gameplay/enemies/guard/GuardComponents.h"
+#include "gameplay/enemies/EnemiesComponents.h"
 #include "gameplay/player/PlayerComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/animation/Animator.h"
@@ -42,11 +44,14 @@ protected:
         nk::RegisterAnimationComponents();
         RegisterArtComponents();
         nk::RegisterNavigationComponents();
-        nk::RegisterRenderComponents();
-        RegisterPlayerComponents();  // the players carry their controller and weapon
+        nk::RegisterRenderComponents();  // the enemies' cone material
+        RegisterPlayerComponents();      // the players carry their controller and weapon
+        RegisterEnemiesComponents();     // and the enemies theirs, with their behaviour states
         RegisterGuardComponents();
         nk::AssetSystem::SetContentDir(NK_CONTENT_DIR);
         assets = &engine.Use<nk::AssetSystem>();
+        // The enemies' death states time the end of their death with the scheduler.
+        engine.scene().CreateObject("Schedules")->AddComponent<Schedules>();
     }
     void TearDown() override { nk::AssetSystem::SetContentDir(""); }
 
@@ -160,6 +165,9 @@ struct Step {
     float seconds;
     const char* state;
     CharacterMotion motion;
+    // A state the character's own behaviour leaves again at once here (no player to fight,
+    // no mesh to walk): it must be reached during the step rather than held at its end.
+    bool passing = false;
 };
 struct Script {
     const char* character;
@@ -196,9 +204,9 @@ const std::vector<Script>& Scripts() {
           {{{A::Int, "deathType", 2}}, 0.1f, "Death2", M::Death2},
           {{{A::Trigger, "beHurt"}}, 0.1f, "Death2", M::Death2}}},
         {"Enemy_Boss",
-         {{{{A::Trigger, "beAttack"}}, 0.1f, "Attack", M::Shoot},
+         {{{{A::Trigger, "beAttack"}}, 0.1f, "Attack", M::Shoot, true},
           {{{A::Trigger, "beIdle"}}, 0.1f, "Idle", M::Idle},
-          {{}, 5, "Move", M::Walk},  // the boss sets off along its route by itself
+          {{}, 5, "Move", M::Walk, true},  // the boss sets off along its route by itself
           {{{A::Trigger, "beIdle"}}, 0.1f, "Idle", M::Idle},
           {{{A::Trigger, "beHurt"}}, 0.1f, "Hurt", M::Hurt},
           {{{A::Int, "deathType", 1}}, 0.1f, "Death1", M::Death1}}},
@@ -234,6 +242,16 @@ TEST_F(CharacterContentTest, ControllersFollowTheParametersGameplaySets) {
                 if (a.kind == Action::Trigger) animator->SetTrigger(a.param);
                 if (a.kind == Action::Int) animator->SetInteger(a.param, a.value);
                 if (a.kind == Action::Bool) animator->SetBool(a.param, a.value != 0);
+            }
+            if (step.passing) {
+                bool reached = false;
+                for (float t = 0; t < step.seconds; t += kDt) {
+                    engine.Frame(kDt);
+                    reached = reached || (animator->currentStateName() == step.state &&
+                                          rig->motion() == step.motion);
+                }
+                EXPECT_TRUE(reached) << step.state;
+                continue;
             }
             Run(step.seconds);
             EXPECT_EQ(animator->currentStateName(), step.state);

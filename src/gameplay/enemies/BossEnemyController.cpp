@@ -1,0 +1,127 @@
+#include "gameplay/enemies/BossEnemyController.h"
+
+#include <string>
+
+#include "assets/ResManager.h"
+#include "assets/audio/AudioManager.h"
+#include "config/Global.h"
+#include "core/GameLayers.h"
+#include "core/Modules.h"
+#include "gameplay/player/PlayerController.h"
+#include "platform/animation/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/templates/ComponentRegistry.h"
+#include "progress/LevelModule.h"
+#include "progress/MapController.h"
+#include "progress/RoleModule.h"
+
+namespace Core {
+
+namespace {
+float ViewHeight() {
+    return Global::Instance ? Global::Instance->view_mesh_height : 0.f;
+}
+}  // namespace
+
+void BossEnemyController::Describe(nk::FieldList<BossEnemyController>& f) {
+    DescribeEnemy(f);
+    f.Field("points", &BossEnemyController::points)
+        .Field("viewMaterial", &BossEnemyController::viewMaterial)
+        .Field("lookAngle", &BossEnemyController::lookAngle)
+        .Field("normalViewColor", &BossEnemyController::normalViewColor)
+        .Field("attackViewColor", &BossEnemyController::attackViewColor)
+        .Field("attackInterval", &BossEnemyController::attackInterval)
+        .Field("viewAngle", &BossEnemyController::viewAngle)
+        .Field("viewDistance", &BossEnemyController::viewDistance);
+}
+
+void BossEnemyController::OnCreate() {
+    EnemyBase::OnCreate();
+    originPoint = transform().position();
+    originDir = transform().forward();
+    view.Build(gameObject(), viewMaterial, normalViewColor, viewDistance, ViewHeight());
+}
+
+void BossEnemyController::Init(bool isRestart) {
+    EnemyBase::Init(isRestart);
+    pointIndex = 1;
+    const nk::GameObject* first = points.empty() ? nullptr : points.front().get();
+    transform().SetPosition(first ? first->transform().position() : originPoint);
+    SetViewQuadActive(true);
+    if (isRestart) {
+        transform().SetForward(originDir);
+        if (animator) animator->Play("Idle");
+    }
+}
+
+void BossEnemyController::Update() {
+    EnemyBase::Update();
+    static const std::vector<nk::Vec3> kNoWalls;
+    const LevelModule* level = Modules::Instance().LevelModule;
+    const MapController* map = level ? level->GetCurMapController() : nullptr;
+    view.Refresh(map ? map->GetWallPointList() : kNoWalls, transform(), ViewHeight(), viewAngle,
+                 viewDistance);
+}
+
+nk::Vec3 BossEnemyController::GetNextPoint() {
+    if (points.empty()) return originPoint;
+    const int count = static_cast<int>(points.size());
+    const nk::GameObject* point = nullptr;
+    if (pointIndex < count) {
+        point = points[pointIndex].get();
+        pointIndex += 1;
+    } else {
+        point = points.back().get();
+    }
+    // A point the map lost leaves the boss where it was sent from.
+    return point ? point->transform().position() : originPoint;
+}
+
+bool BossEnemyController::SeesPlayer() const {
+    const RoleModule* role = Modules::Instance().RoleModule;
+    const PlayerController* player = role ? role->GetPlayerController() : nullptr;
+    if (!player || player->IsDeath()) return false;
+    const nk::Vec3 at = transform().position();
+    const nk::Vec3 d = player->transform().position() - at;
+    if (d.Length() > viewDistance) return false;
+    if (nk::Vec3::Angle(transform().forward(), d) > viewAngle * 0.5f) return false;
+    // The full reach, not the distance to the player: a wall just behind the player hides
+    // it too, as it does for the ordinary guard.
+    static const int kWallMask = nk::LayerMask::Bit(GameLayers::kWall);
+    return !nk::Engine::Instance().Use<nk::PhysicsWorld>().Raycast(at, d.Normalized(), viewDistance,
+                                                                   kWallMask);
+}
+
+bool BossEnemyController::CheckAttack() {
+    const bool seen = SeesPlayer();
+    view.SetColor(seen ? attackViewColor : normalViewColor);
+    return seen;
+}
+
+void BossEnemyController::FireVolley() {
+    if (AudioManager::Instance) AudioManager::Instance->PlayAudio(kVolleySound);
+    if (!ResManager::Instance) return;
+    // The angle steps on as bullets arrive, so the fan follows their arrival order.
+    auto angle = std::make_shared<float>(kVolleyFirstAngle);
+    for (int i = 0; i < kVolleyBullets; ++i) {
+        ResManager::Instance->InstantiateTemplateAsync(
+            kBulletTemplate,
+            [boss = nk::Ref<BossEnemyController>(this), angle, i](nk::GameObject* bullet) {
+                if (!bullet) return;
+                if (!boss) {
+                    if (ResManager::Instance) ResManager::Instance->ReturnObject(bullet);
+                    return;
+                }
+                const nk::Transform& from = boss->transform();
+                nk::Transform& t = bullet->transform();
+                t.SetPosition(from.position() + nk::Vec3{0, kVolleyHeight, 0});
+                t.SetForward(nk::Quat::AngleAxis(*angle, nk::Vec3::Up()) * from.forward());
+                bullet->SetName("bullet_" + std::to_string(i));
+                *angle += kVolleyAngleStep;
+            });
+    }
+}
+
+}  // namespace Core

@@ -1,0 +1,22 @@
+#pragma once
+// Where a knife hit throws an enemy, shared by the hurt and death states of the boss and
+// the bonus enemy: Global.beat_back_distance straight away from the player, reached by
+// frame time × Global.beat_back_speed of the remaining way each frame.
+
+#include "platform/math/Vec.h"
+
+namespace nk {
+class Transform;
+}  // namespace nk
+
+namespace Core {
+
+class KnockBack {
+public:
+    // The unit direction from the player to the enemy on the floor; zero without a player.
+    static nk::Vec3 AwayFromPlayer(const nk::Transform& enemy);
+    static nk::Vec3 BackPosition(const nk::Transform& enemy, nk::Vec3 dir);
+    static void SlideBack(nk::Transform& enemy, nk::Vec3 curBackPos);
+};
+
+}  // namespace Core

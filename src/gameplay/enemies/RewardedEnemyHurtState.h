@@ -1,0 +1,23 @@
+#pragma once
+// The bonus enemy hit by the knife: thrown back from the player while it lives, and sent
+// to its death animation when the hit was lethal.
+
+#include "platform/animation/StateBehaviour.h"
+#include "platform/math/Vec.h"
+#include "platform/scene/Object.h"
+
+namespace Core {
+
+class RewardedEnemyController;
+
+class RewardedEnemyHurtState final : public nk::StateBehaviour {
+public:
+    void OnStateEnter(nk::Animator& animator) override;
+    void OnStateUpdate(nk::Animator& animator) override;
+
+    nk::Ref<RewardedEnemyController> controller;
+    nk::Vec3 dir;
+    nk::Vec3 curBackPos;
+};
+
+}  // namespace Core
