@@ -131,7 +131,7 @@ TEST_F(GuardStatesTest, ALethalHitPicksTheDeathBySuperHitAndTheBodyCountsASecond
         Frames(2);
         EXPECT_EQ(StateOf(guard), super ? "Death2" : "Death1");
         EXPECT_EQ(guard->animator->GetInteger("deathType"), super ? 2 : 1);
-        EXPECT_FALSE(guard->viewQuad->activeSelf());
+        EXPECT_FALSE(guard->view.viewQuad->activeSelf());
         EXPECT_FALSE(guard->collider->enabled()) << "at once";
         EXPECT_EQ(removed - removedBefore, 1);
         const nk::Vec3 hit = guard->transform().position();
@@ -175,7 +175,7 @@ TEST_F(GuardStatesTest, ARestartedGuardStandsAtHomeAgainThoughItHeardItsOwnDeath
     EXPECT_EQ(StateOf(guard), "Idle");
     EXPECT_LT(Flat(guard->transform().position(), {0, 0, 4}), 0.01f);
     EXPECT_NEAR(nk::Vec3::Angle(guard->transform().forward(), {1, 0, 0}), 0, 0.5f);
-    EXPECT_TRUE(guard->viewQuad->activeSelf());
+    EXPECT_TRUE(guard->view.viewQuad->activeSelf());
     EXPECT_TRUE(guard->collider->enabled());
 }
 
@@ -189,10 +189,10 @@ TEST_F(GuardStatesTest, AGuardThatSurvivesAHitIsThrownBackThenAlertedToWhereItWa
     guard->Hurt(1, false);
     Frames(2);
     ASSERT_EQ(StateOf(guard), "Hurt");
-    EXPECT_FALSE(guard->viewQuad->activeSelf());
+    EXPECT_FALSE(guard->view.viewQuad->activeSelf());
     // It heard its own hit: the alert follows the hurt animation and points at the spot.
     EXPECT_LT(RunUntil(guard, "Alert", 1), 0.5f);
-    EXPECT_TRUE(guard->viewQuad->activeSelf());
+    EXPECT_TRUE(guard->view.viewQuad->activeSelf());
     EXPECT_GT(guard->transform().position().z, hit.z + 1) << "thrown away from the player";
     EXPECT_EQ(guard->GetTracePoint(), hit);
 }

@@ -18,7 +18,7 @@ class PerceptionTest : public test::GuardFixture {};
 constexpr float kNear = 1e-3f;
 
 nk::Color ConeColor(const NormalEnemyController* guard) {
-    return guard->curMeshRenderer->material()->GetColor("_Color");
+    return guard->view.curMeshRenderer->material()->GetColor("_Color");
 }
 
 // The guard at the origin looks along +z with a reach of 5 and an opening whose half is

@@ -14,10 +14,6 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LineRenderer.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/Shader.h"
 #include "platform/scene/Scene.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "progress/LevelModule.h"
@@ -63,21 +59,7 @@ void NormalEnemyController::OnCreate() {
     originPoint = self.position();
     originDir = self.forward();
     checkedDeathList.clear();
-
-    nk::GameObject* quad = gameObject().scene().CreateObject("ViewQuad", &self);
-    quad->transform().SetPosition(self.position() + nk::Vec3{0, ViewMeshHeight(), 0});
-    viewQuad = quad;
-    viewFilter = quad->AddComponent<nk::MeshFilter>();
-    auto material = viewMaterial ? std::make_shared<nk::Material>(*viewMaterial)
-                                 : nk::Material::Create(nk::Shader::kViewCone);
-    material->SetColor("_Color", normalViewColor);
-    nk::MeshRenderer* renderer = quad->AddComponent<nk::MeshRenderer>();
-    renderer->SetMaterial(material);
-    renderer->castShadows = false;
-    renderer->receiveShadows = false;
-    renderer->useLightProbes = false;
-    renderer->material()->SetFloat("_Distance", viewDistance);
-    curMeshRenderer = renderer;
+    view.Build(gameObject(), viewMaterial, normalViewColor, viewDistance, ViewMeshHeight());
 }
 
 void NormalEnemyController::OnEnable() {
@@ -114,13 +96,10 @@ void NormalEnemyController::Init(bool isRestart) {
 
 void NormalEnemyController::Update() {
     EnemyBase::Update();
-    if (!viewQuad || !viewFilter) return;
     static const std::vector<nk::Vec3> kNoWalls;
     MapController* map = CurrentMap();
-    const nk::Vec3 at = transform().position();
-    IndicatorUtil::RefreashViewQuad(map ? map->GetWallPointList() : kNoWalls, transform(),
-                                    {at.x, ViewMeshHeight(), at.z}, viewAngle, viewDistance,
-                                    viewQuad->transform(), *viewFilter, coneBuffers_);
+    view.Refresh(map ? map->GetWallPointList() : kNoWalls, transform(), ViewMeshHeight(), viewAngle,
+                 viewDistance);
 }
 
 bool NormalEnemyController::Sees(nk::Vec3 target) const {
@@ -183,11 +162,11 @@ bool NormalEnemyController::CheckTraceDisOut() const {
 }
 
 void NormalEnemyController::SetViewQuadActive(bool active) {
-    if (viewQuad) viewQuad->SetActive(active);
+    view.SetActive(active);
 }
 
 void NormalEnemyController::SetViewColor(nk::Color color) {
-    if (curMeshRenderer) curMeshRenderer->material()->SetColor("_Color", color);
+    view.SetColor(color);
 }
 
 void NormalEnemyController::PlayAttackLine(nk::Vec3 aim) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gameplay/enemies/EnemyBase.h"
-#include "gameplay/viewcone/IndicatorUtil.h"
+#include "gameplay/viewcone/ViewQuad.h"
 #include "platform/math/Color.h"
 
 namespace nk {
@@ -53,10 +53,8 @@ public:
     int patrolIndex = 0;
     nk::Vec3 tracePoint;
     std::vector<nk::Ref<nk::GameObject>> checkedDeathList;
-    nk::Ref<nk::GameObject> viewQuad;
-    nk::Ref<nk::MeshFilter> viewFilter;
+    ViewQuad view;  // the cone's quad, mesh and renderer
     nk::Ref<nk::GameObject> fireEffect;
-    nk::Ref<nk::MeshRenderer> curMeshRenderer;
 
     static void Describe(nk::FieldList<NormalEnemyController>& f);
 
@@ -85,7 +83,6 @@ private:
     void SetViewColor(nk::Color color);
     nk::Vec3 PointPosition(size_t index) const;
 
-    ViewConeBuffers coneBuffers_;
     bool fireEffectPending_ = false;
 };
 
