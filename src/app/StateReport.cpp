@@ -58,7 +58,12 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
             report["map"] = {{"object", map->gameObject().name()},
                              {"mapId", map->mapConfigId},
                              {"startPoint", {start.x, start.y, start.z}},
-                             {"playing", map->isPlaying}};
+                             {"playing", map->isPlaying},
+                             {"kills", map->GetKillEnemy()},
+                             {"enemies", map->GetTotalEnemy()},
+                             {"gateOpen", map->isOpenGate},
+                             {"nodeMoney", level->curMoney},
+                             {"nodeScore", level->curScore}};
         }
     }
     if (Core::RoleModule* role = Core::Modules::Instance().RoleModule) {
