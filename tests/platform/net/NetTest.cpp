@@ -14,34 +14,14 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpWorker.h"
 #include "platform/net/WebRequest.h"
+#include "support/SilentServer.h"
 
 using namespace nk;
 using WallClock = std::chrono::steady_clock;
 
 namespace {
 
-// A loopback socket that listens but never accepts: the connection opens (the kernel
-// completes it) and then nothing ever answers, like a server that hangs.
-class SilentServer {
-public:
-    SilentServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(fd_, 16);
-        socklen_t size = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentServer() { close(fd_); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using nktest::SilentServer;
 
 // Answers POST /status/<code> with that code and echoes the request's headers it was asked
 // about; keeps the headers of the last request.

@@ -17,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/HttpWorker.h"
 #include "platform/sdk/AttributionClient.h"
+#include "support/SilentServer.h"
 
 using namespace nk;
 using namespace std::chrono_literals;
@@ -91,27 +92,7 @@ int ClosedPort() {
     return ntohs(address.sin_port);
 }
 
-// Listens but never accepts: the connection opens and nothing ever answers.
-class SilentServer {
-public:
-    SilentServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(fd_, 16);
-        socklen_t size = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentServer() { close(fd_); }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using nktest::SilentServer;
 
 std::string Endpoint(int port) {
     return "http://127.0.0.1:" + std::to_string(port) + "/attribution/{0}";
