@@ -59,8 +59,8 @@ float Distance(const nlohmann::json& position, float x, float z) {
 
 // The second guard turned round to face the start from three steps away: it sees the player
 // as soon as the level is up, turns on them and shoots. A save with two health points left
-// dies of the second shot within the first second; the fail panel is asked for (the one error
-// line: it comes with the result panels) two seconds after that, and the HUD closes with it.
+// dies of the second shot within the first second; the fail panel is asked for (the only errors:
+// it comes with the result panels) two seconds after that, and the HUD closes with it.
 // A run ending between the two has the player dead under the HUD and no request yet.
 TEST(Guards, AGuardThatSeesThePlayerShootsThemDeadAndTheFailPanelFollowsTwoSecondsLater) {
     struct Case {
@@ -152,8 +152,9 @@ TEST(Guards, AGuardWithinEarshotOfAKillWalksToTheBodySearchesAndGoesBack) {
         TempFolder later;
         run = RunFast(later, CraftFirstMap(later, craft), 400, "2 keydown up\n");
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_GT(run.output.rfind("event RemoveEnemyTip"), run.output.rfind("event SetEnemyTip"))
-            << run.output;
+        const size_t lastUntip = run.output.rfind("event RemoveEnemyTip");
+        ASSERT_NE(lastUntip, std::string::npos) << run.output;
+        EXPECT_GT(lastUntip, run.output.rfind("event SetEnemyTip")) << run.output;
         state = ReadJson(later.path() / "state.json");
         const nlohmann::json& home = state["map"]["guards"][0];
         EXPECT_EQ(home["state"], "Idle");
