@@ -2,6 +2,8 @@
 
 #include "assets/audio/AudioManager.h"
 #include "core/Modules.h"
+#include "gameplay/enemies/EnemyBase.h"
+#include "platform/animation/Animator.h"
 #include "platform/device/Device.h"
 #include "progress/LevelModule.h"
 #include "progress/MapController.h"
@@ -64,6 +66,17 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
                              {"gateOpen", map->isOpenGate},
                              {"nodeMoney", level->curMoney},
                              {"nodeScore", level->curScore}};
+            // Where each placed enemy stands and what it is doing, to follow an alert.
+            nlohmann::json guards = nlohmann::json::array();
+            for (const nk::Ref<Core::EnemyBase>& enemy : map->enemies) {
+                if (!enemy) continue;
+                const nk::Vec3 at = enemy->transform().position();
+                guards.push_back(
+                    {{"name", enemy->gameObject().name()},
+                     {"position", {at.x, at.y, at.z}},
+                     {"state", enemy->animator ? enemy->animator->currentStateName() : ""}});
+            }
+            report["map"]["guards"] = guards;
         }
     }
     if (Core::RoleModule* role = Core::Modules::Instance().RoleModule) {

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "GameRun.h"
+
+namespace {
+
+// The object named `name` under `node` in a generated map template; null when there is none.
+nlohmann::json* MapObject(nlohmann::json& node, const std::string& name) {
+    if (node.value("name", "") == name) return &node;
+    const auto children = node.find("children");
+    if (children == node.end()) return nullptr;
+    for (nlohmann::json& child : *children)
+        if (nlohmann::json* found = MapObject(child, name)) return found;
+    return nullptr;
+}
+
+// A copy of the content whose first map has been changed by `edit`.
+std::string CraftFirstMap(const TempFolder& data,
+                          const std::function<void(nlohmann::json&)>& edit) {
+    const std::filesystem::path content = CopyContent(data);
+    EditJson(content / "templates/maps/Map_01.json", edit);
+    return content.string();
+}
+
+// Fifty-millisecond frames run as fast as they go: seconds of game time in a fraction of one.
+GameRun RunFast(const TempFolder& data, const std::string& content, int frames,
+                const std::string& script = "") {
+    std::vector<std::string> args = {"--headless",
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--dt",
+                                     "0.05",
+                                     "--fps",
+                                     "400",
+                                     "--content",
+                                     content,
+                                     "--data-dir",
+                                     data.str(),
+                                     "--trace-events",
+                                     "--report-state",
+                                     (data.path() / "state.json").string()};
+    if (!script.empty()) {
+        const std::string input = (data.path() / "input.txt").string();
+        std::ofstream(input) << script;
+        args.insert(args.end(), {"--input", input});
+    }
+    return RunGame(args);
+}
+
+float Distance(const nlohmann::json& position, float x, float z) {
+    return std::hypot(position[0].get<float>() - x, position[2].get<float>() - z);
+}
+
+// The second guard turned round to face the start from three steps away: it sees the player
+// as soon as the level is up, turns on them and shoots. A save with two health points left
+// dies of the second shot within the first second; the fail panel is asked for (the only errors:
+// it comes with the result panels) two seconds after that, and the HUD closes with it.
+// A run ending between the two has the player dead under the HUD and no request yet.
+TEST(Guards, AGuardThatSeesThePlayerShootsThemDeadAndTheFailPanelFollowsTwoSecondsLater) {
+    struct Case {
+        const char* name;
+        int frames;  // 50 ms each
+        bool failPanelAsked;
+    };
+    const Case cases[] = {{"1.35 s after the death", 45, false}, {"2.6 s after it", 70, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder data;
+        const std::string content = CraftFirstMap(data, [](nlohmann::json& map) {
+            nlohmann::json* guard = MapObject(map, "Guard_02");
+            ASSERT_NE(guard, nullptr);
+            (*guard)["position"] = {0, 0, -5.5};
+            (*guard)["rotation"] = {0, 180, 0};
+        });
+        std::filesystem::create_directories(data.path() / "GameData");
+        std::ofstream(data.path() / "GameData/data.typ")
+            << R"({"Uid":"guards","Token":null,"abType":5,"IsA":true,"Currency":{"curDict":{}},)"
+               R"("Level":1,"Node":1,"RandomLevel":0,"RandomCount":0,"RandomNode":0,"TempMoney":0,)"
+               R"("TempScore":0,"Health":2,"skin":1,"unlockSkins":[1],"skinProgress":0.0,)"
+               R"("CreateTime":"2026-01-01T10:00:00+00:00",)"
+               R"("LastLoginTime":"2026-01-01T10:00:00+00:00","UserName":""})";
+        GameRun run = RunFast(data, content, c.frames);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const size_t hit = run.Find("event PlayerBeAttack");
+        ASSERT_NE(hit, std::string::npos) << run.output;
+        EXPECT_LT(run.Find("event SetPlayerHp"), hit) << "the HUD hears the new health first";
+        const nlohmann::json state = ReadJson(data.path() / "state.json");
+        const nlohmann::json& sounds = state["audio"]["sounds"];
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "attack_gun"), 2) << sounds;
+        EXPECT_EQ(state["health"], 0);
+        EXPECT_EQ(run.Contains("FailPanel"), c.failPanelAsked) << run.output;
+        EXPECT_EQ(state["panels"], c.failPanelAsked ? nlohmann::json::array()
+                                                    : nlohmann::json::array({"MainPanel"}));
+        for (size_t at = run.Find("[error]"); at != std::string::npos;
+             at = run.output.find("[error]", at + 1)) {
+            const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+            EXPECT_NE(line.find("FailPanel"), std::string::npos) << line;
+        }
+    }
+}
+
+// A stationary guard a step and a bit beside the first map's second guard, facing away from
+// the player's walk up the middle. Knifing the second guard is heard within reach: the
+// neighbour shows the alert tip during the kill itself (the dead guard only takes its own tip
+// away), walks to where the body lies, searches, takes the tip away and walks home. Half a
+// step further out it hears nothing: the kill brings no tip.
+TEST(Guards, AGuardWithinEarshotOfAKillWalksToTheBodySearchesAndGoesBack) {
+    struct Case {
+        const char* name;
+        float x;
+        bool hears;
+    };
+    const Case cases[] = {{"within earshot", 1.3f, true}, {"out of earshot", 1.8f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto craft = [&c](nlohmann::json& map) {
+            nlohmann::json* guard = MapObject(map, "Guard_01");
+            ASSERT_NE(guard, nullptr);
+            (*guard)["position"] = {c.x, 0, -0.5};
+            (*guard)["overrides"][0]["fields"]["points"] = nlohmann::json::array();
+        };
+        TempFolder data;
+        const std::string content = CraftFirstMap(data, craft);
+        GameRun run = RunFast(data, content, 220, "2 keydown up\n");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const size_t kill = run.Find("event EnemyBeKilled");
+        ASSERT_NE(kill, std::string::npos) << run.output;
+        const size_t tip = run.output.find("event SetEnemyTip", kill);
+        const size_t untip = run.output.find("event RemoveEnemyTip", kill);
+        EXPECT_EQ(tip < untip, c.hears) << run.output;
+        if (!c.hears) continue;
+
+        // Eleven seconds in: at the body, searching, the player long gone up the map.
+        nlohmann::json state = ReadJson(data.path() / "state.json");
+        EXPECT_EQ(state["map"]["kills"], 1);
+        EXPECT_EQ(state["health"], 10) << "the player stayed out of its sight";
+        const nlohmann::json& guards = state["map"]["guards"];
+        ASSERT_EQ(guards.size(), 2u);
+        EXPECT_EQ(guards[0]["name"], "Guard_01");
+        EXPECT_EQ(guards[0]["state"], "Search");
+        const nlohmann::json& body = guards[1]["position"];
+        EXPECT_LT(Distance(guards[0]["position"], body[0].get<float>(), body[2].get<float>()), 0.5f)
+            << guards;
+
+        // Twenty seconds in: the search is over and it stands where it started.
+        TempFolder later;
+        run = RunFast(later, CraftFirstMap(later, craft), 400, "2 keydown up\n");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const size_t lastUntip = run.output.rfind("event RemoveEnemyTip");
+        ASSERT_NE(lastUntip, std::string::npos) << run.output;
+        EXPECT_GT(lastUntip, run.output.rfind("event SetEnemyTip")) << run.output;
+        state = ReadJson(later.path() / "state.json");
+        const nlohmann::json& home = state["map"]["guards"][0];
+        EXPECT_EQ(home["state"], "Idle");
+        EXPECT_LT(Distance(home["position"], c.x, -0.5f), 0.1f) << home;
+    }
+}
+
+}  // namespace
