@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -39,7 +40,8 @@ TEST(Node, WalkingUpTheFirstMapKnifesItsGuardsFromBehindAndOpensTheGate) {
     EXPECT_EQ(map["playing"], false) << "the node is over";
     EXPECT_EQ(map["nodeScore"], 200);
     EXPECT_EQ(state["health"], 10) << "no guard got a shot off";
-    EXPECT_FALSE(run.Contains("attack_gun"));
+    const nlohmann::json& sounds = state["audio"]["sounds"];
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "attack_gun"), 0) << sounds;
 }
 
 }  // namespace
