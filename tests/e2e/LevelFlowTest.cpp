@@ -38,18 +38,25 @@ size_t Occurrences(const std::string& text, const std::string& fragment) {
 // portal at about six and a half seconds; the iris closes over the map for a second, the
 // second node loads behind it, and the HUD comes back once the iris has opened again. Health
 // lost or kept on a node goes on to the next: a run that starts on 7 of 10 is still on 7 on
-// node 2 (neither the first node of the run nor a node change refills it).
+// node 2 (neither the first node of the run nor a node change refills it). On node 2 the
+// second guard's patrol meets the walk elsewhere and the knife's lunge leaves the player off
+// the gate's line, so the finger drags up-left for a moment before going straight up again.
+// The portal of node 2 then ends the level: the same map again is the last node, not the
+// first (the success panel is asked for; until it comes its request is the only error).
 TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirst) {
     struct Case {
         const char* name;
         int frames;
-        const char* panel;
+        nlohmann::json panels;
         int node;
         int kills;
+        bool onStartPoint;
+        bool successAsked;
     };
     const Case cases[] = {
-        {"under the iris, after the portal", 405, "InterludePanel", 1, 2},
-        {"on the next node", 600, "MainPanel", 2, 0},
+        {"under the iris, after the portal", 405, {"InterludePanel"}, 1, 2, false, false},
+        {"on the next node", 560, {"MainPanel"}, 2, 0, true, false},
+        {"through the portal of the last node", 1260, nlohmann::json::array(), 2, 2, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,23 +69,32 @@ TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirs
         WriteSave(data, 1, 7);
         const std::string input = (data.path() / "input.txt").string();
         const std::string report = (data.path() / "state.json").string();
-        std::ofstream(input) << "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n";
+        std::ofstream(input) << "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n"
+                                "9.5 up 375 420\n"
+                                "10 down 375 300\n10.05 move 375 320\n10.1 move 375 420\n"
+                                "17 up 375 420\n"
+                                "17.5 down 375 300\n17.55 move 370 320\n17.6 move 335 420\n"
+                                "18.2 up 335 420\n"
+                                "18.5 down 375 300\n18.55 move 375 320\n18.6 move 375 420\n";
         GameRun run =
             RunGame({"--headless", "--frames", std::to_string(c.frames), "--data-dir", data.str(),
                      "--content", content.string(), "--input", input, "--report-state", report});
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_TRUE(ErrorLines(run).empty()) << run.output;
+        const std::vector<std::string> errors = ErrorLines(run);
+        for (const std::string& line : errors)
+            EXPECT_NE(line.find("SuccessPanel"), std::string::npos) << line;
+        EXPECT_EQ(errors.empty(), !c.successAsked) << run.output;
         const nlohmann::json state = ReadJson(report);
-        EXPECT_EQ(state["panels"], nlohmann::json::array({c.panel}));
+        EXPECT_EQ(state["panels"], c.panels);
         EXPECT_EQ(state["level"], 1);
         EXPECT_EQ(state["node"], c.node);
         EXPECT_EQ(state["health"], 7);
         const nlohmann::json& map = state["map"];
         EXPECT_EQ(map["mapId"], 101);
         EXPECT_EQ(map["kills"], c.kills);
-        EXPECT_EQ(map["playing"], false) << "node 1 is over, node 2 waits for the first drag";
-        // The walk leaves the start point behind; the next node puts the player back on it.
-        EXPECT_EQ(state["player"]["position"] == map["startPoint"], c.node == 2) << state["player"];
+        EXPECT_EQ(map["playing"], false) << "a node is over or waits for its first drag";
+        EXPECT_EQ(state["player"]["position"] == map["startPoint"], c.onStartPoint)
+            << state["player"];
     }
 }
 
