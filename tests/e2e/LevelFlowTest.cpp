@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "GameRun.h"
 
@@ -39,8 +41,8 @@ size_t Occurrences(const std::string& text, const std::string& fragment) {
 // second node loads behind it, and the HUD comes back once the iris has opened again. Health
 // lost or kept on a node goes on to the next: a run that starts on 7 of 10 is still on 7 on
 // node 2 (neither the first node of the run nor a node change refills it). On node 2 the
-// second guard's patrol meets the walk elsewhere and the knife's lunge leaves the player off
-// the gate's line, so the finger drags up-left for a moment before going straight up again.
+// finger lifts and drags up again; the guards' patrols meet this walk at other places and it
+// ends beside the gate, so the finger drags up-left for a moment, then straight up once more.
 // The portal of node 2 then ends the level: the same map again is the last node, not the
 // first (the success panel is asked for; until it comes its request is the only error).
 TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirst) {

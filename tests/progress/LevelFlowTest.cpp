@@ -223,8 +223,8 @@ TEST_F(MapControllerTest, AKillTargetOpensTheGateAndOnlyThenThePortalEndsTheNode
     EXPECT_EQ(PanelCalls(), Names{"InterludePanel.OnOpen(-)"}) << "node 1 of 3 has a next node";
 }
 
-// A level may play one map more than once; which node is on is the player's position in the
-// level, not where the map first appears in it: the last of two Map 101s ends the level.
+// A level may play one map more than once. The node being played is the player's position in
+// the level, not the map's first place in it: the second of two Map 101s ends the level.
 TEST_F(MapControllerTest, ALevelThatRepeatsAMapEndsOnItsLastNodeNotOnTheMapsFirstPlace) {
     Levels({{4, {101, 101}, false}});
     user().Level = 4;
