@@ -46,11 +46,11 @@ void LevelModule::LoadMap(int level, int node, std::function<void(nk::GameObject
     std::shared_ptr<const ConfigMapRow> map = GetMapRow(mapId);
     if (!map || !ResManager::Instance) return;
     ResManager::Instance->InstantiateTemplateAsync(
-        map->res, [this, row, mapId = map->id, callBack](nk::GameObject* obj) {
+        map->res, [this, row, mapId = map->id, node, callBack](nk::GameObject* obj) {
             if (!obj) return;
             currentMap = nk::Ref<nk::GameObject>(obj);
             mapController = nk::Ref<MapController>(obj->GetComponent<MapController>());
-            if (mapController) mapController->SetConfig(row, mapId);
+            if (mapController) mapController->SetConfig(row, mapId, node);
             if (callBack) callBack(obj);
         });
 }

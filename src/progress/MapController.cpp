@@ -101,9 +101,11 @@ void MapController::RefreshData(bool isRestart) {
     }
 }
 
-void MapController::SetConfig(std::shared_ptr<const ConfigLevelBean> level, int mapId) {
+void MapController::SetConfig(std::shared_ptr<const ConfigLevelBean> level, int mapId,
+                              int nodeNumber) {
     levelConfig = std::move(level);
     mapConfigId = mapId;
+    node = nodeNumber;
     std::shared_ptr<const ConfigMapRow> map = LevelModule::GetMapRow(mapId);
     if (!map) return;
     const User& user = *Modules::Instance().UserModule->GetUser();
@@ -200,11 +202,7 @@ bool MapController::CheckLevelEnd() const {
 }
 
 bool MapController::IsNextNodeLevel() const {
-    if (!levelConfig) return false;
-    const std::vector<int>& nodes = levelConfig->node_ids;
-    const auto at = std::find(nodes.begin(), nodes.end(), mapConfigId);
-    const size_t i = static_cast<size_t>(at - nodes.begin());
-    return i + 1 < nodes.size();
+    return levelConfig && node < static_cast<int>(levelConfig->node_ids.size());
 }
 
 namespace {

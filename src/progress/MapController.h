@@ -54,6 +54,9 @@ public:
     std::vector<nk::Ref<nk::GameObject>> allLiveEnemyList;
     std::shared_ptr<const ConfigLevelBean> levelConfig;
     int mapConfigId = 0;
+    // Which of the level's nodes this map is, from 1: a level may repeat a map, so the map
+    // id alone does not tell.
+    int node = 0;
     nk::Ref<nk::Collider> gateCollider;
     nk::Ref<nk::ClipPlayer> gateAnimation;
     bool isOpenGate = false;
@@ -64,7 +67,7 @@ public:
 
     static void Describe(nk::FieldList<MapController>& f);
 
-    void SetConfig(std::shared_ptr<const ConfigLevelBean> level, int mapId);
+    void SetConfig(std::shared_ptr<const ConfigLevelBean> level, int mapId, int nodeNumber);
     void SetIsPlaying(bool playing) { isPlaying = playing; }
     void RefreshData(bool isRestart);
     bool CheckLevelEnd() const;

@@ -223,6 +223,27 @@ TEST_F(MapControllerTest, AKillTargetOpensTheGateAndOnlyThenThePortalEndsTheNode
     EXPECT_EQ(PanelCalls(), Names{"InterludePanel.OnOpen(-)"}) << "node 1 of 3 has a next node";
 }
 
+// A level may play one map more than once. The node being played is the player's position in
+// the level, not the map's first place in it: the second of two Map 101s ends the level.
+TEST_F(MapControllerTest, ALevelThatRepeatsAMapEndsOnItsLastNodeNotOnTheMapsFirstPlace) {
+    Levels({{4, {101, 101}, false}});
+    user().Level = 4;
+    for (int node : {1, 2}) {
+        SCOPED_TRACE(node);
+        user().Node = node;
+        LoadCurrent();
+        Play();
+        EventManager::Instance().Dispatch(EventType::EnterEndPortal);
+        Frames(5);
+        EXPECT_EQ(map()->IsNextNodeLevel(), node == 1);
+        EXPECT_EQ(PanelCalls(),
+                  Names{node == 1 ? "InterludePanel.OnOpen(-)" : "SuccessPanel.OnOpen(-)"});
+        ui->ClosePanel(node == 1 ? "InterludePanel" : "SuccessPanel");
+        Frames(2);
+        TakeCalls();
+    }
+}
+
 TEST_F(MapControllerTest, WavesSpawnAtTheIntervalUpToTheLivingCapAndCountTheirKills) {
     Tuning([](Global& g) { g.reward_enemy = "TestEnemy"; });
     AddMap({}, R"({"maxRefreshCount": 3, "refreshInterval": 10, "maxEnemyAmount": 4,

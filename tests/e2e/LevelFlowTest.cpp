@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
+
+namespace {
+
+// A save that starts the run at `level`, node 1, with `health`. The map table (abType) and the
+// lighting (IsA) are pinned so that the run does not depend on the draw of a fresh profile.
+void WriteSave(const TempFolder& data, int level, int health) {
+    std::filesystem::create_directories(data.path() / "GameData");
+    const nlohmann::json save = {{"Uid", "e2e"},   {"abType", 5},       {"IsA", false},
+                                 {"Level", level}, {"Node", 1},         {"Health", health},
+                                 {"skin", 1},      {"unlockSkins", {1}}};
+    std::ofstream(data.path() / "GameData/data.typ") << save.dump();
+}
+
+// The "[error]" lines of a run, one string each.
+std::vector<std::string> ErrorLines(const GameRun& run) {
+    std::vector<std::string> lines;
+    for (size_t at = run.Find("[error]"); at != std::string::npos;
+         at = run.output.find("[error]", at + 1))
+        lines.push_back(run.output.substr(at, run.output.find('\n', at) - at));
+    return lines;
+}
+
+size_t Occurrences(const std::string& text, const std::string& fragment) {
+    size_t n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++n;
+    return n;
+}
+
+// Level 1 made of Map_01 twice. The walk up the first map knifes both guards and reaches the
+// portal at about six and a half seconds; the iris closes over the map for a second, the
+// second node loads behind it, and the HUD comes back once the iris has opened again. Health
+// lost or kept on a node goes on to the next: a run that starts on 7 of 10 is still on 7 on
+// node 2 (neither the first node of the run nor a node change refills it). On node 2 the
+// finger lifts and drags up again; the guards' patrols meet this walk at other places and it
+// ends beside the gate, so the finger drags up-left for a moment, then straight up once more.
+// The portal of node 2 then ends the level: the same map again is the last node, not the
+// first (the success panel is asked for; until it comes its request is the only error).
+TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirst) {
+    struct Case {
+        const char* name;
+        int frames;
+        nlohmann::json panels;
+        int node;
+        int kills;
+        bool onStartPoint;
+        bool successAsked;
+    };
+    const Case cases[] = {
+        {"under the iris, after the portal", 405, {"InterludePanel"}, 1, 2, false, false},
+        {"on the next node", 560, {"MainPanel"}, 2, 0, true, false},
+        {"through the portal of the last node", 1260, nlohmann::json::array(), 2, 2, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder data;
+        const std::filesystem::path content = CopyContent(data);
+        EditJson(content / "tables/ConfigLevel.json", [](nlohmann::json& table) {
+            for (nlohmann::json& row : table["dataList"])
+                if (row["id"] == 1) row["node_ids"] = {101, 101};
+        });
+        WriteSave(data, 1, 7);
+        const std::string input = (data.path() / "input.txt").string();
+        const std::string report = (data.path() / "state.json").string();
+        std::ofstream(input) << "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n"
+                                "9.5 up 375 420\n"
+                                "10 down 375 300\n10.05 move 375 320\n10.1 move 375 420\n"
+                                "17 up 375 420\n"
+                                "17.5 down 375 300\n17.55 move 370 320\n17.6 move 335 420\n"
+                                "18.2 up 335 420\n"
+                                "18.5 down 375 300\n18.55 move 375 320\n18.6 move 375 420\n";
+        GameRun run =
+            RunGame({"--headless", "--frames", std::to_string(c.frames), "--data-dir", data.str(),
+                     "--content", content.string(), "--input", input, "--report-state", report});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::vector<std::string> errors = ErrorLines(run);
+        for (const std::string& line : errors)
+            EXPECT_NE(line.find("SuccessPanel"), std::string::npos) << line;
+        EXPECT_EQ(errors.empty(), !c.successAsked) << run.output;
+        const nlohmann::json state = ReadJson(report);
+        EXPECT_EQ(state["panels"], c.panels);
+        EXPECT_EQ(state["level"], 1);
+        EXPECT_EQ(state["node"], c.node);
+        EXPECT_EQ(state["health"], 7);
+        const nlohmann::json& map = state["map"];
+        EXPECT_EQ(map["mapId"], 101);
+        EXPECT_EQ(map["kills"], c.kills);
+        EXPECT_EQ(map["playing"], false) << "a node is over or waits for its first drag";
+        EXPECT_EQ(state["player"]["position"] == map["startPoint"], c.onStartPoint)
+            << state["player"];
+    }
+}
+
+// The rewarded level's map has no kill target, only a 25 second timer that starts with the
+// node on the first drag (at two seconds). Nobody walks to a portal: the timer ends the node by
+// itself at 27 seconds, and as on every rewarded level the success panel is asked for three
+// seconds later (it comes with the result panels; until then its request is the only error).
+// 50 ms frames play the half minute quickly.
+TEST(LevelFlow, ATimerNodeEndsByItselfAndTheRewardedLevelAsksForSuccessThreeSecondsLater) {
+    struct Case {
+        const char* name;
+        int frames;
+        bool playing;
+        bool successAsked;
+    };
+    const Case cases[] = {
+        {"before the timer runs out", 520, true, false},
+        {"between the end and the success panel", 590, false, false},
+        {"after the three seconds", 640, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder data;
+        WriteSave(data, 4, 10);
+        const std::string input = (data.path() / "input.txt").string();
+        const std::string report = (data.path() / "state.json").string();
+        std::ofstream(input) << "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n"
+                                "2.3 up 375 420\n";
+        GameRun run = RunGame({"--headless", "--frames", std::to_string(c.frames), "--dt", "0.05",
+                               "--data-dir", data.str(), "--input", input, "--report-state", report,
+                               "--trace-events"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const nlohmann::json state = ReadJson(report);
+        EXPECT_EQ(state["level"], 4);
+        EXPECT_EQ(state["map"]["mapId"], 107);
+        EXPECT_EQ(state["map"]["playing"], c.playing);
+        EXPECT_EQ(Occurrences(run.output, "event EnterEndPortal"), c.playing ? 0u : 1u);
+        const std::vector<std::string> errors = ErrorLines(run);
+        for (const std::string& line : errors)
+            EXPECT_NE(line.find("SuccessPanel"), std::string::npos) << line;
+        EXPECT_EQ(run.Contains("SuccessPanel was not found"), c.successAsked) << run.output;
+        EXPECT_EQ(errors.empty(), !c.successAsked) << run.output;
+        // Asking for the success panel closes the HUD first.
+        EXPECT_EQ(state["panels"],
+                  c.successAsked ? nlohmann::json::array() : nlohmann::json::array({"MainPanel"}));
+    }
+}
+
+}  // namespace
