@@ -5,13 +5,9 @@
 #include "assets/ResManager.h"
 #include "assets/audio/AudioManager.h"
 #include "config/Global.h"
-#include "core/GameLayers.h"
 #include "core/Modules.h"
 #include "gameplay/player/PlayerController.h"
 #include "platform/animation/Animator.h"
-#include "platform/engine/Engine.h"
-#include "platform/physics/LayerMask.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "progress/LevelModule.h"
 #include "progress/MapController.h"
@@ -83,15 +79,8 @@ bool BossEnemyController::SeesPlayer() const {
     const RoleModule* role = Modules::Instance().RoleModule;
     const PlayerController* player = role ? role->GetPlayerController() : nullptr;
     if (!player || player->IsDeath()) return false;
-    const nk::Vec3 at = transform().position();
-    const nk::Vec3 d = player->transform().position() - at;
-    if (d.Length() > viewDistance) return false;
-    if (nk::Vec3::Angle(transform().forward(), d) > viewAngle * 0.5f) return false;
-    // The full reach, not the distance to the player: a wall just behind the player hides
-    // it too, as it does for the ordinary guard.
-    static const int kWallMask = nk::LayerMask::Bit(GameLayers::kWall);
-    return !nk::Engine::Instance().Use<nk::PhysicsWorld>().Raycast(at, d.Normalized(), viewDistance,
-                                                                   kWallMask);
+    return IndicatorUtil::Sees(transform(), player->transform().position(), viewAngle,
+                               viewDistance);
 }
 
 bool BossEnemyController::CheckAttack() {

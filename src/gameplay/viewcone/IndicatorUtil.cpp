@@ -97,6 +97,16 @@ std::array<Vec3, 3> ThreeRays(Vec3 dir, Vec3 origin, float viewMaxDistance, Cast
 
 }  // namespace
 
+bool IndicatorUtil::Sees(const nk::Transform& eye, Vec3 target, float viewAngle,
+                         float viewDistance) {
+    const Vec3 from = eye.position();
+    const Vec3 d = target - from;
+    if (d.Length() > viewDistance) return false;
+    if (Vec3::Angle(eye.forward(), d) > viewAngle * 0.5f) return false;
+    return !nk::Engine::Instance().Use<nk::PhysicsWorld>().Raycast(from, d.Normalized(),
+                                                                   viewDistance, kWallMask);
+}
+
 std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin,
                                                            float viewMaxDistance, float rayReach) {
     nk::PhysicsWorld& physics = nk::Engine::Instance().Use<nk::PhysicsWorld>();

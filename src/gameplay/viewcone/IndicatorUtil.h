@@ -68,6 +68,12 @@ public:
                                      std::vector<nk::Vec3>& out, ViewConeBuffers& buffers,
                                      float rayReach = kRayReach);
 
+    // A guard's sight: `target` within `viewDistance` of `eye`, at most half `viewAngle` off
+    // its facing (the edges count as inside), and no wall on a ray of the full sight's
+    // length toward it, so a wall just behind the target hides it too.
+    static bool Sees(const nk::Transform& eye, nk::Vec3 target, float viewAngle,
+                     float viewDistance);
+
     // Ends of the rays along `dir` and 0.1 degrees to either side; a ray that meets no
     // wall ends at origin + direction * viewMaxDistance.
     static std::array<nk::Vec3, 3> CheckObstaclePointByDir(nk::Vec3 dir, nk::Vec3 origin,

@@ -5,14 +5,11 @@
 #include "assets/ResManager.h"
 #include "config/Global.h"
 #include "core/EventManager.h"
-#include "core/GameLayers.h"
 #include "core/Modules.h"
 #include "core/Schedules.h"
 #include "gameplay/player/PlayerController.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
-#include "platform/physics/LayerMask.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/templates/ComponentRegistry.h"
@@ -30,7 +27,6 @@ MapController* CurrentMap() {
     LevelModule* level = Modules::Instance().LevelModule;
     return level ? level->GetCurMapController() : nullptr;
 }
-constexpr int kWallMask = nk::LayerMask::Bit(GameLayers::kWall);
 }  // namespace
 
 void NormalEnemyController::Describe(nk::FieldList<NormalEnemyController>& f) {
@@ -103,13 +99,7 @@ void NormalEnemyController::Update() {
 }
 
 bool NormalEnemyController::Sees(nk::Vec3 target) const {
-    const nk::Vec3 from = transform().position();
-    const nk::Vec3 d = target - from;
-    if (d.Length() > viewDistance) return false;
-    if (nk::Vec3::Angle(transform().forward(), d) > viewAngle * 0.5f) return false;
-    // As long as the sight itself: a wall just behind the target hides it too.
-    return !nk::Engine::Instance().Use<nk::PhysicsWorld>().Raycast(from, d.Normalized(),
-                                                                   viewDistance, kWallMask);
+    return IndicatorUtil::Sees(transform(), target, viewAngle, viewDistance);
 }
 
 bool NormalEnemyController::CheckAttack() {
