@@ -14,7 +14,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpWorker.h"
 #include "platform/net/WebRequest.h"
-#include "support/SilentServer.h"
+#include "support/LoopbackPeers.h"
 
 using namespace nk;
 using WallClock = std::chrono::steady_clock;
@@ -70,18 +70,7 @@ private:
     std::string lastBody_;
 };
 
-// A loopback port nothing listens on: connections are refused at once.
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+using nktest::ClosedPort;
 
 // Steps frames until `done` or `limit` passes; true when `done`.
 bool PumpUntil(Engine& engine, const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -17,7 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/HttpWorker.h"
 #include "platform/sdk/AttributionClient.h"
-#include "support/SilentServer.h"
+#include "support/LoopbackPeers.h"
 
 using namespace nk;
 using namespace std::chrono_literals;
@@ -79,18 +79,7 @@ private:
     std::vector<Received> received_;
 };
 
-// A loopback port nothing listens on: posts to it get no answer.
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+using nktest::ClosedPort;
 
 using nktest::SilentServer;
 

@@ -1,6 +1,5 @@
 #pragma once
-// A loopback socket that listens but never accepts: the connection opens (the kernel
-// completes it) and then nothing ever answers, like a server that hangs.
+// Loopback peers for network tests: a port nothing listens on, and a server that hangs.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,6 +10,21 @@
 
 namespace nktest {
 
+// A loopback port nothing listens on: connections are refused at once.
+inline int ClosedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A socket that listens but never accepts: the connection opens (the kernel completes it)
+// and then nothing ever answers.
 class SilentServer {
 public:
     SilentServer() {
