@@ -52,3 +52,14 @@ std::filesystem::path CopyContent(const TempFolder& folder, const std::string& n
     return content;
 }
 
+ScriptedRun RunScripted(const TempFolder& data, const std::string& script,
+                        std::vector<std::string> args) {
+    const std::string input = (data.path() / "input.txt").string();
+    const std::string report = (data.path() / "state.json").string();
+    std::ofstream(input) << script;
+    args.insert(args.end(), {"--data-dir", data.str(), "--input", input, "--report-state", report});
+    ScriptedRun scripted;
+    scripted.run = RunGame(args);
+    scripted.state = ReadJson(report);
+    return scripted;
+}

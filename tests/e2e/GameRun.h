@@ -30,6 +30,15 @@ private:
     std::filesystem::path path_;
 };
 
+// A run on the data folder `data` with `script` as its scripted input (`--input`), `args`
+// besides; what the run printed, and its state report read back (`--report-state`).
+struct ScriptedRun {
+    GameRun run;
+    nlohmann::json state;
+};
+ScriptedRun RunScripted(const TempFolder& data, const std::string& script,
+                        std::vector<std::string> args);
+
 // The JSON in `file`; discarded (is_discarded()) when it is missing or not JSON.
 nlohmann::json ReadJson(const std::filesystem::path& file);
 // Reads a JSON file, lets `edit` change it and writes it back: crafted content for a run.

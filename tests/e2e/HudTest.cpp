@@ -22,14 +22,9 @@ TEST(Hud, ADragOrAKeyOnTheHudStartsTheNodeAndWalksThePlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder data;
-        const std::string input = (data.path() / "input.txt").string();
-        const std::string report = (data.path() / "state.json").string();
-        std::ofstream(input) << c.script;
-        GameRun run = RunGame({"--headless", "--frames", "180", "--data-dir", data.str(), "--input",
-                               input, "--report-state", report});
+        const auto [run, state] = RunScripted(data, c.script, {"--headless", "--frames", "180"});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_FALSE(run.Contains("[error]")) << run.output;
-        const nlohmann::json state = ReadJson(report);
         EXPECT_EQ(state["panels"], nlohmann::json::array({"MainPanel"}));
         EXPECT_EQ(state["map"]["playing"], true);
         const float startZ = state["map"]["startPoint"][2].get<float>();

@@ -69,24 +69,21 @@ TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirs
                 if (row["id"] == 1) row["node_ids"] = {101, 101};
         });
         WriteSave(data, 1, 7);
-        const std::string input = (data.path() / "input.txt").string();
-        const std::string report = (data.path() / "state.json").string();
-        std::ofstream(input) << "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n"
-                                "9.5 up 375 420\n"
-                                "10 down 375 300\n10.05 move 375 320\n10.1 move 375 420\n"
-                                "17 up 375 420\n"
-                                "17.5 down 375 300\n17.55 move 370 320\n17.6 move 335 420\n"
-                                "18.2 up 335 420\n"
-                                "18.5 down 375 300\n18.55 move 375 320\n18.6 move 375 420\n";
-        GameRun run =
-            RunGame({"--headless", "--frames", std::to_string(c.frames), "--data-dir", data.str(),
-                     "--content", content.string(), "--input", input, "--report-state", report});
+        const auto [run, state] = RunScripted(
+            data,
+            "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n"
+            "9.5 up 375 420\n"
+            "10 down 375 300\n10.05 move 375 320\n10.1 move 375 420\n"
+            "17 up 375 420\n"
+            "17.5 down 375 300\n17.55 move 370 320\n17.6 move 335 420\n"
+            "18.2 up 335 420\n"
+            "18.5 down 375 300\n18.55 move 375 320\n18.6 move 375 420\n",
+            {"--headless", "--frames", std::to_string(c.frames), "--content", content.string()});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::vector<std::string> errors = ErrorLines(run);
         for (const std::string& line : errors)
             EXPECT_NE(line.find("SuccessPanel"), std::string::npos) << line;
         EXPECT_EQ(errors.empty(), !c.successAsked) << run.output;
-        const nlohmann::json state = ReadJson(report);
         EXPECT_EQ(state["panels"], c.panels);
         EXPECT_EQ(state["level"], 1);
         EXPECT_EQ(state["node"], c.node);
@@ -121,15 +118,10 @@ TEST(LevelFlow, ATimerNodeEndsByItselfAndTheRewardedLevelAsksForSuccessThreeSeco
         SCOPED_TRACE(c.name);
         TempFolder data;
         WriteSave(data, 4, 10);
-        const std::string input = (data.path() / "input.txt").string();
-        const std::string report = (data.path() / "state.json").string();
-        std::ofstream(input) << "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n"
-                                "2.3 up 375 420\n";
-        GameRun run = RunGame({"--headless", "--frames", std::to_string(c.frames), "--dt", "0.05",
-                               "--data-dir", data.str(), "--input", input, "--report-state", report,
-                               "--trace-events"});
+        const auto [run, state] = RunScripted(
+            data, "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n2.3 up 375 420\n",
+            {"--headless", "--frames", std::to_string(c.frames), "--dt", "0.05", "--trace-events"});
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        const nlohmann::json state = ReadJson(report);
         EXPECT_EQ(state["level"], 4);
         EXPECT_EQ(state["map"]["mapId"], 107);
         EXPECT_EQ(state["map"]["playing"], c.playing);

@@ -17,11 +17,9 @@ namespace {
 // for (it comes with the result panels; until then its request is the one error line).
 TEST(Node, WalkingUpTheFirstMapKnifesItsGuardsFromBehindAndOpensTheGate) {
     TempFolder data;
-    const std::string input = (data.path() / "input.txt").string();
-    const std::string report = (data.path() / "state.json").string();
-    std::ofstream(input) << "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n";
-    GameRun run = RunGame({"--headless", "--frames", "600", "--data-dir", data.str(), "--input",
-                           input, "--report-state", report});
+    const auto [run, state] =
+        RunScripted(data, "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n",
+                    {"--headless", "--frames", "600"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     size_t errors = 0;
     for (size_t at = run.Find("[error]"); at != std::string::npos;
@@ -31,7 +29,6 @@ TEST(Node, WalkingUpTheFirstMapKnifesItsGuardsFromBehindAndOpensTheGate) {
         ++errors;
     }
     EXPECT_GT(errors, 0u) << "the success panel was asked for";
-    const nlohmann::json state = ReadJson(report);
     const nlohmann::json& map = state["map"];
     EXPECT_EQ(map["mapId"], 101);
     EXPECT_EQ(map["kills"], 2);
