@@ -2,8 +2,9 @@
 // guards and the player. Each frame every guard rebuilds its view cone and casts its sight ray at
 // the player, the player's mover walks, the agents walk their patrols and the physics step reports
 // the weapon's and the pickups' trigger contacts. Runs the cones both ways (every ray through
-// PhysicsWorld::Raycast, and through walls gathered once per cone) and prints the frame time, the
-// cones' share of it, the allocations per frame and the cones' speed-up.
+// PhysicsWorld::Raycast, through walls gathered once per cone, and within the view distance only,
+// as the guards draw them) and prints the frame time, the cones' share of it, the allocations per
+// frame and the cones' speed-up.
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,7 @@ struct Node {
     CharacterMover* player;
     float clock = 0;
 
-    explicit Node(bool plainRays) {
+    explicit Node(Core::ConeRays rays) {
         Core::GameLayers::Register();
         map = engine.scene().CreateObject("Map_Bench");
         GameObject* ground = engine.scene().CreateObject("Ground", &map->transform());
@@ -120,7 +121,7 @@ struct Node {
             quad->transform().SetLocalPosition({0, kEye, 0});
             g.quad = &quad->transform();
             g.filter = quad->AddComponent<MeshFilter>();
-            g.buffers.plainRays = plainRays;
+            g.buffers.rays = rays;
         }
 
         GameObject* hero = engine.scene().CreateObject("Player_01");
@@ -173,8 +174,8 @@ struct Node {
 };
 
 void BM_GuardFrame(benchmark::State& state) {
-    Node node(state.range(0) == 0);
-    for (int i = 0; i < 120; ++i) node.Frame();  // paths planned, buffers at their size
+    Node node(static_cast<Core::ConeRays>(state.range(0)));
+    for (int i = 0; i < 600; ++i) node.Frame();  // paths planned, buffers grown to their size
     double conesUs = 0;
     long rays = 0;
     long allocations = AllocationCount();
@@ -193,30 +194,31 @@ void BM_GuardFrame(benchmark::State& state) {
     state.counters["rays/cone"] = static_cast<double>(rays) / frames / 30;
     state.counters["corners"] = static_cast<double>(node.corners.size());
 }
-BENCHMARK(BM_GuardFrame)->ArgName("gathered")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuardFrame)->ArgName("rays")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     struct Summary : benchmark::ConsoleReporter {
-        std::map<std::string, double> cones;
+        double plainCones = 0;
         void ReportRuns(const std::vector<Run>& runs) override {
+            static const char* const kNames[] = {"plain", "gathered", "within-view"};
             ConsoleReporter::ReportRuns(runs);
             for (const Run& r : runs) {
-                bool gathered = r.benchmark_name().ends_with(":1");
+                int mode = r.benchmark_name().back() - '0';
                 double c = r.counters.at("cones_us").value;
+                if (mode == 0) plainCones = c;
                 std::printf(
                     "%s rays: %.0f us a frame, cones %.0f us (%.0f%%) for 30 guards with %.0f rays "
-                    "each, %.1f allocations a frame\n",
-                    gathered ? "gathered" : "plain", r.counters.at("frame_us").value, c,
+                    "each, %.1f allocations a frame",
+                    kNames[mode], r.counters.at("frame_us").value, c,
                     100 * r.counters.at("cone_share").value, r.counters.at("rays/cone").value,
                     r.counters.at("allocs/frame").value);
-                cones[gathered ? "after" : "before"] = c;
+                if (mode > 0 && plainCones > 0)
+                    std::printf("; cones %.1f times faster than plain", plainCones / c);
+                std::printf("\n");
             }
-            if (cones.size() == 2)
-                std::printf("cones: %.1f times faster with gathered walls (%.0f us -> %.0f us)\n",
-                            cones["before"] / cones["after"], cones["before"], cones["after"]);
         }
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

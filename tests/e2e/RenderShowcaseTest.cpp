@@ -111,9 +111,10 @@ TEST_F(RenderShowcase, ScreenshotShowsTheGuardsConeCutByTheWall) {
     ASSERT_EQ(shot->height(), 1330);
 
     // Floor points around the guard: the cone reaches past the wall's open end, stops behind
-    // the wall and ends at its sight distance. Points sit inside tiles, off the grout.
+    // the wall and ends at its sight distance. Points sit inside tiles, off the grout, and
+    // beyond the 2 units of the guard's own cone, which tints the floor nearer it once more.
     const Vec3 guard = Vec(guardNode["position"]);
-    const Vec3 inFront = guard + Vec3{0.4f, 0, 1.6f};
+    const Vec3 inFront = guard + Vec3{0.4f, 0, 2.1f};
     const Vec3 pastTheWallEnd = guard + Vec3{2.3f, 0, 2.9f};
     const Vec3 behindTheWall = guard + Vec3{0.3f, 0, 4.0f};
     const Vec3 beyondSight = guard + Vec3{3.55f, 0, 3.55f};

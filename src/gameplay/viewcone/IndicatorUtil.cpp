@@ -32,6 +32,11 @@ struct ExactHash {
 // The lower bits, the indices, come in ascending, so ties keep that order and the result is
 // that of sorting the whole integers.
 void SortByUpperHalf(std::vector<uint64_t>& items, std::vector<uint64_t>& scratch) {
+    // Below a few hundred keys the four passes over 256 buckets cost more than comparing.
+    if (items.size() < 300) {
+        std::sort(items.begin(), items.end());
+        return;
+    }
     scratch.resize(items.size());
     for (int shift = 32; shift < 64 && !items.empty(); shift += 8) {
         std::array<uint32_t, 257> start{};
@@ -50,11 +55,16 @@ Vec3 RotateAboutUp(Vec3 v, float degrees) {
 }  // namespace
 
 void ViewConeBuffers::Reserve(size_t count) {
-    for (std::vector<Vec3>* v : {&points, &unsorted, &vertices}) v->reserve(count);
-    order.reserve(count);
-    sortScratch.reserve(count);
-    uvs.reserve(count);
-    indices.reserve(3 * count);
+    // Grown by half again at least, so that a cone that sees one more corner each frame does
+    // not reallocate each time.
+    auto grow = [](auto& v, size_t n) {
+        if (v.capacity() < n) v.reserve(std::max(n, v.capacity() * 3 / 2));
+    };
+    for (std::vector<Vec3>* v : {&points, &unsorted, &vertices}) grow(*v, count);
+    grow(order, count);
+    grow(sortScratch, count);
+    grow(uvs, count);
+    grow(indices, 3 * count);
 }
 
 std::vector<Vec3> IndicatorUtil::CollectWallPointList(std::span<nk::MeshFilter* const> walls,
@@ -121,41 +131,152 @@ std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, const nk::R
                      [&](Vec3 d, nk::RaycastHit& hit) { return walls.Raycast(d, hit, rayReach); });
 }
 
+namespace {
+
+// Whether `dir` lies within the cone: a corner on the edge itself counts as inside; the
+// tolerance absorbs rounding. Compared through the cosine: an arc cosine for each of hundreds
+// of corners costs more than the test.
+struct ConeTest {
+    Vec3 forward;
+    float cosLimit, forwardSq;
+    ConeTest(Vec3 forward, float halfAngle)
+        : forward(forward),
+          cosLimit(std::cos(std::min(halfAngle + 1e-4f, 180.f) * nk::kDeg2Rad)),
+          forwardSq(forward.SqrLength()) {}
+    bool Inside(Vec3 dir) const {
+        float d = std::sqrt(forwardSq * dir.SqrLength());
+        return d < 1e-15f || std::clamp(Vec3::Dot(forward, dir) / d, -1.f, 1.f) >= cosLimit;
+    }
+};
+
+float Cross2(Vec3 a, Vec3 b) {
+    return a.x * b.z - a.z * b.x;
+}
+
+// Where the faces of two walls cross, one goes behind the other without a corner there.
+template <class Visit>
+void ForEachCrossing(const WallOutline& a, const WallOutline& b, Visit&& visit) {
+    if (!a.upright || !b.upright || a.min.x > b.max.x || b.min.x > a.max.x || a.min.z > b.max.z ||
+        b.min.z > a.max.z)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        Vec3 p = a.corners[i], pq = a.corners[(i + 1) % 4] - p;
+        for (int j = 0; j < 4; ++j) {
+            Vec3 r = b.corners[j], rs = b.corners[(j + 1) % 4] - r;
+            float d = Cross2(pq, rs);
+            if (std::abs(d) < 1e-12f) continue;  // parallel faces meet at corners, if at all
+            float t = Cross2(r - p, rs) / d, u = Cross2(r - p, pq) / d;
+            if (t > 0 && t < 1 && u > 0 && u < 1) visit(p + pq * t);
+        }
+    }
+}
+
+}  // namespace
+
 void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList, Vec3 position,
                                          Vec3 forward, float viewAngle, float viewDistance,
                                          std::vector<Vec3>& out, ViewConeBuffers& buffers,
                                          float rayReach) {
+    if (buffers.rays == ConeRays::WithinView) {
+        GetPointsWithinView(position, forward, viewAngle, viewDistance, out, buffers, rayReach);
+        Sort(position, out, forward, buffers);
+        return;
+    }
     // Three ray ends for every corner and each of two edges, and the apex.
     size_t most = 3 * wallPointList.size() + 7;
     buffers.Reserve(most);
-    out.reserve(most);
     out.clear();
     float halfAngle = viewAngle * 0.5f;
+    bool plain = buffers.rays == ConeRays::Plain;
     // The side rays of the edge rays reach 0.1 degrees past the edges.
-    if (!buffers.plainRays)
+    if (!plain)
         buffers.walls.Gather(nk::Engine::Instance().Use<nk::PhysicsWorld>(), position, rayReach,
                              kWallMask, nk::QueryTriggerInteraction::Ignore, forward,
                              halfAngle + 2 * kSideRayOffset);
     auto append = [&](Vec3 dir) {
         std::array<Vec3, 3> ends =
-            buffers.plainRays ? CheckObstaclePointByDir(dir, position, viewDistance, rayReach)
-                              : CheckObstaclePointByDir(dir, buffers.walls, viewDistance, rayReach);
+            plain ? CheckObstaclePointByDir(dir, position, viewDistance, rayReach)
+                  : CheckObstaclePointByDir(dir, buffers.walls, viewDistance, rayReach);
         out.insert(out.end(), ends.begin(), ends.end());
     };
-    // A corner on the edge itself counts as inside; the tolerance absorbs rounding. The
-    // angle is compared through its cosine: an arc cosine for each of hundreds of corners
-    // costs more than the test.
-    float cosLimit = std::cos(std::min(halfAngle + 1e-4f, 180.f) * nk::kDeg2Rad);
-    float forwardSq = forward.SqrLength();
-    for (Vec3 corner : wallPointList) {
-        Vec3 dir = (corner - position).Normalized();
-        float d = std::sqrt(forwardSq * dir.SqrLength());
-        if (d < 1e-15f || std::clamp(Vec3::Dot(forward, dir) / d, -1.f, 1.f) >= cosLimit)
-            append(dir);
-    }
+    ConeTest cone(forward, halfAngle);
+    for (Vec3 corner : wallPointList)
+        if (cone.Inside((corner - position).Normalized())) append((corner - position).Normalized());
     append(RotateAboutUp(forward, halfAngle).Normalized());
     append(RotateAboutUp(forward, -halfAngle).Normalized());
     Sort(position, out, forward, buffers);
+}
+
+WallOutline WallOutline::Of(const nk::WorldShape& box, float eyeY) {
+    WallOutline o;
+    const Vec3 a = box.axis[0] * box.half.x, b = box.axis[1] * box.half.y,
+               c = box.axis[2] * box.half.z;
+    o.upright = std::abs(box.axis[1].y) > 0.9999f;
+    static constexpr float kRound[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int k = 0; k < (o.upright ? 4 : 8); ++k) {
+        Vec3 p = box.center + a * kRound[k % 4][0] + c * kRound[k % 4][1];
+        if (!o.upright) p += b * (k < 4 ? -1.f : 1.f);
+        o.corners[o.count++] = {p.x, eyeY, p.z};
+    }
+    o.min = o.max = o.corners[0];
+    for (int k = 1; k < o.count; ++k) {
+        o.min = Vec3::Min(o.min, o.corners[k]);
+        o.max = Vec3::Max(o.max, o.corners[k]);
+    }
+    return o;
+}
+
+void IndicatorUtil::GetPointsWithinView(Vec3 position, Vec3 forward, float viewAngle,
+                                        float viewDistance, std::vector<Vec3>& out,
+                                        ViewConeBuffers& buffers, float rayReach) {
+    // Within the view distance the fan's edge is made of the faces of the walls that reach into
+    // it; it turns only at their corners and where the faces of two of them cross, so rays
+    // there draw it exactly. Rays that meet none of them end twice the distance out: two such
+    // ends at most kArcStep apart join by a line that stays outside the view. A wall outside
+    // the view can hide a gathered one only beyond the view distance.
+    float halfAngle = viewAngle * 0.5f;
+    nk::RayFan& walls = buffers.walls;
+    walls.Gather(nk::Engine::Instance().Use<nk::PhysicsWorld>(), position, viewDistance, kWallMask,
+                 nk::QueryTriggerInteraction::Ignore, forward, halfAngle + 2 * kSideRayOffset);
+    buffers.outlines.clear();
+    for (int i = 0; i < walls.gatheredCount(); ++i)
+        if (!walls.gathered(i).rounded())  // round walls have no corners: the arc's rays cover them
+            buffers.outlines.push_back(WallOutline::Of(walls.gathered(i), position.y));
+    const float far = 2 * viewDistance;
+    const int arcs = std::max(1, static_cast<int>(std::ceil(viewAngle / kArcStep)));
+    auto cast = [&](Vec3 d, nk::RaycastHit& hit) {
+        return walls.RaycastGathered(d, hit, rayReach);
+    };
+    ConeTest cone(forward, halfAngle);
+    out.clear();
+    auto append = [&](Vec3 at) {
+        Vec3 dir = (at - position).Normalized();
+        if (!cone.Inside(dir)) return;
+        std::array<Vec3, 3> ends = ThreeRays(dir, position, far, cast);
+        out.insert(out.end(), ends.begin(), ends.end());
+    };
+    // Every corner and crossing first: room for all of their rays is made before the first,
+    // so a cone that turns towards more of them does not reallocate.
+    const std::vector<WallOutline>& outlines = buffers.outlines;
+    std::vector<Vec3>& aims = buffers.aims;
+    aims.clear();
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        aims.insert(aims.end(), outlines[i].corners.begin(),
+                    outlines[i].corners.begin() + outlines[i].count);
+        for (size_t j = i + 1; j < outlines.size(); ++j)
+            ForEachCrossing(outlines[i], outlines[j], [&](Vec3 at) { aims.push_back(at); });
+    }
+    buffers.Reserve(3 * aims.size() + arcs + 7);
+    for (Vec3 at : aims) append(at);
+    append(position + RotateAboutUp(forward, halfAngle));
+    append(position + RotateAboutUp(forward, -halfAngle));
+    const Quat step = Quat::AngleAxis(viewAngle / static_cast<float>(arcs), Vec3::Up());
+    Vec3 dir = RotateAboutUp(forward, -halfAngle).Normalized();
+    for (int k = 1; k < arcs; ++k) {
+        dir = step * dir;  // drifts by millionths of a degree over a whole turn
+        nk::RaycastHit hit;
+        out.push_back(cast(dir, hit) ? hit.point : position + dir * far);
+    }
 }
 
 float IndicatorUtil::SortKey(Vec3 origin, Vec3 point, Vec3 forward) {

@@ -3,6 +3,9 @@
 // direction and wraps around wall corners. Corners are collected once per map; every
 // frame each guard casts three rays per corner inside its cone plus the two edge
 // triples, sorts the ray ends by angle and rewrites its cone mesh as a fan.
+// The guards themselves draw only what lies within their view distance (the material cuts
+// the fan there), so they take the `WithinView` rays: the same cone within that distance
+// from a few dozen rays instead of three for every corner of the map.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +23,26 @@ class Transform;
 
 namespace Core {
 
+// How a cone casts its rays.
+enum class ConeRays {
+    Plain,     // every ray through PhysicsWorld::Raycast: the reference the others must match
+    Gathered,  // the same rays against the walls gathered once per cone
+    // Only the walls that reach into the view distance, three rays at each of their corners
+    // and where their faces cross, and one every kArcStep degrees; what lies beyond them ends
+    // far outside the view. Within the view distance the fan is the floor the guard sees.
+    WithinView,
+};
+
+// A wall box cut at the eye's height, for ConeRays::WithinView: an upright box's four corners
+// in turn round its outline; a tilted one gives its eight corners, and no outline.
+struct WallOutline {
+    std::array<nk::Vec3, 8> corners;
+    int count = 0;
+    bool upright = false;
+    nk::Vec3 min, max;  // the corners' bounds
+    static WallOutline Of(const nk::WorldShape& box, float eyeY);
+};
+
 // Working arrays a cone rebuild fills; the owner keeps them so frames don't allocate.
 struct ViewConeBuffers {
     std::vector<nk::Vec3> points;  // apex first, then the sorted ray ends
@@ -35,19 +58,23 @@ struct ViewConeBuffers {
     uint64_t fanVersion = 0;
     // The walls gathered around the apex once per rebuild, for all of its rays.
     nk::RayFan walls;
+    std::vector<WallOutline> outlines;  // WithinView: the gathered boxes' outlines
+    std::vector<nk::Vec3> aims;         // WithinView: their corners and crossings
     // Room for cones of up to `count` points, apex included: the most a wall point list
     // can give, so that no frame allocates, however the guard turns.
     void Reserve(size_t count);
 
-    // Casts every ray through PhysicsWorld::Raycast instead: the reference the gathered
-    // walls must match.
-    bool plainRays = false;
+    ConeRays rays = ConeRays::Gathered;
 };
 
 class IndicatorUtil {
 public:
     static constexpr float kRayReach = 100.f;
     static constexpr float kSideRayOffset = 0.1f;  // degrees each side of an aimed ray
+    // WithinView: the most degrees between two rays (under 120, so that the line between two
+    // ends out at twice the view distance stays beyond it; round walls are drawn in steps of
+    // this).
+    static constexpr float kArcStep = 15.f;
 
     // Floor corners of the walls' meshes in world space (each distinct point once), lifted
     // to the view height; vertices above the ground's height (wall tops) are dropped.
@@ -95,6 +122,12 @@ public:
     // Fan mesh around pointList[0] in `viewQuad`'s local space; uv = local (x, z).
     static void CreateMesh(const std::vector<nk::Vec3>& pointList, const nk::Transform& viewQuad,
                            nk::MeshFilter& filter, ViewConeBuffers& buffers);
+
+private:
+    // GetObstaclePointList's ray ends for ConeRays::WithinView, unsorted.
+    static void GetPointsWithinView(nk::Vec3 position, nk::Vec3 forward, float viewAngle,
+                                    float viewDistance, std::vector<nk::Vec3>& out,
+                                    ViewConeBuffers& buffers, float rayReach);
 };
 
 }  // namespace Core

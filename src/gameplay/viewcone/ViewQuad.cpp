@@ -17,6 +17,7 @@ void ViewQuad::Build(nk::GameObject& owner, const std::shared_ptr<nk::Material>&
     material_->SetColor("_Color", color);
     // The mesh reaches every wall; the material alone cuts the fan at the sight's reach.
     material_->SetFloat("_Distance", viewDistance);
+    drawnDistance_ = viewDistance;
     nk::MeshRenderer* renderer = quad->AddComponent<nk::MeshRenderer>();
     renderer->SetMaterial(material_);
     renderer->castShadows = false;
@@ -28,6 +29,10 @@ void ViewQuad::Build(nk::GameObject& owner, const std::shared_ptr<nk::Material>&
 void ViewQuad::Refresh(const std::vector<nk::Vec3>& wallPointList, const nk::Transform& owner,
                        float height, float viewAngle, float viewDistance) {
     if (!viewQuad || !viewFilter) return;
+    if (viewDistance != drawnDistance_ && material_) {
+        material_->SetFloat("_Distance", viewDistance);
+        drawnDistance_ = viewDistance;
+    }
     const nk::Vec3 at = owner.position();
     IndicatorUtil::RefreashViewQuad(wallPointList, owner, {at.x, height, at.z}, viewAngle,
                                     viewDistance, viewQuad->transform(), *viewFilter, buffers_);

@@ -20,11 +20,13 @@ namespace Core {
 
 class ViewQuad {
 public:
+    ViewQuad() { buffers_.rays = ConeRays::WithinView; }  // the material cuts the rest
     // Makes the quad under `owner`, `height` above it; the material copy starts in `color`
     // with "_Distance" = `viewDistance`. A null `viewMaterial` falls back to the cone shader.
     void Build(nk::GameObject& owner, const std::shared_ptr<nk::Material>& viewMaterial,
                nk::Color color, float viewDistance, float height);
-    // Rebuilds the fan from the apex (owner x, height, owner z) along the owner's facing.
+    // Rebuilds the fan from the apex (owner x, height, owner z) along the owner's facing, as far
+    // as the material draws it: the material follows a changed `viewDistance`.
     void Refresh(const std::vector<nk::Vec3>& wallPointList, const nk::Transform& owner,
                  float height, float viewAngle, float viewDistance);
     void SetColor(nk::Color color);
@@ -36,6 +38,7 @@ public:
 
 private:
     std::shared_ptr<nk::Material> material_;
+    float drawnDistance_ = 0;
     ViewConeBuffers buffers_;
 };
 

@@ -118,18 +118,29 @@ void RayFan::Gather(const PhysicsWorld& world, Vec3 origin, float reach, int lay
         forEachSector(shapes_[i], [&](int s) { entries_[next[s]++] = {shapes_[i].nearest, i}; });
 }
 
-bool RayFan::Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const {
-    float length = direction.Length();
-    if (length < kEpsilon || !(maxDistance >= 0)) return false;
-    Vec3 dir = direction / length;  // as the world normalises it, so hits match to the bit
+bool RayFan::HitsCandidate(const Candidate& c, Vec3 dir, float reach, float& t,
+                           Vec3& normal) const {
+    return c.shape.rounded() ? RayShape(c.shape, origin_, dir, reach, t, normal)
+                             : RayBoxFrom(c.shape, c.start, dir, reach, t, normal);
+}
+
+void RayFan::Fill(const Candidate& c, Vec3 dir, float t, Vec3 normal, RaycastHit& hit) const {
+    hit.point = origin_ + dir * t;
+    hit.normal = normal;
+    hit.distance = t;
+    hit.collider = c.collider;
+}
+
+int RayFan::SectorFor(Vec3 dir) const {
+    if (dir.x * dir.x + dir.z * dir.z < 1e-6f) return -1;
     float bearing = PseudoAngle(dir.x, dir.z);
-    if (maxDistance > reach_ || dir.x * dir.x + dir.z * dir.z < 1e-6f ||
-        (!allAround_ && !Meets(bearing, bearing, windowFrom_, windowTo_)))
-        return world_->Raycast(origin_, direction, hit, maxDistance, layerMask_, triggers_);
-    int sector = std::min(SectorOf(bearing), kSectors - 1);
+    if (!allAround_ && !Meets(bearing, bearing, windowFrom_, windowTo_)) return -1;
+    return std::min(SectorOf(bearing), kSectors - 1);
+}
+
+bool RayFan::NearestInSector(int sector, Vec3 dir, float maxDistance, RaycastHit& hit) const {
     float reach = maxDistance;
     const Candidate* found = nullptr;
-    float foundT = 0;
     Vec3 foundNormal;
     for (int e = sectorStart_[sector]; e < sectorStart_[sector + 1]; ++e) {
         const Entry& entry = entries_[e];
@@ -137,20 +148,46 @@ bool RayFan::Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const {
         const Candidate& c = shapes_[entry.candidate];
         float t;
         Vec3 normal;
-        bool hits = c.shape.rounded() ? RayShape(c.shape, origin_, dir, reach, t, normal)
-                                      : RayBoxFrom(c.shape, c.start, dir, reach, t, normal);
-        if (!hits) continue;
+        if (!HitsCandidate(c, dir, reach, t, normal)) continue;
         found = &c;
-        foundT = t;
         foundNormal = normal;
         reach = t;
     }
-    if (!found) return false;
-    hit.point = origin_ + dir * foundT;
-    hit.normal = foundNormal;
-    hit.distance = foundT;
-    hit.collider = found->collider;
-    return true;
+    if (found) Fill(*found, dir, reach, foundNormal, hit);
+    return found;
+}
+
+bool RayFan::Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const {
+    float length = direction.Length();
+    if (length < kEpsilon || !(maxDistance >= 0)) return false;
+    Vec3 dir = direction / length;  // as the world normalises it, so hits match to the bit
+    int sector = SectorFor(dir);
+    if (maxDistance > reach_ || sector < 0)
+        return world_->Raycast(origin_, direction, hit, maxDistance, layerMask_, triggers_);
+    return NearestInSector(sector, dir, maxDistance, hit);
+}
+
+bool RayFan::RaycastGathered(Vec3 direction, RaycastHit& hit, float maxDistance) const {
+    float length = direction.Length();
+    if (length < kEpsilon || !(maxDistance >= 0)) return false;
+    Vec3 dir = direction / length;
+    if (int sector = SectorFor(dir); sector >= 0)
+        return NearestInSector(sector, dir, maxDistance, hit);
+    // Steep or outside the spread: every gathered collider, nearest first.
+    float reach = maxDistance;
+    const Candidate* found = nullptr;
+    Vec3 foundNormal;
+    for (const Candidate& c : shapes_) {
+        if (c.nearest > reach) break;
+        float t;
+        Vec3 normal;
+        if (!HitsCandidate(c, dir, reach, t, normal)) continue;
+        found = &c;
+        foundNormal = normal;
+        reach = t;
+    }
+    if (found) Fill(*found, dir, reach, foundNormal, hit);
+    return found;
 }
 
 }  // namespace nk

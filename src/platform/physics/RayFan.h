@@ -37,8 +37,14 @@ public:
     // PhysicsWorld::Raycast from the gathered origin. Rays longer than the reach, outside
     // the spread, or too steep to have a direction on the floor are handed to the world.
     bool Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const;
+    // The nearest hit among the gathered colliders alone, however far: what lies beyond the
+    // reach and was not gathered is not there for this ray. For a view that only cares what
+    // happens within the reach, but must know where the walls that reach into it end.
+    bool RaycastGathered(Vec3 direction, RaycastHit& hit, float maxDistance) const;
 
     Vec3 origin() const { return origin_; }
+    int gatheredCount() const { return static_cast<int>(shapes_.size()); }
+    const WorldShape& gathered(int i) const { return shapes_[i].shape; }
 
 private:
     struct Candidate {
@@ -53,6 +59,12 @@ private:
         float nearest;
         int candidate;
     };
+    bool HitsCandidate(const Candidate& c, Vec3 dir, float reach, float& t, Vec3& normal) const;
+    // The sector a unit direction is filed under; -1 when it has none (steep, or outside the
+    // spread).
+    int SectorFor(Vec3 dir) const;
+    bool NearestInSector(int sector, Vec3 dir, float maxDistance, RaycastHit& hit) const;
+    void Fill(const Candidate& c, Vec3 dir, float t, Vec3 normal, RaycastHit& hit) const;
 
     const PhysicsWorld* world_ = nullptr;
     Vec3 origin_;

@@ -287,17 +287,22 @@ TEST_F(ViewCone, RebuildingAfterTheFirstTimeDoesNotAllocate) {
     std::vector<Vec3> corners =
         IndicatorUtil::CollectWallPointList(walls, ground->transform(), kEye);
     MakeGuard({}, 0);
-    // A cone all around files every wall, as many as any later cone can meet; the gathered
-    // walls grow to that once. Then a sliver of a cone sees hardly any corner.
-    Rebuild({}, 359, 8);
-    Rebuild(corners, 1, 8);
-    ASSERT_LT(filter->sharedMesh()->vertexCount(), 12);
-    long before = AllocationCount();
-    for (float yaw = 0; yaw < 720; yaw += 7) {
-        guard->transform().SetEulerAngles({0, yaw, 0});
-        Rebuild(corners, yaw < 360 ? 90.f : 359.f, 8);
+    for (Core::ConeRays rays : {Core::ConeRays::Gathered, Core::ConeRays::WithinView}) {
+        SCOPED_TRACE(static_cast<int>(rays));
+        buffers = {};
+        buffers.rays = rays;
+        // A cone all around files every wall, as many as any later cone can meet; the gathered
+        // walls grow to that once. Then a sliver of a cone sees hardly any corner.
+        Rebuild(corners, 359, 8);
+        Rebuild(corners, 1, 8);
+        ASSERT_LT(filter->sharedMesh()->vertexCount(), 12);
+        long before = AllocationCount();
+        for (float yaw = 0; yaw < 720; yaw += 7) {
+            guard->transform().SetEulerAngles({0, yaw, 0});
+            Rebuild(corners, yaw < 360 ? 90.f : 359.f, 8);
+        }
+        EXPECT_EQ(AllocationCount() - before, 0);
     }
-    EXPECT_EQ(AllocationCount() - before, 0);
 }
 
 // The walls gathered once per cone must give the fan every ray through the world gives it,
@@ -321,10 +326,10 @@ TEST_F(ViewCone, GatheredWallsGiveTheSameFanAsCastingEveryRay) {
                 guard->transform().SetPosition({spot(rng), 0, spot(rng)});
                 guard->transform().SetEulerAngles({0, turn(rng), 0});
                 float angle = trial % 2 ? 120.f : 60.f, distance = trial % 3 ? 2.f : 30.f;
-                buffers.plainRays = true;
+                buffers.rays = Core::ConeRays::Plain;
                 Rebuild(corners, angle, distance);
                 std::vector<Vec3> plain = filter->sharedMesh()->vertices();
-                buffers.plainRays = false;
+                buffers.rays = Core::ConeRays::Gathered;
                 Rebuild(corners, angle, distance);
                 const std::vector<Vec3>& gathered = filter->sharedMesh()->vertices();
                 ASSERT_EQ(gathered.size(), plain.size()) << "trial " << trial;
@@ -341,6 +346,93 @@ TEST_F(ViewCone, GatheredWallsGiveTheSameFanAsCastingEveryRay) {
         for (MeshFilter* w : walls) engine.scene().Destroy(&w->gameObject());
         engine.Frame(1.f / 60);
     }
+}
+
+// How far the cone reaches as drawn along directions every `step` degrees across it: its fan,
+// whose ends go in angle order around the apex, cut by the material at `distance`.
+std::vector<double> DrawnReach(const std::vector<Vec3>& local, float angle, float distance,
+                               double step) {
+    std::vector<double> angles;
+    for (size_t i = 1; i < local.size(); ++i)
+        angles.push_back(std::atan2(double{local[i].x}, double{local[i].z}));
+    std::vector<double> reach;
+    for (double theta = -angle / 2 + step / 2; theta < angle / 2; theta += step) {
+        double th = theta * kDeg, ux = std::sin(th), uz = std::cos(th);
+        size_t i = std::upper_bound(angles.begin(), angles.end(), th) - angles.begin();
+        double r = 0;
+        if (i > 0 && i < angles.size()) {  // between ends i and i + 1
+            Vec3 a = local[i], b = local[i + 1];
+            double ex = b.x - a.x, ez = b.z - a.z, d = ux * ez - uz * ex;
+            r = std::abs(d) < 1e-12 ? std::hypot(a.x, a.z) : (a.x * ez - a.z * ex) / d;
+        }
+        reach.push_back(std::min<double>(r, distance));
+    }
+    return reach;
+}
+
+// The widest wedge, in degrees, across which two cones' reaches differ by more than `slack`.
+double WidestDifference(const std::vector<double>& a, const std::vector<double>& b, double step,
+                        double slack) {
+    int run = 0, widest = 0;
+    for (size_t k = 0; k < a.size(); ++k) {
+        run = std::abs(a[k] - b[k]) > slack ? run + 1 : 0;
+        widest = std::max(widest, run);
+    }
+    return widest * step;
+}
+
+// The guards' cones draw only what lies within their view distance. There the cheap fan must
+// draw the floor the guard sees, as a fan with a ray every 0.02 degrees besides those at every
+// corner draws it, on busy random maps with turned, crossing and touching walls, for short and
+// long sights: the same everywhere but in wedges as narrow as the side rays' 0.1 degrees past a
+// corner, where no fan is sure. (The full fan also cuts across where two walls cross, unless
+// some corner lies that way.)
+TEST_F(ViewCone, WithinTheViewDistanceTheCheapConeIsTheFloorTheGuardSees) {
+    GameObject* ground = engine.scene().CreateObject("Ground");
+    MakeGuard({}, 0);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> spot(-12, 12), size(0.3f, 4), turn(0, 360);
+    std::vector<MeshFilter*> walls;
+    for (int i = 0; i < 120; ++i) {
+        walls.push_back(Wall({spot(rng), 0, spot(rng)}, {size(rng), 1.5f, size(rng) / 3}));
+        if (i % 3 == 0) walls.back()->transform().SetEulerAngles({0, turn(rng), 0});
+    }
+    for (float side : {-13.f, 13.f}) {  // the border
+        walls.push_back(Wall({side, 0, 0}, {1, 1.5f, 27}));
+        walls.push_back(Wall({0, 0, side}, {27, 1.5f, 1}));
+    }
+    const std::vector<Vec3> corners =
+        IndicatorUtil::CollectWallPointList(walls, ground->transform(), kEye);
+    constexpr double kStep = 0.005;
+    auto reach = [&](Core::ConeRays rays, const std::vector<Vec3>& aims, float angle,
+                     float distance) {
+        buffers.rays = rays;
+        Rebuild(aims, angle, distance);
+        if (rays == Core::ConeRays::WithinView) ExpectFanInAngleOrder();
+        return DrawnReach(filter->sharedMesh()->vertices(), angle, distance, kStep);
+    };
+    double widestCheap = 0, widestFull = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        guard->transform().SetPosition({spot(rng), 0, spot(rng)});
+        guard->transform().SetEulerAngles({0, turn(rng), 0});
+        float angle = trial % 2 ? 120.f : 75.f, distance = trial % 3 ? 2.f : 6.f;
+        std::vector<Vec3> dense = corners;
+        Vec3 eye = guard->transform().position() + Vec3{0, kEye, 0};
+        for (float a = -angle / 2; a <= angle / 2; a += 0.02f)
+            dense.push_back(eye + Quat::AngleAxis(a, Vec3::Up()) * guard->transform().forward());
+        std::vector<double> seen = reach(Core::ConeRays::Gathered, dense, angle, distance);
+        std::vector<double> cheap = reach(Core::ConeRays::WithinView, corners, angle, distance);
+        std::vector<double> full = reach(Core::ConeRays::Gathered, corners, angle, distance);
+        double slack = 1e-3 * distance;
+        widestCheap = std::max(widestCheap, WidestDifference(cheap, seen, kStep, slack));
+        widestFull = std::max(widestFull, WidestDifference(full, seen, kStep, slack));
+    }
+    std::printf(
+        "the floor seen and the cheap cone differ in wedges of at most %.3f degrees, "
+        "the full cone in wedges of %.3f\n",
+        widestCheap, widestFull);
+    EXPECT_LE(widestCheap, 0.1 + 2 * kStep);
 }
 
 // Ray ends a hair apart in angle but at different ranges, as a wall's corner and the wall
