@@ -162,4 +162,58 @@ TEST(Guards, AGuardWithinEarshotOfAKillWalksToTheBodySearchesAndGoesBack) {
     }
 }
 
+// The first map's stationary guard turned round to face the stairs the player comes up. Within
+// its four units the player is seen and shot once, then steps back out of reach and off to
+// the corner of the start hall. The guard walks to the edge of its sight in the direction it
+// last saw them, looks round there for five seconds without finding them, and walks home.
+TEST(Guards, AGuardThatLosesThePlayerTracesToTheEdgeOfItsSightSearchesAndGoesHome) {
+    struct Moment {
+        const char* name;
+        int frames;  // 50 ms each
+        const char* state;
+        float nearZ, farZ;  // the guard's z lies between them; it keeps to x = 0
+    };
+    const Moment moments[] = {{"the shot", 55, "Attack", -0.45f, -0.55f},
+                              {"on the way", 90, "Trace", -0.6f, -4.4f},
+                              {"looking round", 150, "Search", -4.4f, -4.6f},
+                              {"home again", 260, "Idle", -0.45f, -0.55f}};
+    const std::string script =
+        "2 keydown up\n2.7 keyup up\n2.7 keydown down\n3.3 keyup down\n"
+        "3.3 keydown left\n4 keyup left\n";
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        TempFolder data;
+        const std::string content = CraftFirstMap(data, [](nlohmann::json& map) {
+            nlohmann::json* guard = MapObject(map, "Guard_02");
+            ASSERT_NE(guard, nullptr);
+            (*guard)["rotation"] = {0, 180, 0};
+        });
+        const ScriptedRun scripted =
+            RunScripted(data, script,
+                        {"--headless", "--frames", std::to_string(m.frames), "--dt", "0.05",
+                         "--fps", "400", "--content", content, "--trace-events"});
+        const GameRun& run = scripted.run;
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const size_t shot = run.Find("event PlayerBeAttack");
+        ASSERT_NE(shot, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("event PlayerBeAttack", shot + 1), std::string::npos)
+            << "one shot only: " << run.output;
+        const nlohmann::json& state = scripted.state;
+        EXPECT_EQ(state["health"], 9);
+        const nlohmann::json& guard = state["map"]["guards"][1];
+        ASSERT_EQ(guard["name"], "Guard_02");
+        EXPECT_EQ(guard["state"], m.state);
+        const float x = guard["position"][0], z = guard["position"][2];
+        EXPECT_NEAR(x, 0.f, 0.05f) << guard;
+        EXPECT_LT(z, m.nearZ) << guard;
+        EXPECT_GT(z, m.farZ) << guard;
+        if (m.frames < 260) continue;
+        // Its marker came with the trace and went when the search gave up.
+        const size_t tip = run.output.find("event SetEnemyTip", shot);
+        const size_t untip = run.output.rfind("event RemoveEnemyTip");
+        EXPECT_LT(tip, untip) << run.output;
+        EXPECT_GT(untip, run.output.rfind("event SetEnemyTip")) << run.output;
+    }
+}
+
 }  // namespace
