@@ -29,28 +29,11 @@ std::string CraftFirstMap(const TempFolder& data,
 }
 
 // Fifty-millisecond frames run as fast as they go: seconds of game time in a fraction of one.
-GameRun RunFast(const TempFolder& data, const std::string& content, int frames,
-                const std::string& script = "") {
-    std::vector<std::string> args = {"--headless",
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--dt",
-                                     "0.05",
-                                     "--fps",
-                                     "400",
-                                     "--content",
-                                     content,
-                                     "--data-dir",
-                                     data.str(),
-                                     "--trace-events",
-                                     "--report-state",
-                                     (data.path() / "state.json").string()};
-    if (!script.empty()) {
-        const std::string input = (data.path() / "input.txt").string();
-        std::ofstream(input) << script;
-        args.insert(args.end(), {"--input", input});
-    }
-    return RunGame(args);
+ScriptedRun RunFast(const TempFolder& data, const std::string& content, int frames,
+                    const std::string& script = "") {
+    return RunScripted(data, script,
+                       {"--headless", "--frames", std::to_string(frames), "--dt", "0.05", "--fps",
+                        "400", "--content", content, "--trace-events"});
 }
 
 float Distance(const nlohmann::json& position, float x, float z) {
@@ -85,12 +68,11 @@ TEST(Guards, AGuardThatSeesThePlayerShootsThemDeadAndTheFailPanelFollowsTwoSecon
                R"("TempScore":0,"Health":2,"skin":1,"unlockSkins":[1],"skinProgress":0.0,)"
                R"("CreateTime":"2026-01-01T10:00:00+00:00",)"
                R"("LastLoginTime":"2026-01-01T10:00:00+00:00","UserName":""})";
-        GameRun run = RunFast(data, content, c.frames);
+        const auto [run, state] = RunFast(data, content, c.frames);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const size_t hit = run.Find("event PlayerBeAttack");
         ASSERT_NE(hit, std::string::npos) << run.output;
         EXPECT_LT(run.Find("event SetPlayerHp"), hit) << "the HUD hears the new health first";
-        const nlohmann::json state = ReadJson(data.path() / "state.json");
         const nlohmann::json& sounds = state["audio"]["sounds"];
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "attack_gun"), 2) << sounds;
         EXPECT_EQ(state["health"], 0);
@@ -127,7 +109,9 @@ TEST(Guards, AGuardWithinEarshotOfAKillWalksToTheBodySearchesAndGoesBack) {
         };
         TempFolder data;
         const std::string content = CraftFirstMap(data, craft);
-        GameRun run = RunFast(data, content, 220, "2 keydown up\n");
+        ScriptedRun scripted = RunFast(data, content, 220, "2 keydown up\n");
+        const GameRun& run = scripted.run;
+        const nlohmann::json& state = scripted.state;
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const size_t kill = run.Find("event EnemyBeKilled");
         ASSERT_NE(kill, std::string::npos) << run.output;
@@ -137,7 +121,6 @@ TEST(Guards, AGuardWithinEarshotOfAKillWalksToTheBodySearchesAndGoesBack) {
         if (!c.hears) continue;
 
         // Eleven seconds in: at the body, searching, the player long gone up the map.
-        nlohmann::json state = ReadJson(data.path() / "state.json");
         EXPECT_EQ(state["map"]["kills"], 1);
         EXPECT_EQ(state["health"], 10) << "the player stayed out of its sight";
         const nlohmann::json& guards = state["map"]["guards"];
@@ -150,12 +133,11 @@ TEST(Guards, AGuardWithinEarshotOfAKillWalksToTheBodySearchesAndGoesBack) {
 
         // Twenty seconds in: the search is over and it stands where it started.
         TempFolder later;
-        run = RunFast(later, CraftFirstMap(later, craft), 400, "2 keydown up\n");
+        scripted = RunFast(later, CraftFirstMap(later, craft), 400, "2 keydown up\n");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const size_t lastUntip = run.output.rfind("event RemoveEnemyTip");
         ASSERT_NE(lastUntip, std::string::npos) << run.output;
         EXPECT_GT(lastUntip, run.output.rfind("event SetEnemyTip")) << run.output;
-        state = ReadJson(later.path() / "state.json");
         const nlohmann::json& home = state["map"]["guards"][0];
         EXPECT_EQ(home["state"], "Idle");
         EXPECT_LT(Distance(home["position"], c.x, -0.5f), 0.1f) << home;
@@ -188,17 +170,12 @@ TEST(Guards, AGuardThatLosesThePlayerTracesToTheEdgeOfItsSightSearchesAndGoesHom
             ASSERT_NE(guard, nullptr);
             (*guard)["rotation"] = {0, 180, 0};
         });
-        const ScriptedRun scripted =
-            RunScripted(data, script,
-                        {"--headless", "--frames", std::to_string(m.frames), "--dt", "0.05",
-                         "--fps", "400", "--content", content, "--trace-events"});
-        const GameRun& run = scripted.run;
+        const auto [run, state] = RunFast(data, content, m.frames, script);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const size_t shot = run.Find("event PlayerBeAttack");
         ASSERT_NE(shot, std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("event PlayerBeAttack", shot + 1), std::string::npos)
             << "one shot only: " << run.output;
-        const nlohmann::json& state = scripted.state;
         EXPECT_EQ(state["health"], 9);
         const nlohmann::json& guard = state["map"]["guards"][1];
         ASSERT_EQ(guard["name"], "Guard_02");
