@@ -145,9 +145,10 @@ TEST(Guards, AGuardWithinEarshotOfAKillWalksToTheBodySearchesAndGoesBack) {
 }
 
 // The first map's stationary guard turned round to face the stairs the player comes up. Within
-// its four units the player is seen and shot once, then steps back out of reach and off to
-// the corner of the start hall. The guard walks to the edge of its sight in the direction it
-// last saw them, looks round there for five seconds without finding them, and walks home.
+// its four units the player is seen and shot once, then steps back out of reach (lost 4.1 units
+// below it) and off to the corner of the start hall. The guard walks to the edge of its sight
+// in the direction it last saw them, exactly four units down, not to where they were lost,
+// looks round there for five seconds without finding them, and walks home.
 TEST(Guards, AGuardThatLosesThePlayerTracesToTheEdgeOfItsSightSearchesAndGoesHome) {
     struct Moment {
         const char* name;
@@ -157,7 +158,7 @@ TEST(Guards, AGuardThatLosesThePlayerTracesToTheEdgeOfItsSightSearchesAndGoesHom
     };
     const Moment moments[] = {{"the shot", 55, "Attack", -0.45f, -0.55f},
                               {"on the way", 90, "Trace", -0.6f, -4.4f},
-                              {"looking round", 150, "Search", -4.4f, -4.6f},
+                              {"looking round", 150, "Search", -4.45f, -4.55f},
                               {"home again", 260, "Idle", -0.45f, -0.55f}};
     const std::string script =
         "2 keydown up\n2.7 keyup up\n2.7 keydown down\n3.3 keyup down\n"
