@@ -16,7 +16,7 @@ const char* Usage() {
            "  --log-file FILE       also append the log to FILE\n"
            "  --trace-events        log the name of every dispatched event\n"
            "  --mobile              behave as a phone for ads and attribution\n"
-           "  --seed N              seed every random draw: the same input plays the same\n"
+           "  --seed N              seed every random draw: the same input replays the run\n"
            "  --input FILE          scripted pointer input: '<seconds> down|move|up <x> <y>'\n"
            "  --report-state FILE   write a JSON summary of the game state at exit\n"
            "  --screenshot FILE     render offscreen and save the last frame as a PNG\n"
