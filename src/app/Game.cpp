@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Device.h"
 #include "platform/engine/PointerScript.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -21,6 +22,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/sdk/AdNetwork.h"
 #include "platform/ui/UISystem.h"
 #include "ui/framework/BasePanel.h"
 
@@ -184,6 +186,13 @@ int Game::Run(const std::atomic<bool>& stop) {
     RegisterEverything();
     if (options_.traceEvents) Core::EventManager::Instance().SetTrace(true);
     engine_.Use<nk::Device>().ActAsPhone(options_.mobile);
+    if (options_.seed) {
+        engine_.Use<nk::RandomSource>().Seed(*options_.seed);
+        // The test ads draw their fill from a generator of their own, fixed unless seeded.
+        nk::AdNetworkSettings ads = engine_.Use<nk::AdNetwork>().settings();
+        ads.seed = *options_.seed;
+        engine_.Use<nk::AdNetwork>().Configure(ads);
+    }
     if (!LoadInputScript()) return 2;
     if (!OpenDisplay()) return 1;
     if (!options_.contentDir.empty()) nk::AssetSystem::SetContentDir(options_.contentDir);

@@ -16,6 +16,7 @@ const char* Usage() {
            "  --log-file FILE       also append the log to FILE\n"
            "  --trace-events        log the name of every dispatched event\n"
            "  --mobile              behave as a phone for ads and attribution\n"
+           "  --seed N              seed every random draw: the same input replays the run\n"
            "  --input FILE          scripted pointer input: '<seconds> down|move|up <x> <y>'\n"
            "  --report-state FILE   write a JSON summary of the game state at exit\n"
            "  --screenshot FILE     render offscreen and save the last frame as a PNG\n"
@@ -88,6 +89,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--fps takes a whole number of frames from 1 to 100000, not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            int seed;
+            if (!ParseInt(v, seed)) {
+                error = "--seed takes a whole number from 0 to 1000000000, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = static_cast<uint32_t>(seed);
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--content") {

@@ -1,6 +1,7 @@
 #pragma once
 // The executable's command line.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct Options {
     std::string logFile;
     bool traceEvents = false;
     bool mobile = false;  // the desktop behaves as a phone for ads and attribution
+    // Seeds every random draw of the run, so that the same input replays the same game.
+    std::optional<uint32_t> seed;
     std::string inputFile;
     std::string reportStateFile;
     std::string screenshotFile;   // PNG of the last frame, rendered offscreen

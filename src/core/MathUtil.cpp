@@ -4,6 +4,9 @@
 #include <cmath>
 #include <random>
 
+#include "platform/engine/Engine.h"
+#include "platform/engine/RandomSource.h"
+
 namespace Core {
 
 bool MathUtil::IsInRange(nk::Vec3 center, nk::Vec3 pos, float range) {
@@ -11,10 +14,10 @@ bool MathUtil::IsInRange(nk::Vec3 center, nk::Vec3 pos, float range) {
 }
 
 bool MathUtil::IsInRate(float rate) {
-    static std::mt19937 engine{std::random_device{}()};
     // Closed at both ends, so a rate of 1 always passes and 0 only on an exact 0.
     std::uniform_real_distribution<float> draw(0.f, std::nextafter(1.f, 2.f));
-    return IsInRate(rate, std::min(draw(engine), 1.f));
+    return IsInRate(
+        rate, std::min(draw(nk::Engine::Instance().Use<nk::RandomSource>().generator()), 1.f));
 }
 
 int MathUtil::GetTotalizerIndex(std::span<const int> list, int value) {

@@ -1,5 +1,7 @@
 #include "progress/LevelModule.h"
 
+#include <random>
+
 #include "assets/ResManager.h"
 #include "config/ConfigLevel.h"
 #include "config/ConfigMapA.h"
@@ -9,6 +11,8 @@
 #include "core/Modules.h"
 #include "online/AppFlyersManager.h"
 #include "online/SDKManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/scene/Scene.h"
 #include "progress/MapController.h"
 #include "progress/RoleModule.h"
@@ -191,7 +195,7 @@ void LevelModule::GoToNextLevel(bool isSkip) {
                 a = 0;
             } else {
                 std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
-                a = pool[pick(random)];
+                a = pool[pick(nk::Engine::Instance().Use<nk::RandomSource>().generator())];
             }
             user.RandomCount += 1;
         } else {

@@ -7,7 +7,6 @@
 #include <any>
 #include <functional>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "core/IModule.h"
@@ -65,9 +64,6 @@ public:
     // The map row of `mapId` from the table of the profile's A/B group; null when missing.
     static std::shared_ptr<const ConfigMapRow> GetMapRow(int mapId);
     static std::shared_ptr<const ConfigLevelBean> GetLevelRow(int level);
-
-    // Random levels are drawn from this; tests seed it.
-    std::mt19937 random{std::random_device{}()};
 
 private:
     static User& CurUser();

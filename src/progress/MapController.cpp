@@ -1,6 +1,7 @@
 #include "progress/MapController.h"
 
 #include <algorithm>
+#include <random>
 
 #include "assets/ResManager.h"
 #include "config/ConfigLevel.h"
@@ -18,6 +19,7 @@
 #include "gameplay/viewcone/IndicatorUtil.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
@@ -156,6 +158,7 @@ void MapController::SpawnWave() {
     if (n <= 0 || enemyRefreshPoint.empty() || !ResManager::Instance || !Global::Instance) return;
     std::uniform_int_distribution<size_t> pickPoint(0, enemyRefreshPoint.size() - 1);
     std::uniform_int_distribution<int> pickTurn(120, 209);
+    std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
     for (int i = 0; i < n; ++i) {
         nk::Ref<nk::GameObject> point = enemyRefreshPoint[pickPoint(random)];
         const float turn = static_cast<float>(pickTurn(random));

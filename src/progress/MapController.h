@@ -7,7 +7,6 @@
 
 #include <any>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "platform/math/Vec.h"
@@ -88,8 +87,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-
-    std::mt19937 random{std::random_device{}()};
 
 private:
     void SpawnWave();

@@ -1,6 +1,7 @@
 #include "progress/RoleModule.h"
 
 #include <algorithm>
+#include <random>
 
 #include "assets/ResManager.h"
 #include "config/ConfigSkin.h"
@@ -9,6 +10,8 @@
 #include "core/EventManager.h"
 #include "core/Modules.h"
 #include "gameplay/player/PlayerController.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/scene/GameObject.h"
@@ -99,7 +102,7 @@ std::shared_ptr<const ConfigSkinBean> RoleModule::GetRandomLockSkin() {
         if (std::find(owned.begin(), owned.end(), row->id) == owned.end()) locked.push_back(row);
     if (locked.empty()) return nullptr;
     std::uniform_int_distribution<size_t> pick(0, locked.size() - 1);
-    return locked[pick(random)];
+    return locked[pick(nk::Engine::Instance().Use<nk::RandomSource>().generator())];
 }
 
 std::shared_ptr<const ConfigSkinBean> RoleModule::UnlockSkin() {

@@ -6,7 +6,6 @@
 #include <any>
 #include <functional>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "core/IModule.h"
@@ -50,8 +49,6 @@ public:
     int GetSkinPrice() const;
     std::shared_ptr<const ConfigSkinBean> UnlockSkin();
     std::shared_ptr<const ConfigSkinBean> GetRandomLockSkin();
-
-    std::mt19937 random{std::random_device{}()};
 };
 
 }  // namespace Core

@@ -11,6 +11,8 @@
 #include "core/EventManager.h"
 #include "core/EventPayloads.h"
 #include "core/LogUtil.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/RandomSource.h"
 #include "progress/IUserReporter.h"
 
 namespace Core {
@@ -19,17 +21,22 @@ namespace {
 
 // Every draw comes straight from the system's source rather than from a generator seeded
 // once: a seed has too few bits to keep installs apart, and processes forked from one that
-// seeded already would all draw the same numbers.
+// seeded already would all draw the same numbers. Only a run seeded on purpose (--seed), to
+// be replayed, draws from the run's source.
+uint32_t Draw32() {
+    nk::RandomSource* run =
+        nk::Engine::HasInstance() ? nk::Engine::Instance().Find<nk::RandomSource>() : nullptr;
+    return run && run->seeded() ? run->generator()() : std::random_device{}();
+}
+
 float Draw01() {
-    std::random_device source;
-    return std::uniform_real_distribution<float>(0.f, 1.f)(source);
+    return Draw32() * (1.f / 4294967296.f);
 }
 
 // A random (version 4) GUID in its 36-character lowercase hyphenated form. It is also the
 // analytics player id.
 std::string NewUid() {
-    std::random_device source;
-    auto draw64 = [&source] { return uint64_t(source()) << 32 | uint32_t(source()); };
+    auto draw64 = [] { return uint64_t(Draw32()) << 32 | Draw32(); };
     uint64_t hi = draw64(), lo = draw64();
     hi = (hi & ~0xF000ull) | 0x4000ull;                         // version 4
     lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;  // RFC 4122 variant

@@ -12,6 +12,7 @@
 #include "core/MathUtil.h"
 #include "core/OrderedMap.h"
 #include "core/TextFormat.h"
+#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 
 using namespace Core;
@@ -196,6 +197,7 @@ TEST(MathUtil, IndexSearchesAndChanceAndRangeTests) {
     }
     EXPECT_EQ(MathUtil::GetTotalizerIndex({}, 0), -1);
 
+    nk::Engine engine;  // the chance draws from the run's random source
     EXPECT_TRUE(MathUtil::IsInRate(0, 0));
     EXPECT_FALSE(MathUtil::IsInRate(0, 1e-6f));
     EXPECT_TRUE(MathUtil::IsInRate(1, 1));

@@ -106,6 +106,7 @@ TEST(Boot, BadCommandLinesAreRefusedWithAReason) {
              {{"--frames", "ten"}, "whole number"},
              {{"--dt", "0"}, "--dt takes seconds"},
              {{"--fps", "0"}, "--fps takes a whole number"},
+             {{"--seed", "-1"}, "--seed takes a whole number"},
              {{"--bogus"}, "unknown option '--bogus'"},
              {{"--headless", "--frames", "1", "--input", "/nonexistent/script"}, "cannot read"},
              {{"--headless", "--frames", "1", "--data-dir", ""}, "--data-dir needs a value"},

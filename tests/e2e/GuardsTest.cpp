@@ -29,28 +29,11 @@ std::string CraftFirstMap(const TempFolder& data,
 }
 
 // Fifty-millisecond frames run as fast as they go: seconds of game time in a fraction of one.
-GameRun RunFast(const TempFolder& data, const std::string& content, int frames,
-                const std::string& script = "") {
-    std::vector<std::string> args = {"--headless",
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--dt",
-                                     "0.05",
-                                     "--fps",
-                                     "400",
-                                     "--content",
-                                     content,
-                                     "--data-dir",
-                                     data.str(),
-                                     "--trace-events",
-                                     "--report-state",
-                                     (data.path() / "state.json").string()};
-    if (!script.empty()) {
-        const std::string input = (data.path() / "input.txt").string();
-        std::ofstream(input) << script;
-        args.insert(args.end(), {"--input", input});
-    }
-    return RunGame(args);
+ScriptedRun RunFast(const TempFolder& data, const std::string& content, int frames,
+                    const std::string& script = "") {
+    return RunScripted(data, script,
+                       {"--headless", "--frames", std::to_string(frames), "--dt", "0.05", "--fps",
+                        "400", "--content", content, "--trace-events"});
 }
 
 float Distance(const nlohmann::json& position, float x, float z) {
@@ -85,12 +68,11 @@ TEST(Guards, AGuardThatSeesThePlayerShootsThemDeadAndTheFailPanelFollowsTwoSecon
                R"("TempScore":0,"Health":2,"skin":1,"unlockSkins":[1],"skinProgress":0.0,)"
                R"("CreateTime":"2026-01-01T10:00:00+00:00",)"
                R"("LastLoginTime":"2026-01-01T10:00:00+00:00","UserName":""})";
-        GameRun run = RunFast(data, content, c.frames);
+        const auto [run, state] = RunFast(data, content, c.frames);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const size_t hit = run.Find("event PlayerBeAttack");
         ASSERT_NE(hit, std::string::npos) << run.output;
         EXPECT_LT(run.Find("event SetPlayerHp"), hit) << "the HUD hears the new health first";
-        const nlohmann::json state = ReadJson(data.path() / "state.json");
         const nlohmann::json& sounds = state["audio"]["sounds"];
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "attack_gun"), 2) << sounds;
         EXPECT_EQ(state["health"], 0);
@@ -127,7 +109,9 @@ TEST(Guards, AGuardWithinEarshotOfAKillWalksToTheBodySearchesAndGoesBack) {
         };
         TempFolder data;
         const std::string content = CraftFirstMap(data, craft);
-        GameRun run = RunFast(data, content, 220, "2 keydown up\n");
+        ScriptedRun scripted = RunFast(data, content, 220, "2 keydown up\n");
+        const GameRun& run = scripted.run;
+        const nlohmann::json& state = scripted.state;
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const size_t kill = run.Find("event EnemyBeKilled");
         ASSERT_NE(kill, std::string::npos) << run.output;
@@ -137,7 +121,6 @@ TEST(Guards, AGuardWithinEarshotOfAKillWalksToTheBodySearchesAndGoesBack) {
         if (!c.hears) continue;
 
         // Eleven seconds in: at the body, searching, the player long gone up the map.
-        nlohmann::json state = ReadJson(data.path() / "state.json");
         EXPECT_EQ(state["map"]["kills"], 1);
         EXPECT_EQ(state["health"], 10) << "the player stayed out of its sight";
         const nlohmann::json& guards = state["map"]["guards"];
@@ -150,15 +133,64 @@ TEST(Guards, AGuardWithinEarshotOfAKillWalksToTheBodySearchesAndGoesBack) {
 
         // Twenty seconds in: the search is over and it stands where it started.
         TempFolder later;
-        run = RunFast(later, CraftFirstMap(later, craft), 400, "2 keydown up\n");
+        scripted = RunFast(later, CraftFirstMap(later, craft), 400, "2 keydown up\n");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const size_t lastUntip = run.output.rfind("event RemoveEnemyTip");
         ASSERT_NE(lastUntip, std::string::npos) << run.output;
         EXPECT_GT(lastUntip, run.output.rfind("event SetEnemyTip")) << run.output;
-        state = ReadJson(later.path() / "state.json");
         const nlohmann::json& home = state["map"]["guards"][0];
         EXPECT_EQ(home["state"], "Idle");
         EXPECT_LT(Distance(home["position"], c.x, -0.5f), 0.1f) << home;
+    }
+}
+
+// The first map's stationary guard turned round to face the stairs the player comes up. Within
+// its four units the player is seen and shot once, then steps back out of reach (lost 4.1 units
+// below it) and off to the corner of the start hall. The guard walks to the edge of its sight
+// in the direction it last saw them, exactly four units down, not to where they were lost,
+// looks round there for five seconds without finding them, and walks home.
+TEST(Guards, AGuardThatLosesThePlayerTracesToTheEdgeOfItsSightSearchesAndGoesHome) {
+    struct Moment {
+        const char* name;
+        int frames;  // 50 ms each
+        const char* state;
+        float nearZ, farZ;  // the guard's z lies between them; it keeps to x = 0
+    };
+    const Moment moments[] = {{"the shot", 55, "Attack", -0.45f, -0.55f},
+                              {"on the way", 90, "Trace", -0.6f, -4.4f},
+                              {"looking round", 150, "Search", -4.45f, -4.55f},
+                              {"home again", 260, "Idle", -0.45f, -0.55f}};
+    const std::string script =
+        "2 keydown up\n2.7 keyup up\n2.7 keydown down\n3.3 keyup down\n"
+        "3.3 keydown left\n4 keyup left\n";
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        TempFolder data;
+        const std::string content = CraftFirstMap(data, [](nlohmann::json& map) {
+            nlohmann::json* guard = MapObject(map, "Guard_02");
+            ASSERT_NE(guard, nullptr);
+            (*guard)["rotation"] = {0, 180, 0};
+        });
+        const auto [run, state] = RunFast(data, content, m.frames, script);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const size_t shot = run.Find("event PlayerBeAttack");
+        ASSERT_NE(shot, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("event PlayerBeAttack", shot + 1), std::string::npos)
+            << "one shot only: " << run.output;
+        EXPECT_EQ(state["health"], 9);
+        const nlohmann::json& guard = state["map"]["guards"][1];
+        ASSERT_EQ(guard["name"], "Guard_02");
+        EXPECT_EQ(guard["state"], m.state);
+        const float x = guard["position"][0], z = guard["position"][2];
+        EXPECT_NEAR(x, 0.f, 0.05f) << guard;
+        EXPECT_LT(z, m.nearZ) << guard;
+        EXPECT_GT(z, m.farZ) << guard;
+        if (m.frames < 260) continue;
+        // Its marker came with the trace and went when the search gave up.
+        const size_t tip = run.output.find("event SetEnemyTip", shot);
+        const size_t untip = run.output.rfind("event RemoveEnemyTip");
+        EXPECT_LT(tip, untip) << run.output;
+        EXPECT_GT(untip, run.output.rfind("event SetEnemyTip")) << run.output;
     }
 }
 

@@ -8,18 +8,21 @@
 
 namespace {
 
+// Ten seconds of the shipped game with the stick held up from two seconds on.
+const char* const kWalkUp = "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n";
+// A seed under which a guard's money falls across that walk: pickups scatter at random.
+const char* const kSeedThatDropsMoneyOnTheWalk = "3";
+
 // The first map teaches the knife: walking straight up from the start comes up behind its
-// first guard, and the second walks into reach on its patrol. Ten seconds of the shipped game
-// with the stick held up from two seconds on: both are knifed before either sees the player,
-// the node's score rises (its money only when the player happens to touch the scattered
-// pickups on the way, so it is not checked here), the gate opens on the last kill, and the player
-// walks on through the portal: the level's only node is over and the success panel is asked
-// for (it comes with the result panels; until then its request is the one error line).
+// first guard, and the second walks into reach on its patrol. Both are knifed before either
+// sees the player, the node's score and money rise (the player touches a pickup on the way),
+// the gate opens on the last kill, and the player walks on through the portal: the level's
+// only node is over and the success panel is asked for (it comes with the result panels;
+// until then its request is the one error line).
 TEST(Node, WalkingUpTheFirstMapKnifesItsGuardsFromBehindAndOpensTheGate) {
     TempFolder data;
-    const auto [run, state] =
-        RunScripted(data, "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n",
-                    {"--headless", "--frames", "600"});
+    const auto [run, state] = RunScripted(
+        data, kWalkUp, {"--headless", "--frames", "600", "--seed", kSeedThatDropsMoneyOnTheWalk});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     size_t errors = 0;
     for (size_t at = run.Find("[error]"); at != std::string::npos;
@@ -36,9 +39,27 @@ TEST(Node, WalkingUpTheFirstMapKnifesItsGuardsFromBehindAndOpensTheGate) {
     EXPECT_EQ(map["gateOpen"], true);
     EXPECT_EQ(map["playing"], false) << "the node is over";
     EXPECT_EQ(map["nodeScore"], 200);
+    EXPECT_GT(map["nodeMoney"], 0);
     EXPECT_EQ(state["health"], 10) << "no guard got a shot off";
     const nlohmann::json& sounds = state["audio"]["sounds"];
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "attack_gun"), 0) << sounds;
+}
+
+// Every draw of a run comes from its seed: the new player's id, where the money falls, which
+// pickups the walk touches. Two runs with one seed end alike; another seed makes another
+// player.
+TEST(Node, TheSameSeedAndInputReplayTheSameRun) {
+    auto walk = [](const char* seed) {
+        TempFolder data;
+        ScriptedRun scripted =
+            RunScripted(data, kWalkUp, {"--headless", "--frames", "600", "--seed", seed});
+        EXPECT_EQ(scripted.run.exitCode, 0) << scripted.run.output;
+        return scripted.state;
+    };
+    const nlohmann::json first = walk(kSeedThatDropsMoneyOnTheWalk);
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(walk(kSeedThatDropsMoneyOnTheWalk), first);
+    EXPECT_NE(walk("4")["uid"], first["uid"]);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "gameplay/player/MoneyController.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/templates/ComponentRegistry.h"
@@ -16,13 +17,6 @@
 #include "progress/LevelModule.h"
 
 namespace Core {
-
-namespace {
-std::minstd_rand& Random() {
-    static std::minstd_rand random{std::random_device{}()};
-    return random;
-}
-}  // namespace
 
 void EnemyBase::Describe(nk::FieldList<EnemyBase>& f) {
     DescribeEnemy(f);
@@ -121,9 +115,9 @@ void EnemyBase::DeathDropMoney() {
             if (pickup) pickup->SetColliderEnable(false);
             std::uniform_int_distribution<int> turn(0, 359);
             std::uniform_int_distribution<int> distance(1, 2);
-            t.Rotate({0, static_cast<float>(turn(Random())), 0});
-            const nk::Vec3 end =
-                t.position() + t.forward() * static_cast<float>(distance(Random()));
+            std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
+            t.Rotate({0, static_cast<float>(turn(random)), 0});
+            const nk::Vec3 end = t.position() + t.forward() * static_cast<float>(distance(random));
             nk::Tween::Move(t, end, kDropFlight)
                 ->OnComplete([ref = nk::Ref<MoneyController>(pickup)] {
                     if (ref) ref->SetColliderEnable(true);

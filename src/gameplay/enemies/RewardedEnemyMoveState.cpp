@@ -6,18 +6,12 @@
 #include "gameplay/enemies/RewardedEnemyController.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/Tween.h"
 
 namespace Core {
-
-namespace {
-std::minstd_rand& Random() {
-    static std::minstd_rand random{std::random_device{}()};
-    return random;
-}
-}  // namespace
 
 void RewardedEnemyMoveState::OnStateEnter(nk::Animator& animator) {
     controller = nk::Ref<RewardedEnemyController>(animator.GetComponent<RewardedEnemyController>());
@@ -35,8 +29,8 @@ void RewardedEnemyMoveState::OnStateUpdate(nk::Animator&) {
     // A fresh turn on every frame the wall is still ahead: the latest one wins, and the
     // enemy keeps turning until it looks clear of the wall.
     std::uniform_int_distribution<int> turn(kTurnMin, kTurnMax);
-    nk::Tween::Rotate(t, t.eulerAngles() + nk::Vec3{0, static_cast<float>(turn(Random())), 0},
-                      kTurnTime);
+    const int angle = turn(nk::Engine::Instance().Use<nk::RandomSource>().generator());
+    nk::Tween::Rotate(t, t.eulerAngles() + nk::Vec3{0, static_cast<float>(angle), 0}, kTurnTime);
 }
 
 }  // namespace Core

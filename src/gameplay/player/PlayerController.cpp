@@ -12,6 +12,7 @@
 #include "gameplay/enemies/EnemyBase.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -26,10 +27,6 @@
 namespace Core {
 
 namespace {
-std::minstd_rand& Random() {
-    static std::minstd_rand random{std::random_device{}()};
-    return random;
-}
 void PlaySound(const char* name) {
     if (AudioManager::Instance) AudioManager::Instance->PlayAudio(name);
 }
@@ -229,7 +226,10 @@ void PlayerController::Attack(nk::GameObject* go) {
     Schedules::CancelTimer(lookAtTimer);
     lookAt = nk::Ref<nk::GameObject>(&enemy->gameObject());
     std::uniform_int_distribution<int> digit(0, 1);
-    if (animator) animator->SetTrigger(digit(Random()) == 0 ? "beAttack0" : "beAttack1");
+    if (animator) {
+        const int motion = digit(nk::Engine::Instance().Use<nk::RandomSource>().generator());
+        animator->SetTrigger(motion == 0 ? "beAttack0" : "beAttack1");
+    }
     PlaySound("attack_knife2");
     Schedules::AddTimer(
         attackDely, [self = nk::Ref<PlayerController>(this), target = nk::Ref<EnemyBase>(enemy)] {

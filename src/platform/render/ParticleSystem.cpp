@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/render/RenderCodecs.h"
 #include "platform/render/RendererFields.h"
 #include "platform/scene/Transform.h"
@@ -40,9 +41,8 @@ void ParticleSystem::Describe(FieldList<ParticleSystem>& f) {
 
 void ParticleSystem::Play() {
     if (random_ == 0)
-        random_ = randomSeed
-                      ? randomSeed
-                      : static_cast<uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4) | 1u;
+        random_ =
+            randomSeed ? randomSeed : Engine::Instance().Use<RandomSource>().generator()() | 1u;
     if (!emitting_) {
         time_ = 0;
         emitCarry_ = 0;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "assets/audio/AudioManager.h"
 #include "core/Modules.h"
 #include "core/Schedules.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -72,7 +75,8 @@ void LoadingPanel::OnLevelStatus(LevelLoadStatus status) {
 void LoadingPanel::LoadingBar() {
     const float current = slider ? slider->value() : 0.f;
     std::uniform_real_distribution<float> step(0.f, kBarStepMax);
-    ShowProgress(std::min(1.f, current + step(random_)));
+    ShowProgress(
+        std::min(1.f, current + step(nk::Engine::Instance().Use<nk::RandomSource>().generator())));
 }
 
 void LoadingPanel::ShowProgress(float value) {

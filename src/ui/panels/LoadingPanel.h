@@ -4,7 +4,6 @@
 // Every opening starts at 0, since Init and every close leave the bar there.
 
 #include <memory>
-#include <random>
 #include <string>
 
 #include "core/Timer.h"
@@ -46,8 +45,6 @@ private:
 
     bool mapLoaded_ = false;
     bool playerLoaded_ = false;
-
-    std::minstd_rand random_{std::random_device{}()};
 };
 
 }  // namespace Core

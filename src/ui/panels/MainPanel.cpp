@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <random>
 
 #include "assets/audio/AudioManager.h"
 #include "core/EventPayloads.h"
@@ -13,6 +14,7 @@
 #include "online/Reporter.h"
 #include "online/SDKManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/render/Camera.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/templates/TemplateLibrary.h"
@@ -365,8 +367,9 @@ void MainPanel::UpdateHpBar(float dt) {
     // A paused game keeps the last offset: a bar trembling under the pause would look alive.
     if (dt > 0) {
         std::uniform_real_distribution<float> unit(-1.f, 1.f);
+        std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
         nk::Vec3 p;
-        do p = {unit(random_), unit(random_), unit(random_)};
+        do p = {unit(random), unit(random), unit(random)};
         while (p.SqrLength() > 1);
         shakeOffset_ = nk::Vec2{p.x, p.y} * kHpShakeRadius;
     }

@@ -6,7 +6,6 @@
 // the player's track ("Alert" or "Trace"), and in rewarded levels the node's countdown.
 
 #include <any>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -156,7 +155,6 @@ private:
     nk::Vec2 shakeOffset_;
     // Built again every frame into the same buffers, so the texts cost no allocation.
     std::string killText_;
-    std::minstd_rand random_{std::random_device{}()};
 };
 
 }  // namespace Core
