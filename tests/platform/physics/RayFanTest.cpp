@@ -79,6 +79,27 @@ TEST_F(RayFanTest, AGatherSeesWallsAsTheyStandThen) {
     EXPECT_FLOAT_EQ(hit.distance, 5.75f);
 }
 
+// A view that cares only what lies within the reach still needs to know where the walls that
+// reach into it end, however far; walls that stay outside it are not there for it.
+TEST_F(RayFanTest, GatheredRaysMeetOnlyTheGatheredWallsHoweverFar) {
+    BoxCollider* across = Box("Across", {0, 1, 2}, {0.5f, 2, 40});  // reaches in, runs far ahead
+    BoxCollider* ahead = Box("Ahead", {-3, 1, 12}, {2, 2, 0.5f});   // out of reach
+    RayFan fan;
+    fan.Gather(physics, {-1.5f, 1, 0}, 3, kWalls);
+    RaycastHit hit;
+    ASSERT_TRUE(fan.RaycastGathered({1, 0, 0.3f}, hit, 100));
+    EXPECT_EQ(hit.collider, across);
+    ASSERT_TRUE(fan.RaycastGathered({1, 0, 8}, hit, 100)) << "past the reach, on the same wall";
+    EXPECT_EQ(hit.collider, across);
+    EXPECT_FALSE(fan.RaycastGathered({-0.1f, 0, 1}, hit, 100)) << "only the far wall that way";
+    ASSERT_TRUE(physics.Raycast({-1.5f, 1, 0}, {-0.1f, 0, 1}, hit, 100, kWalls));
+    EXPECT_EQ(hit.collider, ahead) << "which the world's own ray meets";
+    EXPECT_FALSE(fan.RaycastGathered({1, 0, 8}, hit, 5)) << "beyond the ray's own length";
+    fan.Gather(physics, {-1.5f, 1, 0}, 3, kWalls, QueryTriggerInteraction::Ignore, {0, 0, 1}, 10);
+    ASSERT_TRUE(fan.RaycastGathered({1, 0, 0.3f}, hit, 100)) << "outside the gathered window";
+    EXPECT_EQ(hit.collider, across);
+}
+
 // Rays aimed at box corners, and 0.1 degrees to either side of them, are where a filing by
 // direction could look past the box the exact test counts as hit; so are the window's edges.
 TEST_F(RayFanTest, RaysAtCornersAndAllAroundMatchTheWorldOnRandomMaps) {
