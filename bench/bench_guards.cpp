@@ -174,8 +174,12 @@ struct Node {
 };
 
 void BM_GuardFrame(benchmark::State& state) {
-    Node node(static_cast<Core::ConeRays>(state.range(0)));
-    for (int i = 0; i < 600; ++i) node.Frame();  // paths planned, buffers grown to their size
+    // A minute of play on the cheap cones first: the guards have walked their patrols and every
+    // buffer has grown to its size. Then two seconds on the cones measured.
+    Node node(Core::ConeRays::WithinView);
+    for (int i = 0; i < 3600; ++i) node.Frame();
+    for (Guard& g : node.guards) g.buffers.rays = static_cast<Core::ConeRays>(state.range(0));
+    for (int i = 0; i < 120; ++i) node.Frame();
     double conesUs = 0;
     long rays = 0;
     long allocations = AllocationCount();

@@ -115,7 +115,7 @@ void RayFan::Gather(const PhysicsWorld& world, Vec3 origin, float reach, int lay
     std::array<int, kSectors> next;
     std::copy(sectorStart_.begin(), sectorStart_.end() - 1, next.begin());
     for (int i = 0; i < static_cast<int>(shapes_.size()); ++i)
-        forEachSector(shapes_[i], [&](int s) { entries_[next[s]++] = {shapes_[i].nearest, i}; });
+        forEachSector(shapes_[i], [&](int s) { entries_[next[s]++] = i; });
 }
 
 bool RayFan::HitsCandidate(const Candidate& c, Vec3 dir, float reach, float& t,
@@ -138,14 +138,14 @@ int RayFan::SectorFor(Vec3 dir) const {
     return std::min(SectorOf(bearing), kSectors - 1);
 }
 
-bool RayFan::NearestInSector(int sector, Vec3 dir, float maxDistance, RaycastHit& hit) const {
+template <class At>
+bool RayFan::NearestOf(int count, At at, Vec3 dir, float maxDistance, RaycastHit& hit) const {
     float reach = maxDistance;
     const Candidate* found = nullptr;
     Vec3 foundNormal;
-    for (int e = sectorStart_[sector]; e < sectorStart_[sector + 1]; ++e) {
-        const Entry& entry = entries_[e];
-        if (entry.nearest > reach) break;
-        const Candidate& c = shapes_[entry.candidate];
+    for (int i = 0; i < count; ++i) {
+        const Candidate& c = at(i);
+        if (c.nearest > reach) break;
         float t;
         Vec3 normal;
         if (!HitsCandidate(c, dir, reach, t, normal)) continue;
@@ -155,6 +155,14 @@ bool RayFan::NearestInSector(int sector, Vec3 dir, float maxDistance, RaycastHit
     }
     if (found) Fill(*found, dir, reach, foundNormal, hit);
     return found;
+}
+
+bool RayFan::NearestInSector(int sector, Vec3 dir, float maxDistance, RaycastHit& hit) const {
+    const int first = sectorStart_[sector];
+    return NearestOf(
+        sectorStart_[sector + 1] - first,
+        [&](int i) -> const Candidate& { return shapes_[entries_[first + i]]; }, dir, maxDistance,
+        hit);
 }
 
 bool RayFan::Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const {
@@ -174,20 +182,9 @@ bool RayFan::RaycastGathered(Vec3 direction, RaycastHit& hit, float maxDistance)
     if (int sector = SectorFor(dir); sector >= 0)
         return NearestInSector(sector, dir, maxDistance, hit);
     // Steep or outside the spread: every gathered collider, nearest first.
-    float reach = maxDistance;
-    const Candidate* found = nullptr;
-    Vec3 foundNormal;
-    for (const Candidate& c : shapes_) {
-        if (c.nearest > reach) break;
-        float t;
-        Vec3 normal;
-        if (!HitsCandidate(c, dir, reach, t, normal)) continue;
-        found = &c;
-        foundNormal = normal;
-        reach = t;
-    }
-    if (found) Fill(*found, dir, reach, foundNormal, hit);
-    return found;
+    return NearestOf(
+        static_cast<int>(shapes_.size()), [&](int i) -> const Candidate& { return shapes_[i]; },
+        dir, maxDistance, hit);
 }
 
 }  // namespace nk

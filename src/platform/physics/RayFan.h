@@ -55,10 +55,9 @@ private:
         float from, to;  // its directions, as a pseudo-angle (to may pass 4: it wraps)
         bool everyWay;   // the origin stands on its footprint
     };
-    struct Entry {
-        float nearest;
-        int candidate;
-    };
+    // The nearest hit among `count` candidates, `at(i)` the i-th of them, nearest first.
+    template <class At>
+    bool NearestOf(int count, At at, Vec3 dir, float maxDistance, RaycastHit& hit) const;
     bool HitsCandidate(const Candidate& c, Vec3 dir, float reach, float& t, Vec3& normal) const;
     // The sector a unit direction is filed under; -1 when it has none (steep, or outside the
     // spread).
@@ -74,7 +73,7 @@ private:
     bool allAround_ = true;
     float windowFrom_ = 0, windowTo_ = 4;  // the spread as a pseudo-angle (windowTo_ may pass 4)
     std::vector<Candidate> shapes_;        // nearest first
-    std::vector<Entry> entries_;           // by sector, nearest first within each
+    std::vector<int> entries_;             // by sector, nearest first within each
     std::array<int, kSectors + 1> sectorStart_{};
 };
 
