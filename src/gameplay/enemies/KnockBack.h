@@ -13,11 +13,11 @@ namespace Core {
 
 class KnockBack {
 public:
-    // The unit direction from the player to the enemy on the floor; zero without a player.
     // Room kept between a thrown body's centre and the wall that stops it: a little more
     // than the widest enemy's radius, so no body ends inside a wall or beyond it.
     static constexpr float kWallClearance = 0.55f;
 
+    // The unit direction from the player to the enemy on the floor; zero without a player.
     static nk::Vec3 AwayFromPlayer(const nk::Transform& enemy);
     static nk::Vec3 BackPosition(const nk::Transform& enemy, nk::Vec3 dir);
     static void SlideBack(nk::Transform& enemy, nk::Vec3 curBackPos);

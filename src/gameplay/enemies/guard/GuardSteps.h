@@ -8,7 +8,6 @@
 namespace nk {
 class GameObject;
 class NavMeshAgent;
-class Transform;
 }  // namespace nk
 
 namespace Core::GuardSteps {
