@@ -149,7 +149,9 @@ void Game::FrameFromAbove(const nk::GameObject& shown, nk::Camera& camera) {
     if (lo.x > hi.x) lo = hi = {};
     const nk::Vec3 centre = (lo + hi) * 0.5f;
     camera.transform().SetEulerAngles({90, 0, 0});
-    camera.transform().SetPosition({centre.x, hi.y + 50, centre.z});
+    // As far above as the game's own camera stands from the player: the fog, which grows
+    // with depth, then covers the map as it does in play instead of greying it all.
+    camera.transform().SetPosition({centre.x, hi.y + 20, centre.z});
     const float halfDepth = (hi.z - lo.z) * 0.5f, halfWidth = (hi.x - lo.x) * 0.5f;
     camera.orthographicSize = std::max({halfDepth, halfWidth / camera.aspect(), 1.f}) * 1.05f;
 }

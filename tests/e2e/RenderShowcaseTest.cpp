@@ -181,6 +181,25 @@ TEST(MapPreview, TopDownFramesTheWholeMapWithTheExitAtTheTop) {
         pad |= c.r < 0.3f && c.g > c.r + 0.15f;
     }
     EXPECT_TRUE(pad);
+
+    // The floor by the start shows the ground's own tiles, as in play: the view from above
+    // stands no deeper in the fog than the game's camera does.
+    nlohmann::json ground = ReadSource("content/materials/mat_ground.json");
+    std::vector<Color> tiles;
+    for (const auto& c : ground["properties"]["_MainTex"]["colors"]) tiles.push_back(ParseColor(c));
+    ASSERT_FALSE(tiles.empty());
+    const float cell = float(top - bottom) / 22.f;
+    const int startY =
+        bottom + static_cast<int>(2.5f * cell);  // the start's row, third from the bottom
+    bool tile = false;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy) {
+            Color c = shot->GetPixel(w / 2 + dx * static_cast<int>(cell / 5),
+                                     startY + dy * static_cast<int>(cell / 5));
+            for (const Color& t : tiles)
+                tile |= std::abs(c.r - t.r) + std::abs(c.g - t.g) + std::abs(c.b - t.b) < 0.03f;
+        }
+    EXPECT_TRUE(tile) << "a floor pixel in the tiles' own colour";
 }
 
 }  // namespace

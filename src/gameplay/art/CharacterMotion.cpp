@@ -228,12 +228,16 @@ CharacterPose DeathBackward(float t, RigKind kind) {
     float jolt = Span(u, 0, 0.12f);
     float fall = EaseIn(Span(u, 0.06f, 0.62f));
     float bounce = std::sin(3.14159265f * Span(u, 0.62f, 0.85f));
-    p.rootEuler.x = -90 * fall + 7 * bounce;
+    // The body twists as it falls and flings its arms wide: lying straight away from a
+    // camera that looks along the floor from behind, with the arms over the head, it read
+    // as a guard standing with his hands up.
+    p.rootEuler = {-90 * fall + 7 * bounce, 38 * fall, 0};
     p.rootOffset = {0, 0.11f * fall, -0.04f * fall};
     p.bodyEuler.x = -14 * jolt * (1 - fall);
     p.headEuler.x = -18 * jolt;
-    p.armEuler[L] = {nk::Lerp(-40 * jolt, -150, fall), 0, -32};
-    p.armEuler[R] = {nk::Lerp(-40 * jolt, -140, fall), 0, 36};
+    p.headEuler.y = -30 * fall;
+    p.armEuler[L] = {nk::Lerp(-40 * jolt, -95, fall), 0, nk::Lerp(-32, -80, fall)};
+    p.armEuler[R] = {nk::Lerp(-40 * jolt, -60, fall), 0, nk::Lerp(36, 85, fall)};
     p.elbow[L] = p.elbow[R] = -22;
     p.legEuler[L].x = -24 * fall;
     p.knee[L] = 34 * fall;

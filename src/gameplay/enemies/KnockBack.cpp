@@ -1,8 +1,12 @@
 #include "gameplay/enemies/KnockBack.h"
 
+#include <algorithm>
+
 #include "config/Global.h"
+#include "core/GameLayers.h"
 #include "core/Modules.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/GameObject.h"
 #include "progress/RoleModule.h"
 
@@ -18,8 +22,16 @@ nk::Vec3 KnockBack::AwayFromPlayer(const nk::Transform& enemy) {
 }
 
 nk::Vec3 KnockBack::BackPosition(const nk::Transform& enemy, nk::Vec3 dir) {
-    const float distance =
+    float distance =
         Global::Instance ? static_cast<float>(Global::Instance->beat_back_distance) : 0.f;
+    if (distance <= 0 || dir.SqrLength() == 0) return enemy.position();
+    // Knee-high: under the top of every wall, and walls only, never the body itself.
+    const nk::Vec3 from = enemy.position() + nk::Vec3{0, 0.3f, 0};
+    nk::RaycastHit hit;
+    const int walls = 1 << GameLayers::kWall;
+    if (nk::Engine::Instance().Use<nk::PhysicsWorld>().Raycast(from, dir, hit,
+                                                               distance + kWallClearance, walls))
+        distance = std::max(0.f, hit.distance - kWallClearance);
     return enemy.position() + dir * distance;
 }
 

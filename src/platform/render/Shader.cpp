@@ -128,6 +128,9 @@ void main() {
     vec4 t = texture(_MainTex, v_uv);
     if (_AlphaTexture > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
     vec4 c = t * v_color * _Color;
+    // A clear pixel draws nothing, and must not mark a mask's stencil either: a mask takes
+    // the shape of its sprite (a round one cuts a round hole), not of its rectangle.
+    if (c.a < 0.01) discard;
     float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     o_color = vec4(mix(c.rgb, vec3(grey), _Grayscale), c.a);
 }

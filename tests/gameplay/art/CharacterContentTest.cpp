@@ -12,8 +12,10 @@
 #include "core/Schedules.h"
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/art/CharacterRig.h"
-#include "gameplay/enemies/guard/GuardComponents.h"
+#include "gameplay/enemies/BossEnemyController.h"
 #include "gameplay/enemies/EnemiesComponents.h"
+#include "gameplay/enemies/guard/GuardComponents.h"
+#include "gameplay/enemies/guard/NormalEnemyController.h"
 #include "gameplay/player/PlayerComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/animation/Animator.h"
@@ -139,6 +141,30 @@ TEST_F(CharacterContentTest, EveryCharacterTemplateBuildsHeadlessWithItsAnimator
         engine.Frame(kDt);
     }
     EXPECT_EQ(skins.size(), 8u) << "each shop skin has a palette of its own";
+}
+
+// Both armed enemies show what they watch the same way: a see-through yellow cone that
+// turns red while the player is in sight.
+TEST_F(CharacterContentTest, ArmedEnemiesDrawASeeThroughYellowConeThatTurnsRed) {
+    for (const char* key : {"Enemy_Normal", "Enemy_Boss"}) {
+        SCOPED_TRACE(key);
+        nk::GameObject* enemy = Spawn(key);
+        ASSERT_NE(enemy, nullptr);
+        nk::Color normal, attack;
+        if (auto* guard = enemy->GetComponent<NormalEnemyController>()) {
+            normal = guard->normalViewColor, attack = guard->attackViewColor;
+        } else {
+            auto* boss = enemy->GetComponent<BossEnemyController>();
+            ASSERT_NE(boss, nullptr);
+            normal = boss->normalViewColor, attack = boss->attackViewColor;
+        }
+        for (const nk::Color& c : {normal, attack}) {
+            EXPECT_GT(c.a, 0.3f) << "visible";
+            EXPECT_LT(c.a, 0.8f) << "the floor shows through";
+        }
+        EXPECT_TRUE(normal.r > 0.8f && normal.g > 0.6f && normal.b < 0.3f) << "yellow";
+        EXPECT_TRUE(attack.r > 0.8f && attack.g < 0.3f && attack.b < 0.3f) << "red";
+    }
 }
 
 TEST_F(CharacterContentTest, EveryStateOfEveryControllerPlaysAMotionTheRigHas) {

@@ -197,6 +197,25 @@ TEST_F(GuardStatesTest, AGuardThatSurvivesAHitIsThrownBackThenAlertedToWhereItWa
     EXPECT_EQ(guard->GetTracePoint(), hit);
 }
 
+// A guard knifed with its back to a wall is thrown up to the wall, never into or through it:
+// the body, dead or alive, stays on the player's side with room for its capsule.
+TEST_F(GuardStatesTest, AKnockBackStopsShortOfAWallBehindTheGuard) {
+    const float wallFace = 5;  // the player, at z = -3, knifes toward +z
+    for (const bool lethal : {false, true}) {
+        SCOPED_TRACE(lethal ? "lethal" : "survived");
+        LoadGuards({{{0, 0, 4}, 0, {}, "{}"}}, {{{0, 0, wallFace + 0.3f}, {6, 1.2f, 0.6f}}});
+        NormalEnemyController* guard = Guard(0);
+        guard->health = lethal ? 1 : 2;
+        guard->Init(true);
+        Frames(1);
+        guard->Hurt(1, false);
+        RunFor(0.6f);
+        const float z = guard->transform().position().z;
+        EXPECT_GT(z, 4.3f) << "still thrown the free part of the way";
+        EXPECT_LT(z, wallFace - 0.34f) << "its capsule clear of the wall";
+    }
+}
+
 TEST_F(GuardStatesTest, WatchingAndWalkingAllocatesNothingFrameByFrame) {
     // Two guards on their rings past a wall, cones rebuilt and sight tested every frame.
     LoadGuards({{{-4, 0, 2}, 90, {{-4, 0, 2}, {4, 0, 2}}, R"({"viewDistance": 4})"},

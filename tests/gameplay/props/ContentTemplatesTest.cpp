@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "core/GameLayers.h"
+#include "gameplay/player/MoneyController.h"
 #include "gameplay/player/PlayerComponents.h"
+#include "gameplay/player/PlayerController.h"
 #include "gameplay/props/PropsComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/animation/ClipPlayer.h"
@@ -225,6 +227,23 @@ TEST_F(ContentTemplates, CoinsSpinAndBobTheirVisualWhileThePickupStaysPut) {
     EXPECT_GT(highest - lowest, 0.1f);
     EXPECT_LT(highest - lowest, 0.17f);
     EXPECT_EQ(money->transform().position(), (Vec3{2, 0, 3}));
+}
+
+// A touched coin flies after the player: it must outrun a player on a streak, the fastest
+// the player goes, or it trails behind and is never paid.
+TEST_F(ContentTemplates, ATouchedCoinCatchesThePlayerRunningAwayOnAStreak) {
+    GameObject* money = Make("scene_money", {0, 0, 0});
+    auto* pickup = money->GetComponent<Core::MoneyController>();
+    ASSERT_NE(pickup, nullptr);
+    GameObject* runner = engine.scene().CreateObject("Runner");
+    runner->transform().SetPosition({0, 0, 1});
+    pickup->aim = Ref<GameObject>(runner);
+    const float streakSpeed = Core::PlayerController().superKillSpeed;
+    for (int frame = 0; frame < 180 && pickup->aim; ++frame) {
+        runner->transform().Translate(Vec3{0, 0, streakSpeed / 60});
+        Run(1.f / 60);
+    }
+    EXPECT_FALSE(pickup->aim) << "collected within three seconds";
 }
 
 TEST_F(ContentTemplates, OneShotEffectsBurstAndDieOutWithinTheirHalfSecond) {

@@ -8,9 +8,11 @@
 #include "platform/render/GlFixture.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "platform/ui/InverseMaskImage.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/UIFixtures.h"
 
 using namespace nk;
@@ -97,6 +99,27 @@ TEST_F(UIGlMask, MasksClipTheirChildrenAndAnInverseImageShowsOnlyOutsideThem) {
     ExpectAt({540, 400}, kShade);        // around the hole
     ExpectAt({375, 600}, kBackground);   // past the shade
     ExpectAt({100, 150}, kShade);
+}
+
+// The iris of the interlude: a mask takes the shape of its picture, so a disc cuts a round
+// hole and the shade still covers the clear corners of the disc's square.
+TEST_F(UIGlMask, AMaskCutsTheShapeOfItsPictureNotOfItsRectangle) {
+    Canvas* canvas = MakeCanvas(*engine);
+    Colored(*canvas, "Background", {375, 665}, {750, 1330}, kBackground);
+    GameObject* iris = engine->scene().CreateObject("Iris", &canvas->transform());
+    RectTransform* rect = iris->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0, 0};
+    rect->anchoredPosition = {375, 665};
+    rect->sizeDelta = {300, 300};
+    iris->AddComponent<RawImage>()->texture = Texture::SoftDisc(64);
+    iris->AddComponent<Mask>()->showMaskGraphic = false;
+    RectTransform* shade = Colored(*rect, "Shade", {0, 0}, {750, 1330}, kShade, true);
+    shade->anchorMin = shade->anchorMax = {0.5f, 0.5f};
+
+    Draw();
+    ExpectAt({375, 665}, kBackground);         // the middle of the disc
+    ExpectAt({375 + 140, 665 + 140}, kShade);  // a corner of the square, outside the disc
+    ExpectAt({375 + 300, 665}, kShade);        // beyond the mask
 }
 
 TEST_F(UIGlMask, TheGreyMaterialGreysAnImage) {

@@ -1,6 +1,7 @@
 #include "gameplay/enemies/guard/NormalEnemyDeathState.h"
 
 #include "core/Schedules.h"
+#include "gameplay/enemies/KnockBack.h"
 #include "gameplay/enemies/guard/GuardSteps.h"
 #include "gameplay/enemies/guard/NormalEnemyController.h"
 #include "platform/animation/Animator.h"
@@ -10,8 +11,8 @@ namespace Core {
 void NormalEnemyDeathState::OnStateEnter(nk::Animator& animator) {
     transform = &animator.transform();
     controller = animator.GetComponent<NormalEnemyController>();
-    dir = GuardSteps::AwayFromPlayer(*transform);
-    curBackPos = GuardSteps::BeatBackPoint(*transform, dir);
+    dir = KnockBack::AwayFromPlayer(*transform);
+    curBackPos = KnockBack::BackPosition(*transform, dir);
     if (dir.SqrLength() > 0) transform->SetForward(dir * -1.f);
     if (controller) {
         controller->SetViewQuadActive(false);
@@ -25,7 +26,7 @@ void NormalEnemyDeathState::OnStateEnter(nk::Animator& animator) {
 }
 
 void NormalEnemyDeathState::OnStateUpdate(nk::Animator&) {
-    GuardSteps::StepBeatBack(*transform, curBackPos);
+    KnockBack::SlideBack(*transform, curBackPos);
 }
 
 }  // namespace Core

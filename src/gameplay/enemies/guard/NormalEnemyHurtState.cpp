@@ -1,6 +1,6 @@
 #include "gameplay/enemies/guard/NormalEnemyHurtState.h"
 
-#include "gameplay/enemies/guard/GuardSteps.h"
+#include "gameplay/enemies/KnockBack.h"
 #include "gameplay/enemies/guard/NormalEnemyController.h"
 #include "platform/animation/Animator.h"
 
@@ -9,8 +9,8 @@ namespace Core {
 void NormalEnemyHurtState::OnStateEnter(nk::Animator& animator) {
     transform = &animator.transform();
     controller = animator.GetComponent<NormalEnemyController>();
-    dir = GuardSteps::AwayFromPlayer(*transform);
-    curBackPos = GuardSteps::BeatBackPoint(*transform, dir);
+    dir = KnockBack::AwayFromPlayer(*transform);
+    curBackPos = KnockBack::BackPosition(*transform, dir);
     if (!controller) return;
     controller->SetViewQuadActive(false);
     if (controller->IsDeath()) {
@@ -22,7 +22,7 @@ void NormalEnemyHurtState::OnStateEnter(nk::Animator& animator) {
 
 void NormalEnemyHurtState::OnStateUpdate(nk::Animator&) {
     if (!controller || controller->IsDeath()) return;
-    GuardSteps::StepBeatBack(*transform, curBackPos);
+    KnockBack::SlideBack(*transform, curBackPos);
 }
 
 void NormalEnemyHurtState::OnStateExit(nk::Animator&) {
