@@ -8,6 +8,7 @@
 #include "ui/panels/LoginPanel.h"
 #include "ui/panels/MainPanel.h"
 #include "ui/panels/PausePanel.h"
+#include "ui/panels/SettingPanel.h"
 
 namespace Core {
 
@@ -20,6 +21,7 @@ void RegisterPanelsComponents() {
     registry.Register<GroupLevel>("GroupLevel");
     registry.Register<PausePanel>("PausePanel");
     registry.Register<GamePause>("GamePause");
+    registry.Register<SettingPanel>("SettingPanel");
 }
 
 }  // namespace Core
