@@ -8,6 +8,7 @@
 #include "config/DataManager.h"
 #include "config/Global.h"
 #include "core/EventManager.h"
+#include "core/LogUtil.h"
 #include "core/Modules.h"
 #include "gameplay/player/PlayerController.h"
 #include "platform/engine/Engine.h"
@@ -29,6 +30,17 @@ std::shared_ptr<ConfigSkinContainer> Skins() {
     return DataManager::Instance().GetContainer<ConfigSkinContainer>();
 }
 }  // namespace
+
+void RoleModule::Init() {
+    User* user =
+        Modules::Instance().UserModule ? Modules::Instance().UserModule->GetUser() : nullptr;
+    std::shared_ptr<ConfigSkinContainer> skins = Skins();
+    if (!user || !skins || skins->GetList().empty() || skins->GetDataBean(user->skin)) return;
+    const int first = skins->GetList().front()->id;
+    LogUtil::LogWarning("profile: skin " + std::to_string(user->skin) +
+                        " has no ConfigSkin row; wearing skin " + std::to_string(first));
+    user->skin = first;
+}
 
 void RoleModule::InitPlayer(bool isRestoreHealth, bool isResetPos,
                             std::function<void(nk::GameObject*)> callBack) {

@@ -27,7 +27,9 @@ public:
     nk::Ref<PlayerController> controller;
     nk::Vec3 currentPlayerDir;
 
-    void Init() override {}
+    // A profile wearing a skin without a ConfigSkin row would never get a player: it wears
+    // the first row instead.
+    void Init() override;
     ModuleKey GetModuleKey() const override { return ModuleKey::Player; }
     void HandleModuleEvent(ModuleEvent, const std::vector<std::any>&) override {}
     std::any HandleModuleValueEvent(ModuleEvent, const std::vector<std::any>&) override {

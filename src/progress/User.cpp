@@ -82,6 +82,22 @@ void ReadCurrency(Fields& f, const char* name, Currency& out) {
     }
 }
 
+// Every member a save holds, in its order.
+constexpr const char* kMembers[] = {
+    "Uid",         "Token",        "abType",     "IsA",           "Currency",  "Level",  "Node",
+    "RandomLevel", "RandomCount",  "RandomNode", "TempMoney",     "TempScore", "Health", "skin",
+    "unlockSkins", "skinProgress", "CreateTime", "LastLoginTime", "UserName"};
+
+// A save written by hand, or by an older game, may lack members: said once, since what
+// they fall back to is a new profile's value rather than what the player had.
+void WarnMissing(const Json& root) {
+    std::string missing;
+    for (const char* name : kMembers)
+        if (!root.contains(name)) missing += (missing.empty() ? "" : ", ") + std::string(name);
+    if (!missing.empty())
+        LogUtil::LogWarning("profile: no " + missing + " in the save; a new profile's values used");
+}
+
 }  // namespace
 
 const std::string& User::UserName() const {
@@ -152,6 +168,7 @@ std::optional<User> User::FromJson(const std::string& text, std::string& error) 
         error = r.error();
         return std::nullopt;
     }
+    WarnMissing(root);
     return user;
 }
 

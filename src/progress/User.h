@@ -17,6 +17,8 @@ namespace Core {
 // The first A/B group (`abType`): which map table the profile plays.
 enum class ABType { A = 4, B = 5 };
 
+// A fresh record holds a new profile's progress (level 1, node 1, skin 1 owned and worn), so a
+// save that lacks one of these members still starts where a new player would.
 class User {
 public:
     std::string Uid;
@@ -24,17 +26,17 @@ public:
     int abType = 0;
     bool IsA = false;  // second A/B flag: the lighting variant
     ::Core::Currency Currency;
-    int Level = 0;
-    int Node = 0;
+    int Level = 1;
+    int Node = 1;
     int RandomLevel = 0;  // 0 while no random level has started
     int RandomCount = 0;
     int RandomNode = 0;
     int TempMoney = 0;  // banked by the finished nodes of the current level
     int TempScore = 0;
     int Health = 0;
-    int skin = 0;
-    std::vector<int> unlockSkins;  // in the order they were obtained
-    float skinProgress = 0;        // full at 1
+    int skin = 1;
+    std::vector<int> unlockSkins = {1};  // in the order they were obtained
+    float skinProgress = 0;              // full at 1
     LocalDateTime CreateTime;
     LocalDateTime LastLoginTime;
 
@@ -42,9 +44,9 @@ public:
     void SetUserName(std::string name) { userName = std::move(name); }
 
     std::string ToJson() const;
-    // Members are matched by name and missing ones keep their empty value; nothing, and
-    // `error` says why, when the text is not a profile (bad JSON or a member of the wrong
-    // kind).
+    // Members are matched by name and missing ones keep a fresh record's value, with one
+    // warning naming them; nothing, and `error` says why, when the text is not a profile (bad
+    // JSON or a member of the wrong kind).
     static std::optional<User> FromJson(const std::string& text, std::string& error);
 
 private:

@@ -72,10 +72,23 @@ void UserModule::Init() {
     // A damaged save must not stop the game, nor be lost.
     if (!user && !why.empty()) KeepSaveAside(why);
     if (!user) CreateUser();
+    DrawMissingIdentity();
     user->CreateTime = LocalDateTime::Now();
     if (IUserReporter* reporter = IUserReporter::Instance) {
         reporter->ActionLog(10001, int(Reason::None));
         reporter->LoginLog();
+    }
+}
+
+void UserModule::DrawMissingIdentity() {
+    if (user->Uid.empty()) {
+        user->Uid = NewUid();
+        LogUtil::LogWarning("profile: no player id in the save; a new one is drawn");
+    }
+    if (user->abType != int(ABType::A) && user->abType != int(ABType::B)) {
+        LogUtil::LogWarning("profile: A/B group " + std::to_string(user->abType) +
+                            " is neither A nor B; a new one is drawn");
+        user->abType = int(Draw01() > 0.5f ? ABType::A : ABType::B);
     }
 }
 
@@ -95,18 +108,13 @@ void UserModule::KeepSaveAside(const std::string& why) {
 }
 
 void UserModule::CreateUser() {
+    // A fresh record already stands on level 1, node 1, wearing and owning skin 1.
     user = std::make_unique<User>();
     user->CreateTime = LocalDateTime::Now();
     user->LastLoginTime = user->CreateTime;
     user->Uid = NewUid();
     user->abType = int(Draw01() > 0.5f ? ABType::A : ABType::B);
     user->IsA = Draw01() > 0.5f;
-    user->Level = 1;
-    user->Node = 1;
-    user->skin = 1;
-    user->RandomCount = 0;
-    user->unlockSkins = {1};
-    user->skinProgress = 0;
     if (IUserReporter* reporter = IUserReporter::Instance) reporter->CreateUserLog(*user);
 }
 

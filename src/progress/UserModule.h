@@ -39,6 +39,9 @@ public:
     static constexpr const char* kBadSuffix = ".bad";
 
 private:
+    // A loaded save without a player id or a valid A/B group draws them as a new profile
+    // does: every report carries both.
+    void DrawMissingIdentity();
     // Moves an unreadable save out of the way; if that fails, nothing is saved this run so
     // the file stays as it is.
     void KeepSaveAside(const std::string& why);

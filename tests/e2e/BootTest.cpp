@@ -67,6 +67,46 @@ TEST(Boot, TheProfileIsSavedAtQuitAndKeptByTheNextRun) {
     EXPECT_EQ(second["uid"], first["uid"]);
 }
 
+// Saves written by hand, or by an older game: what they lack, or a skin the tables do not
+// know, starts as in a new profile, and the level loads as it would for one.
+TEST(Boot, ASaveLackingMembersOrWearingAnUnknownSkinStillLoadsTheLevel) {
+    struct Case {
+        const char* save;
+        const char* warning;
+        int money;
+    };
+    const Case cases[] = {
+        {R"({"Uid":"hand","abType":5,"Level":1,"Node":1,"Currency":{"curDict":{"1":50}}})",
+         "no Token, IsA, RandomLevel", 50},
+        {R"({"Uid":"hand","abType":4,"skin":99,"unlockSkins":[1]})",
+         "skin 99 has no ConfigSkin row; wearing skin 1", 0},
+        {"{}", "no player id in the save", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.save);
+        TempFolder data;
+        std::filesystem::create_directories(data.path() / "GameData");
+        std::ofstream(data.path() / "GameData/data.typ") << c.save;
+        std::string report = (data.path() / "state.json").string();
+        GameRun run = RunGame(
+            {"--headless", "--frames", "150", "--data-dir", data.str(), "--report-state", report});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.Contains(c.warning)) << run.output;
+        EXPECT_FALSE(run.Contains("[error]")) << run.output;
+        nlohmann::json state = ReadJson(report);
+        EXPECT_EQ(state["panels"], nlohmann::json::array({"MainPanel"}));
+        EXPECT_EQ(state["player"]["object"], "Player_01(Clone)");
+        EXPECT_EQ(state["level"], 1);
+        EXPECT_EQ(state["node"], 1);
+        EXPECT_EQ(state["skin"], 1);
+        EXPECT_EQ(state["money"], c.money);
+        EXPECT_NE(state["uid"], "");
+        nlohmann::json saved = ReadJson(data.path() / "GameData/data.typ");
+        EXPECT_EQ(saved["unlockSkins"], nlohmann::json::array({1}));
+        EXPECT_TRUE(saved["abType"] == 4 || saved["abType"] == 5) << saved;
+    }
+}
+
 TEST(Boot, ACorruptProfileIsKeptAsideAndTheRunGoesOn) {
     TempFolder data;
     std::filesystem::create_directories(data.path() / "GameData");

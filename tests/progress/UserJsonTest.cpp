@@ -43,16 +43,28 @@ TEST(UserJson, SaveTextRoundTripsByteForByte) {
     EXPECT_EQ(user->LastLoginTime, (LocalDateTime{1704086999, -330}));
 }
 
-TEST(UserJson, MissingMembersKeepEmptyValuesAndUnknownOnesAreIgnored) {
+// A save without its progress starts that progress where a new player would: on node 1,
+// wearing and owning skin 1.
+TEST(UserJson, MissingMembersKeepANewProfilesValuesAndUnknownOnesAreIgnored) {
+    nk::LogCapture log;
+    Core::LogUtil::Init(Core::LogEnableType::Debug);
     std::string why;
     auto user = User::FromJson(R"({"Level":3,"Token":"t0k","Nickname":"x","Currency":{}})", why);
+    ASSERT_TRUE(User::FromJson(kSaved, why)) << why;
+    Core::LogUtil::ResetForTests();
     ASSERT_TRUE(user) << why;
     EXPECT_EQ(user->Level, 3);
-    EXPECT_EQ(user->Node, 0);
+    EXPECT_EQ(user->Node, 1);
+    EXPECT_EQ(user->skin, 1);
+    EXPECT_EQ(user->unlockSkins, (std::vector<int>{1}));
+    EXPECT_EQ(user->RandomLevel, 0);
+    EXPECT_EQ(user->Uid, "");
     EXPECT_EQ(user->Token, "t0k");
-    EXPECT_TRUE(user->unlockSkins.empty());
     EXPECT_TRUE(user->Currency.curDict.empty());
     EXPECT_EQ(user->UserName(), "");
+    EXPECT_EQ(log.Count("profile: no Uid, abType, IsA, Node, RandomLevel"), 1);
+    EXPECT_EQ(log.Count("Nickname"), 0);
+    EXPECT_EQ(log.Count("profile: no "), 1) << "a whole save says nothing";
 }
 
 TEST(UserJson, FloatsAreWrittenAsTheyRead) {
