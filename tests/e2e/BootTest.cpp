@@ -48,23 +48,39 @@ TEST(Boot, OnlyTheMobileOptionMakesTheDesktopCountAsAPhone) {
     }
 }
 
+// Between the runs the save gains money and a second skin, worn, as the shop would leave it:
+// the next run plays with them and writes them back at its quit.
 TEST(Boot, TheProfileIsSavedAtQuitAndKeptByTheNextRun) {
     TempFolder data;
+    const std::filesystem::path save = data.path() / "GameData/data.typ";
     std::string report = (data.path() / "state.json").string();
-    auto run = [&] {
-        GameRun r = RunGame(
-            {"--headless", "--frames", "20", "--data-dir", data.str(), "--report-state", report});
+    auto run = [&](int frames) {
+        GameRun r = RunGame({"--headless", "--frames", std::to_string(frames), "--data-dir",
+                             data.str(), "--report-state", report});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(r.Contains("BaseDataContainer count=9")) << r.output;
         return ReadJson(report);
     };
-    nlohmann::json first = run();
-    ASSERT_TRUE(std::filesystem::exists(data.path() / "GameData/data.typ"));
+    nlohmann::json first = run(20);
+    ASSERT_TRUE(std::filesystem::exists(save));
     EXPECT_EQ(first["level"], 1);
     EXPECT_EQ(first["node"], 1);
     EXPECT_EQ(first["skin"], 1);
-    nlohmann::json second = run();
+    EditJson(save, [](nlohmann::json& profile) {
+        profile["Currency"]["curDict"]["1"] = 120;
+        profile["skin"] = 4;
+        profile["unlockSkins"] = {1, 4};
+    });
+    nlohmann::json second = run(120);
     EXPECT_EQ(second["uid"], first["uid"]);
+    EXPECT_EQ(second["money"], 120);
+    EXPECT_EQ(second["skin"], 4);
+    EXPECT_EQ(second["player"]["object"], "Player_04(Clone)");
+    nlohmann::json kept = ReadJson(save);
+    EXPECT_EQ(kept["Uid"], first["uid"]);
+    EXPECT_EQ(kept["Currency"]["curDict"]["1"], 120);
+    EXPECT_EQ(kept["skin"], 4);
+    EXPECT_EQ(kept["unlockSkins"], nlohmann::json::array({1, 4}));
 }
 
 // Saves written by hand, or by an older game: what they lack, or a skin the tables do not
