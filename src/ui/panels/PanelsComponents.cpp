@@ -7,7 +7,10 @@
 #include "ui/panels/LoadingPanel.h"
 #include "ui/panels/LoginPanel.h"
 #include "ui/panels/MainPanel.h"
+#include "ui/panels/ModelTable.h"
 #include "ui/panels/PausePanel.h"
+#include "ui/panels/ShopPanel.h"
+#include "ui/panels/SkinUnlockPanel.h"
 
 namespace Core {
 
@@ -20,6 +23,9 @@ void RegisterPanelsComponents() {
     registry.Register<GroupLevel>("GroupLevel");
     registry.Register<PausePanel>("PausePanel");
     registry.Register<GamePause>("GamePause");
+    registry.Register<ShopPanel>("ShopPanel");
+    registry.Register<SkinUnlockPanel>("SkinUnlockPanel");
+    registry.Register<ModelTable>("ModelTable");
 }
 
 }  // namespace Core
