@@ -5,14 +5,14 @@
 #include "gameplay/enemies/EnemyBase.h"
 #include "platform/animation/Animator.h"
 #include "platform/device/Device.h"
-#include "progress/LevelModule.h"
-#include "progress/MapController.h"
-#include "progress/RoleModule.h"
-#include "progress/UserModule.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "progress/LevelModule.h"
+#include "progress/MapController.h"
+#include "progress/RoleModule.h"
+#include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
 #include "ui/panels/ModelTable.h"
 #include "ui/panels/ShopPanel.h"
@@ -96,8 +96,8 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
         const nk::GameObject* model = table->curModel.get();
         report["modelTable"] = {
             {"model", model ? model->name() : ""},
-            {"onTable", model && table->table &&
-                            model->transform().parent() == &table->table->transform()},
+            {"onTable",
+             model && table->table && model->transform().parent() == &table->table->transform()},
             {"texture", table->texture ? table->texture->width() : 0}};
     }
     // The shop once loaded: the price on its buy button, whether that button takes a tap, and
@@ -112,8 +112,7 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
             {"price", shop->txtSkinPrice ? shop->txtSkinPrice->text : ""},
             {"money", shop->txtMoney ? shop->txtMoney->text : ""},
             {"buyUsable", buy && buy->interactable},
-            {"adButton",
-             {ad ? ad->anchoredPosition.x : 0.f, ad ? ad->anchoredPosition.y : 0.f}}};
+            {"adButton", {ad ? ad->anchoredPosition.x : 0.f, ad ? ad->anchoredPosition.y : 0.f}}};
     }
     return report;
 }

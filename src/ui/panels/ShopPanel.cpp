@@ -13,6 +13,7 @@
 #include "online/AppFlyersManager.h"
 #include "online/SDKManager.h"
 #include "platform/animation/ClipPlayer.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/templates/ComponentRegistry.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/render/Texture.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "progress/CurrencyType.h"
@@ -122,9 +122,12 @@ void ShopPanel::InitTableGroup() {
     for (const auto& skin : skins->GetList()) {
         nk::GameObject* tile = nk::Instantiate(*tableItem, tableItem->transform().parent());
         if (!tile) continue;
+        // Named by skin, so a tile can be told from its neighbours.
+        tile->SetName(tableItem->name() + "_" + std::to_string(skin->id));
         ItemDic[skin->id] = nk::Ref<nk::GameObject>(tile);
         if (nk::Transform* head = tile->transform().Find("Head"))
-            if (auto* image = head->gameObject().GetComponent<nk::Image>(); image && AtlasManager::Instance)
+            if (auto* image = head->gameObject().GetComponent<nk::Image>();
+                image && AtlasManager::Instance)
                 AtlasManager::Instance->SetSprite(*image, "MainUIAtlas", skin->head, false);
         const bool unlocked = Owns(*user, skin->id);
         ShowUnlocked(*tile, unlocked);
@@ -137,9 +140,10 @@ void ShopPanel::InitTableGroup() {
         const bool selected = user->skin == skin->id;
         toggle->SetIsOn(selected, false);
         ShowSelected(*tile, selected);
-        toggle->onValueChanged.AddListener([self = nk::Ref<ShopPanel>(this), id = skin->id](bool on) {
-            if (self) self->ToggleChanged(id, on);
-        });
+        toggle->onValueChanged.AddListener(
+            [self = nk::Ref<ShopPanel>(this), id = skin->id](bool on) {
+                if (self) self->ToggleChanged(id, on);
+            });
     }
     if (tableContent) {
         if (auto* rect = tableContent->GetComponent<nk::RectTransform>()) {
@@ -241,7 +245,10 @@ void ShopPanel::ShakeAdButton() {
     nk::Tween::KillAll(*btnAd, true);
     nk::Ref<nk::RectTransform> target(rect);
     nk::Tween::Shake(
-        [target] { return target ? nk::Vec3{target->anchoredPosition.x, target->anchoredPosition.y, 0} : nk::Vec3{}; },
+        [target] {
+            return target ? nk::Vec3{target->anchoredPosition.x, target->anchoredPosition.y, 0}
+                          : nk::Vec3{};
+        },
         [target](nk::Vec3 at) {
             if (target) target->anchoredPosition = {at.x, at.y};
         },
