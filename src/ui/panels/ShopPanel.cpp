@@ -26,7 +26,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "platform/ui/ToggleGroup.h"
 #include "progress/CurrencyType.h"
 #include "progress/RoleModule.h"
 #include "progress/UserModule.h"
@@ -118,7 +117,6 @@ void ShopPanel::InitTableGroup() {
     const auto skins = DataManager::Instance().GetContainer<ConfigSkinContainer>();
     if (!user || !skins || !tableItem || !tableGroup) return;
     tableItem->SetActive(false);
-    nk::Toggle* original = ToggleOf(*tableItem);
     for (const auto& skin : skins->GetList()) {
         nk::GameObject* tile = nk::Instantiate(*tableItem, tableItem->transform().parent());
         if (!tile) continue;
@@ -135,8 +133,6 @@ void ShopPanel::InitTableGroup() {
         tile->transform().SetParent(&tableGroup->transform(), false);
         nk::Toggle* toggle = ToggleOf(*tile);
         if (!toggle) continue;
-        // A copy keeps references inside itself only: it joins the original's group here.
-        if (original && !toggle->group()) toggle->SetGroup(original->group());
         const bool selected = user->skin == skin->id;
         toggle->SetIsOn(selected, false);
         ShowSelected(*tile, selected);
