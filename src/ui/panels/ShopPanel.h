@@ -3,7 +3,7 @@
 // when owned, a lock when not), picking an owned tile puts that skin on the player at once,
 // the buy button sells a random locked skin at a price that rises with every skin owned,
 // and the ad button gives money for a watched rewarded video. The model of the selected
-// skin turns on the model table above the grid.
+// skin stands on the model table, shown above the grid.
 
 #include <any>
 #include <map>

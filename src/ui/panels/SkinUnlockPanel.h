@@ -1,5 +1,5 @@
 #pragma once
-// Offers one random locked skin, turning on the model table, for a watched rewarded video:
+// Offers one random locked skin, shown on the model table, for a watched rewarded video:
 // "get" unlocks it and puts it on the player at once, "give up" lets it go. Either way the
 // success panel shows again, without advancing its skin progress.
 
