@@ -2,11 +2,12 @@
 
 #include "online/SDKManager.h"
 #include "platform/log/Log.h"
+#include "ui/framework/UIManager.h"
 
 namespace app {
 namespace {
 
-constexpr std::string_view kNames[] = {"rewarded"};
+constexpr std::string_view kNames[] = {"rewarded", "skin-unlock"};
 
 const char* Word(bool value) {
     return value ? "true" : "false";
@@ -24,6 +25,14 @@ void ShowRewarded() {
     });
 }
 
+// As the success panel opens it once its skin bar is full.
+void OpenSkinUnlock() {
+    if (Core::UIManager::Instance)
+        Core::UIManager::Instance->OpenPanel("SkinUnlockPanel");
+    else
+        nk::Log::Warning("skin-unlock: there is no UIManager in the scene");
+}
+
 }  // namespace
 
 std::span<const std::string_view> DevCommands::Names() {
@@ -32,6 +41,7 @@ std::span<const std::string_view> DevCommands::Names() {
 
 void DevCommands::Run(const std::string& command) {
     if (command == "rewarded") ShowRewarded();
+    if (command == "skin-unlock") OpenSkinUnlock();
 }
 
 }  // namespace app

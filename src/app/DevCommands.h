@@ -4,6 +4,8 @@
 //
 //   <seconds> rewarded   shows a rewarded video through SDKManager and logs what its caller
 //                        hears: "rewarded result success=<bool> watched=<bool>"
+//   <seconds> skin-unlock  opens the skin unlock panel, as the success panel does when its
+//                        skin bar fills
 
 #include <span>
 #include <string>

@@ -5,11 +5,17 @@
 #include "gameplay/enemies/EnemyBase.h"
 #include "platform/animation/Animator.h"
 #include "platform/device/Device.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "progress/LevelModule.h"
 #include "progress/MapController.h"
 #include "progress/RoleModule.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
+#include "ui/panels/ModelTable.h"
+#include "ui/panels/ShopPanel.h"
 
 namespace app {
 
@@ -84,6 +90,29 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
             const nk::Vec3 at = player->transform().position();
             report["player"] = {{"object", player->name()}, {"position", {at.x, at.y, at.z}}};
         }
+    }
+    // The skin preview: the model standing on the table and the texture it is drawn into.
+    if (const Core::ModelTable* table = Core::ModelTable::Instance) {
+        const nk::GameObject* model = table->curModel.get();
+        report["modelTable"] = {
+            {"model", model ? model->name() : ""},
+            {"onTable",
+             model && table->table && model->transform().parent() == &table->table->transform()},
+            {"texture", table->texture ? table->texture->width() : 0}};
+    }
+    // The shop once loaded: the price on its buy button, whether that button takes a tap, and
+    // where the ad button stands (it shakes when money is short).
+    if (const auto* shop = Core::UIManager::Instance
+                               ? dynamic_cast<const Core::ShopPanel*>(
+                                     Core::UIManager::Instance->FindPanel("ShopPanel"))
+                               : nullptr) {
+        const auto* buy = shop->btnUnlock ? shop->btnUnlock->GetComponent<nk::Button>() : nullptr;
+        const auto* ad = shop->btnAd ? shop->btnAd->GetComponent<nk::RectTransform>() : nullptr;
+        report["shop"] = {
+            {"price", shop->txtSkinPrice ? shop->txtSkinPrice->text : ""},
+            {"money", shop->txtMoney ? shop->txtMoney->text : ""},
+            {"buyUsable", buy && buy->interactable},
+            {"adButton", {ad ? ad->anchoredPosition.x : 0.f, ad ? ad->anchoredPosition.y : 0.f}}};
     }
     return report;
 }

@@ -7,8 +7,11 @@
 #include "ui/panels/LoadingPanel.h"
 #include "ui/panels/LoginPanel.h"
 #include "ui/panels/MainPanel.h"
+#include "ui/panels/ModelTable.h"
 #include "ui/panels/PausePanel.h"
 #include "ui/panels/SettingPanel.h"
+#include "ui/panels/ShopPanel.h"
+#include "ui/panels/SkinUnlockPanel.h"
 
 namespace Core {
 
@@ -22,6 +25,9 @@ void RegisterPanelsComponents() {
     registry.Register<PausePanel>("PausePanel");
     registry.Register<GamePause>("GamePause");
     registry.Register<SettingPanel>("SettingPanel");
+    registry.Register<ShopPanel>("ShopPanel");
+    registry.Register<SkinUnlockPanel>("SkinUnlockPanel");
+    registry.Register<ModelTable>("ModelTable");
 }
 
 }  // namespace Core
