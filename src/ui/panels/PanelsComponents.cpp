@@ -1,6 +1,7 @@
 #include "ui/panels/PanelsComponents.h"
 
 #include "platform/templates/ComponentRegistry.h"
+#include "ui/panels/FailPanel.h"
 #include "ui/panels/GamePause.h"
 #include "ui/panels/GroupLevel.h"
 #include "ui/panels/InterludePanel.h"
@@ -8,6 +9,7 @@
 #include "ui/panels/LoginPanel.h"
 #include "ui/panels/MainPanel.h"
 #include "ui/panels/PausePanel.h"
+#include "ui/panels/SuccessPanel.h"
 
 namespace Core {
 
@@ -20,6 +22,8 @@ void RegisterPanelsComponents() {
     registry.Register<GroupLevel>("GroupLevel");
     registry.Register<PausePanel>("PausePanel");
     registry.Register<GamePause>("GamePause");
+    registry.Register<SuccessPanel>("SuccessPanel");
+    registry.Register<FailPanel>("FailPanel");
 }
 
 }  // namespace Core
