@@ -65,7 +65,9 @@ void SetFailTimer(const std::filesystem::path& content, int seconds) {
              [seconds](nlohmann::json& table) { table["dataList"][0]["fail_timer"] = seconds; });
 }
 
-// The attribution events a run sent, in order, to a collector standing in for the endpoint.
+// The attribution events of a run: those it sent, in order, to a collector standing in for the
+// endpoint, then those still waiting in the data folder's backlog when it quit (a headless run
+// may end before the last answer is in).
 class AttributionEndpoint {
 public:
     AttributionEndpoint() : server_(store_, {}) {
@@ -77,7 +79,7 @@ public:
         ::unsetenv("NK_AF_ENDPOINT");
         server_.Stop();
     }
-    std::vector<std::string> Events() {
+    std::vector<std::string> Events(const TempFolder& data) {
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(store_.db(), "SELECT body FROM posts ORDER BY id", -1, &statement,
                            nullptr);
@@ -88,6 +90,10 @@ public:
             if (body.is_object()) names.push_back(body.value("event_name", ""));
         }
         sqlite3_finalize(statement);
+        const nlohmann::json backlog = ReadJson(data.path() / "attribution.json");
+        if (backlog.is_object())
+            for (const nlohmann::json& event : backlog.value("pending", nlohmann::json::array()))
+                names.push_back(event.value("name", ""));
         return names;
     }
 
@@ -174,7 +180,7 @@ TEST(ResultPanels, TheSuccessPanelPaysTheLevelOnceOrTimesTheAdRateAfterAWatchedA
         EXPECT_EQ(state["score"], levelScore[c.mobile]);
         EXPECT_EQ(state["level"], 2);
         EXPECT_EQ(state["node"], 1);
-        const std::vector<std::string> events = endpoint.Events();
+        const std::vector<std::string> events = endpoint.Events(data);
         for (const std::string& name :
              {std::string("af_coin_trible_click"), std::string("af_coin_trible_success")})
             EXPECT_EQ(Sent(events, name), c.mobile) << name;
@@ -256,7 +262,7 @@ TEST(ResultPanels, ARevivedPlayerStandsOnTheStartWithFullHealthEvenAfterTheCount
     EXPECT_EQ(state["health"], 10);
     EXPECT_EQ(state["player"]["position"], state["map"]["startPoint"]);
     EXPECT_EQ(state["level"], 1);
-    const std::vector<std::string> events = endpoint.Events();
+    const std::vector<std::string> events = endpoint.Events(data);
     EXPECT_TRUE(Sent(events, "af_res_click")) << events.size();
     EXPECT_TRUE(Sent(events, "af_res_success")) << events.size();
 }
