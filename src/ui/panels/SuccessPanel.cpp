@@ -96,12 +96,9 @@ void SuccessPanel::OnOpen(const std::any& arg) {
     for (const auto* row : {&score, &mission, &combo}) Show(*row, !rewarded);
     Show(btnContinue, false);
     Show(btnAd, false);
-    Show(skinProgress, true);
+    // With every skin owned there is nothing left to unlock: the bar stays hidden and still.
     const bool allSkins = role && role->IsAllSkinUnlock();
-    if (allSkins) {
-        Show(skinProgress, false);
-        ShowButtons();
-    }
+    Show(skinProgress, !allSkins);
 
     getMoney = level ? level->GetLevelGotMoney() : 0;
     getScore = level ? level->GetLevelGotScore() : 0;
@@ -116,11 +113,9 @@ void SuccessPanel::OnOpen(const std::any& arg) {
     User* user = CurUser();
     if (barSkin && user) barSkin->fillAmount = user->skinProgress;
     ShowModel(imageTable);
-    // With every skin owned there is nothing left to unlock: the hidden bar stays where it is
-    // and the buttons are on their way already.
     if (isUpSkinProgress && !allSkins)
         RefreshSkinPrgress();
-    else if (!allSkins)
+    else
         ShowButtons();
 
     if (auto skin = role ? role->GetPlayerSkinConfig() : nullptr)
