@@ -56,6 +56,8 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
             report["node"] = user->Node;
             report["skin"] = user->skin;
             report["money"] = users->GetCurrency(Core::CurrencyType::Money);
+            report["score"] = users->GetCurrency(Core::CurrencyType::Score);
+            report["skinProgress"] = user->skinProgress;
             report["health"] = user->Health;
         }
     }

@@ -42,14 +42,13 @@ float Distance(const nlohmann::json& position, float x, float z) {
 
 // The second guard turned round to face the start from three steps away: it sees the player
 // as soon as the level is up, turns on them and shoots. A save with two health points left
-// dies of the second shot within the first second; the fail panel is asked for (the only errors:
-// it comes with the result panels) two seconds after that, and the HUD closes with it.
-// A run ending between the two has the player dead under the HUD and no request yet.
+// dies of the second shot within the first second; the fail panel takes the HUD's place two
+// seconds after that. A run ending between the two has the player dead under the HUD.
 TEST(Guards, AGuardThatSeesThePlayerShootsThemDeadAndTheFailPanelFollowsTwoSecondsLater) {
     struct Case {
         const char* name;
         int frames;  // 50 ms each
-        bool failPanelAsked;
+        bool failPanelOpen;
     };
     const Case cases[] = {{"1.35 s after the death", 45, false}, {"2.6 s after it", 70, true}};
     for (const Case& c : cases) {
@@ -76,14 +75,9 @@ TEST(Guards, AGuardThatSeesThePlayerShootsThemDeadAndTheFailPanelFollowsTwoSecon
         const nlohmann::json& sounds = state["audio"]["sounds"];
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "attack_gun"), 2) << sounds;
         EXPECT_EQ(state["health"], 0);
-        EXPECT_EQ(run.Contains("FailPanel"), c.failPanelAsked) << run.output;
-        EXPECT_EQ(state["panels"], c.failPanelAsked ? nlohmann::json::array()
-                                                    : nlohmann::json::array({"MainPanel"}));
-        for (size_t at = run.Find("[error]"); at != std::string::npos;
-             at = run.output.find("[error]", at + 1)) {
-            const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
-            EXPECT_NE(line.find("FailPanel"), std::string::npos) << line;
-        }
+        EXPECT_EQ(state["panels"],
+                  nlohmann::json::array({c.failPanelOpen ? "FailPanel" : "MainPanel"}));
+        EXPECT_FALSE(run.Contains("[error]")) << run.output;
     }
 }
 

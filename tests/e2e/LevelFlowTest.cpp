@@ -44,7 +44,7 @@ size_t Occurrences(const std::string& text, const std::string& fragment) {
 // finger lifts and drags up again; the guards' patrols meet this walk at other places and it
 // ends beside the gate, so the finger drags up-left for a moment, then straight up once more.
 // The portal of node 2 then ends the level: the same map again is the last node, not the
-// first (the success panel is asked for; until it comes its request is the only error).
+// first (the success panel opens).
 TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirst) {
     struct Case {
         const char* name;
@@ -53,12 +53,11 @@ TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirs
         int node;
         int kills;
         bool onStartPoint;
-        bool successAsked;
     };
     const Case cases[] = {
-        {"under the iris, after the portal", 405, {"InterludePanel"}, 1, 2, false, false},
-        {"on the next node", 560, {"MainPanel"}, 2, 0, true, false},
-        {"through the portal of the last node", 1260, nlohmann::json::array(), 2, 2, false, true},
+        {"under the iris, after the portal", 405, {"InterludePanel"}, 1, 2, false},
+        {"on the next node", 560, {"MainPanel"}, 2, 0, true},
+        {"through the portal of the last node", 1260, {"SuccessPanel"}, 2, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,10 +79,7 @@ TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirs
             "18.5 down 375 300\n18.55 move 375 320\n18.6 move 375 420\n",
             {"--headless", "--frames", std::to_string(c.frames), "--content", content.string()});
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        const std::vector<std::string> errors = ErrorLines(run);
-        for (const std::string& line : errors)
-            EXPECT_NE(line.find("SuccessPanel"), std::string::npos) << line;
-        EXPECT_EQ(errors.empty(), !c.successAsked) << run.output;
+        EXPECT_EQ(ErrorLines(run), std::vector<std::string>{}) << run.output;
         EXPECT_EQ(state["panels"], c.panels);
         EXPECT_EQ(state["level"], 1);
         EXPECT_EQ(state["node"], c.node);
@@ -99,15 +95,15 @@ TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirs
 
 // The rewarded level's map has no kill target, only a 25 second timer that starts with the
 // node on the first drag (at two seconds). Nobody walks to a portal: the timer ends the node by
-// itself at 27 seconds, and as on every rewarded level the success panel is asked for three
-// seconds later (it comes with the result panels; until then its request is the only error).
+// itself at 27 seconds, and as on every rewarded level the success panel opens three seconds
+// later.
 // 50 ms frames play the half minute quickly.
 TEST(LevelFlow, ATimerNodeEndsByItselfAndTheRewardedLevelAsksForSuccessThreeSecondsLater) {
     struct Case {
         const char* name;
         int frames;
         bool playing;
-        bool successAsked;
+        bool successOpen;
     };
     const Case cases[] = {
         {"before the timer runs out", 520, true, false},
@@ -126,14 +122,10 @@ TEST(LevelFlow, ATimerNodeEndsByItselfAndTheRewardedLevelAsksForSuccessThreeSeco
         EXPECT_EQ(state["map"]["mapId"], 107);
         EXPECT_EQ(state["map"]["playing"], c.playing);
         EXPECT_EQ(Occurrences(run.output, "event EnterEndPortal"), c.playing ? 0u : 1u);
-        const std::vector<std::string> errors = ErrorLines(run);
-        for (const std::string& line : errors)
-            EXPECT_NE(line.find("SuccessPanel"), std::string::npos) << line;
-        EXPECT_EQ(run.Contains("SuccessPanel was not found"), c.successAsked) << run.output;
-        EXPECT_EQ(errors.empty(), !c.successAsked) << run.output;
-        // Asking for the success panel closes the HUD first.
+        EXPECT_EQ(ErrorLines(run), std::vector<std::string>{}) << run.output;
+        // The success panel takes the HUD's place.
         EXPECT_EQ(state["panels"],
-                  c.successAsked ? nlohmann::json::array() : nlohmann::json::array({"MainPanel"}));
+                  nlohmann::json::array({c.successOpen ? "SuccessPanel" : "MainPanel"}));
     }
 }
 

@@ -17,21 +17,14 @@ const char* const kSeedThatDropsMoneyOnTheWalk = "3";
 // first guard, and the second walks into reach on its patrol. Both are knifed before either
 // sees the player, the node's score and money rise (the player touches a pickup on the way),
 // the gate opens on the last kill, and the player walks on through the portal: the level's
-// only node is over and the success panel is asked for (it comes with the result panels;
-// until then its request is the one error line).
+// only node is over and the success panel opens.
 TEST(Node, WalkingUpTheFirstMapKnifesItsGuardsFromBehindAndOpensTheGate) {
     TempFolder data;
     const auto [run, state] = RunScripted(
         data, kWalkUp, {"--headless", "--frames", "600", "--seed", kSeedThatDropsMoneyOnTheWalk});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    size_t errors = 0;
-    for (size_t at = run.Find("[error]"); at != std::string::npos;
-         at = run.output.find("[error]", at + 1)) {
-        const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
-        EXPECT_NE(line.find("SuccessPanel"), std::string::npos) << line;
-        ++errors;
-    }
-    EXPECT_GT(errors, 0u) << "the success panel was asked for";
+    EXPECT_FALSE(run.Contains("[error]")) << run.output;
+    EXPECT_EQ(state["panels"], nlohmann::json::array({"SuccessPanel"}));
     const nlohmann::json& map = state["map"];
     EXPECT_EQ(map["mapId"], 101);
     EXPECT_EQ(map["kills"], 2);

@@ -147,7 +147,8 @@ TEST(Shop, TheAdButtonPaysForAWatchedVideo) {
 }
 
 // "Get" after a watched video unlocks the offered skin and respawns the player in it; a video
-// cut short leaves the panel open; "give up" closes it. Closing asks for the success panel.
+// cut short leaves the panel open on its offer; "give up" closes it. Closing reopens the
+// success panel, whose preview is the skin worn.
 TEST(SkinUnlock, GetAfterAWatchedVideoPutsTheOfferedSkinOnThePlayer) {
     struct Case {
         const char* name;
@@ -167,22 +168,34 @@ TEST(SkinUnlock, GetAfterAWatchedVideoPutsTheOfferedSkinOnThePlayer) {
         const auto [run, state] = RunScripted(data, "2 skin-unlock\n" + c.script,
                                               {"--headless", "--mobile", "--frames", "700"});
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        const std::string offered = state["modelTable"]["model"];
-        ASSERT_EQ(offered.rfind("Player_0", 0), 0u) << offered;
-        const int offeredId = offered[8] - '0';
-        EXPECT_NE(offeredId, 1);
-        EXPECT_NE(offeredId, 2);
+        EXPECT_FALSE(run.Contains("[error]")) << run.output;
         const nlohmann::json profile = SavedProfile(data);
         const auto& owned = profile["unlockSkins"];
-        EXPECT_EQ(std::find(owned.begin(), owned.end(), offeredId) != owned.end(), c.granted)
-            << owned;
-        EXPECT_EQ(profile["skin"], c.granted ? offeredId : 1);
-        EXPECT_EQ(state["player"]["object"], c.granted ? offered : "Player_01(Clone)");
+        const std::string preview = state["modelTable"]["model"];
+        const std::string worn = state["player"]["object"];
+        if (c.granted) {
+            ASSERT_EQ(worn.rfind("Player_0", 0), 0u) << worn;
+            const int offeredId = worn[8] - '0';
+            EXPECT_TRUE(offeredId != 1 && offeredId != 2) << worn;
+            EXPECT_NE(std::find(owned.begin(), owned.end(), offeredId), owned.end()) << owned;
+            EXPECT_EQ(profile["skin"], offeredId);
+        } else {
+            EXPECT_EQ(owned, nlohmann::json::array({1, 2}));
+            EXPECT_EQ(profile["skin"], 1);
+            EXPECT_EQ(worn, "Player_01(Clone)");
+        }
+        // Open, the panel previews its offer, a locked skin; closed, the success panel shows
+        // the skin worn.
+        if (c.stillOpen)
+            EXPECT_TRUE(preview != "Player_01(Clone)" && preview != "Player_02(Clone)") << preview;
+        else
+            EXPECT_EQ(preview, worn);
         const nlohmann::json panels = state["panels"];
-        EXPECT_EQ(std::find(panels.begin(), panels.end(), "SkinUnlockPanel") != panels.end(),
-                  c.stillOpen)
-            << panels;
-        EXPECT_EQ(run.Contains("SuccessPanel"), !c.stillOpen) << run.output;
+        auto open = [&](const char* name) {
+            return std::find(panels.begin(), panels.end(), name) != panels.end();
+        };
+        EXPECT_EQ(open("SkinUnlockPanel"), c.stillOpen) << panels;
+        EXPECT_EQ(open("SuccessPanel"), !c.stillOpen) << panels;
     }
 }
 

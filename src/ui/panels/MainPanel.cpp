@@ -188,6 +188,12 @@ void MainPanel::OnOpen(const std::any&) {
 }
 
 void MainPanel::OnCLose() {
+    // A finger still down when the HUD goes (the player's death) lifts where the HUD no longer
+    // hears it: a revived or restarted player must not walk on by itself.
+    if (steering_ != Steering::None) {
+        steering_ = Steering::None;
+        DragEnd();
+    }
     Subscribe(false);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/templates/ComponentRegistry.h"
+#include "platform/ui/RawImage.h"
 
 namespace Core {
 
@@ -36,6 +37,12 @@ void ModelTable::OnDestroy() {
     if (texture) nk::RenderTexture::ReleaseTemporary(texture);
     texture = nullptr;
     if (Instance == this) Instance = nullptr;
+}
+
+void ModelTable::ShowIn(const nk::Ref<nk::RawImage>& image) {
+    if (!image) return;
+    image->texture = Instance ? Instance->GetRenderTexture() : nullptr;
+    image->gameObject().SetActive(image->texture != nullptr);
 }
 
 void ModelTable::SetUIModelHandler(const std::any& payload) {

@@ -4,7 +4,7 @@
 // the skin unlock panel and the result panels raise SetUIModel with a skin's template key and
 // show GetRenderTexture in their imageTable:
 //   EventManager::Instance().Dispatch(EventType::SetUIModel, skin->perfab);
-//   imageTable->texture = ModelTable::Instance->GetRenderTexture();
+//   ModelTable::ShowIn(imageTable);
 
 #include <any>
 #include <memory>
@@ -15,6 +15,7 @@
 
 namespace nk {
 class Camera;
+class RawImage;
 class RenderTexture;
 }  // namespace nk
 
@@ -40,6 +41,9 @@ public:
     static void Describe(nk::FieldList<ModelTable>& f);
 
     std::shared_ptr<nk::RenderTexture> GetRenderTexture() const { return texture; }
+    // Shows the instance's texture in `image`; without a table the image hides, as a raw
+    // image without a texture would draw a blank white block.
+    static void ShowIn(const nk::Ref<nk::RawImage>& image);
     // The payload is the model's template key.
     void SetUIModelHandler(const std::any& payload);
 

@@ -1,6 +1,7 @@
 #include "ui/panels/PanelsComponents.h"
 
 #include "platform/templates/ComponentRegistry.h"
+#include "ui/panels/FailPanel.h"
 #include "ui/panels/GamePause.h"
 #include "ui/panels/GroupLevel.h"
 #include "ui/panels/InterludePanel.h"
@@ -12,6 +13,7 @@
 #include "ui/panels/SettingPanel.h"
 #include "ui/panels/ShopPanel.h"
 #include "ui/panels/SkinUnlockPanel.h"
+#include "ui/panels/SuccessPanel.h"
 
 namespace Core {
 
@@ -28,6 +30,8 @@ void RegisterPanelsComponents() {
     registry.Register<ShopPanel>("ShopPanel");
     registry.Register<SkinUnlockPanel>("SkinUnlockPanel");
     registry.Register<ModelTable>("ModelTable");
+    registry.Register<SuccessPanel>("SuccessPanel");
+    registry.Register<FailPanel>("FailPanel");
 }
 
 }  // namespace Core

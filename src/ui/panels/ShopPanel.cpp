@@ -168,8 +168,7 @@ void ShopPanel::OnOpen(const std::any&) {
     ShowMoney();
     if (txtAdAwarded && Global::Instance)
         txtAdAwarded->text = "$ + " + std::to_string(Global::Instance->skin_ad_money);
-    if (imageTable && ModelTable::Instance)
-        imageTable->texture = ModelTable::Instance->GetRenderTexture();
+    ModelTable::ShowIn(imageTable);
     RefreshTableGroup();
     RefreshSkinPrice();
     if (SDKManager::Instance) SDKManager::Instance->CloseBanner();

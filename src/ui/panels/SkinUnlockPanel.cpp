@@ -51,8 +51,7 @@ void SkinUnlockPanel::OnCreate() {
 void SkinUnlockPanel::OnOpen(const std::any&) {
     RoleModule* role = Modules::Instance().RoleModule;
     config = role ? role->GetRandomLockSkin() : nullptr;
-    if (imageTable && ModelTable::Instance)
-        imageTable->texture = ModelTable::Instance->GetRenderTexture();
+    ModelTable::ShowIn(imageTable);
     if (config) EventManager::Instance().Dispatch(EventType::SetUIModel, config->perfab);
 }
 

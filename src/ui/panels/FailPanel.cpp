@@ -1,0 +1,190 @@
+#include "ui/panels/FailPanel.h"
+
+#include <cmath>
+#include <memory>
+
+#include "config/ConfigSkin.h"
+#include "config/Global.h"
+#include "core/EventManager.h"
+#include "core/EventPayloads.h"
+#include "core/Modules.h"
+#include "core/Schedules.h"
+#include "gameplay/player/PlayerController.h"
+#include "online/SDKManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/templates/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "progress/LevelModule.h"
+#include "progress/MapController.h"
+#include "progress/RoleModule.h"
+#include "progress/UserModule.h"
+#include "ui/framework/UIManager.h"
+#include "ui/panels/ModelTable.h"
+#include "ui/panels/RewardedButton.h"
+
+namespace Core {
+
+namespace {
+
+void Show(const nk::Ref<nk::GameObject>& object, bool on) {
+    if (object) object->SetActive(on);
+}
+
+int FailTime() {
+    return Global::Instance ? Global::Instance->fail_timer : 0;
+}
+
+}  // namespace
+
+void FailPanel::Describe(nk::FieldList<FailPanel>& f) {
+    DescribePanel(f);
+    f.Field("showBtnTime", &FailPanel::showBtnTime)
+        .Field("timeGo", &FailPanel::timeGo)
+        .Field("barTime", &FailPanel::barTime)
+        .Field("txtTime", &FailPanel::txtTime)
+        .Field("btnKeep", &FailPanel::btnKeep)
+        .Field("btnRefuse", &FailPanel::btnRefuse)
+        .Field("btnSkip", &FailPanel::btnSkip)
+        .Field("mission", &FailPanel::mission)
+        .Field("txtMission", &FailPanel::txtMission)
+        .Field("combo", &FailPanel::combo)
+        .Field("txtCombo", &FailPanel::txtCombo)
+        .Field("skinImage", &FailPanel::skinImage)
+        .Field("btnContinue", &FailPanel::btnContinue)
+        .Field("imageTable", &FailPanel::imageTable);
+}
+
+void FailPanel::Init() {
+    if (SDKManager::Instance) SDKManager::Instance->ShowBanner();
+    const auto listen = [this](const nk::Ref<nk::GameObject>& object, void (FailPanel::*click)()) {
+        if (nk::Button* button = object ? object->GetComponent<nk::Button>() : nullptr)
+            button->onClick.AddListener([self = nk::Ref<FailPanel>(this), click] {
+                if (self) (self.get()->*click)();
+            });
+    };
+    listen(btnKeep, &FailPanel::BtnKeepClick);
+    listen(btnRefuse, &FailPanel::BtnRefuseClick);
+    listen(btnSkip, &FailPanel::BtnSkipClick);
+    listen(btnContinue, &FailPanel::BtnContinueClick);
+}
+
+void FailPanel::OnOpen(const std::any&) {
+    Show(timeGo, true);
+    Show(btnKeep, true);
+    for (const auto* hidden : {&btnRefuse, &btnContinue, &btnSkip, &mission, &combo, &skinImage})
+        Show(*hidden, false);
+    Schedules::AddTimer(showBtnTime, [button = btnRefuse] { Show(button, true); });
+    if (barTime) barTime->fillAmount = 1;
+    isFinish = false;
+    timer = static_cast<float>(FailTime());
+    ShowSeconds(FailTime());
+    ModelTable::ShowIn(imageTable);
+}
+
+void FailPanel::Update() {
+    if (isFinish) return;
+    if (timer <= 0) {
+        OpenFinish();
+        return;
+    }
+    timer -= nk::Engine::Instance().clock().deltaTime();
+    const int total = FailTime();
+    if (barTime) barTime->fillAmount = total > 0 ? timer / static_cast<float>(total) : 0.f;
+    ShowSeconds(static_cast<int>(std::ceil(timer)));
+}
+
+void FailPanel::ShowSeconds(int seconds) {
+    if (!txtTime || seconds == shownSeconds_) return;
+    shownSeconds_ = seconds;
+    txtTime->text = std::to_string(seconds);
+}
+
+void FailPanel::OpenFinish() {
+    isFinish = true;
+    for (const auto* hidden : {&timeGo, &btnKeep, &btnRefuse}) Show(*hidden, false);
+    for (const auto* shown : {&btnSkip, &mission, &combo, &skinImage}) Show(*shown, true);
+    Schedules::AddTimer(showBtnTime, [button = btnContinue] { Show(button, true); });
+    RoleModule* role = Modules::Instance().RoleModule;
+    PlayerController* player = role ? role->GetPlayerController() : nullptr;
+    if (txtCombo) txtCombo->text = std::to_string(player ? player->GetSuperKillAmount() : 0);
+    if (txtMission) txtMission->text = std::to_string(GetMissionRate()) + "%";
+    if (auto skin = role ? role->GetPlayerSkinConfig() : nullptr)
+        EventManager::Instance().Dispatch(EventType::SetUIModel, skin->perfab);
+}
+
+int FailPanel::GetMissionRate() const {
+    LevelModule* level = Modules::Instance().LevelModule;
+    if (!level) return 0;
+    int total = 0;
+    if (level->TryGetCurLevelTotalNode(total)) {
+        const UserModule* users = Modules::Instance().UserModule;
+        const User* user = users ? users->GetUser() : nullptr;
+        return user ? user->Node * 100 / total : 0;
+    }
+    const MapController* map = level->GetCurMapController();
+    // A map without enemies has nothing to count: none of it is done.
+    if (!map || map->GetTotalEnemy() <= 0) return 0;
+    return map->GetKillEnemy() * 100 / map->GetTotalEnemy();
+}
+
+void FailPanel::BtnKeepClick() {
+    RewardedButton::Send("af_res_click");
+    if (RewardedButton::SkipsAd()) {
+        RewardedButton::Send("af_res_success");
+        Revive();
+        return;
+    }
+    // The countdown goes on under the video; a revive watched past it still counts.
+    RewardedButton::ShowVideo([self = nk::Ref<FailPanel>(this)](bool watched) {
+        if (!watched || !self || !self->IsOpen()) return;
+        RewardedButton::Send("af_res_success");
+        self->Revive();
+    });
+}
+
+void FailPanel::Revive() {
+    if (RoleModule* role = Modules::Instance().RoleModule) role->InitPlayer(true, true);
+    if (UIManager* ui = UIManager::Instance) {
+        ui->ClosePanel("FailPanel");
+        ui->OpenPanel("MainPanel");
+    }
+}
+
+void FailPanel::BtnSkipClick() {
+    RewardedButton::Send("af_skip_click");
+    if (RewardedButton::SkipsAd()) {
+        RewardedButton::Send("af_skip_success");
+        if (UIManager* ui = UIManager::Instance) {
+            ui->ClosePanel("FailPanel");
+            ui->OpenPanel("InterludePanel", std::make_shared<Event<bool, int>>(true, 1));
+        }
+        return;
+    }
+    // The skip goes ahead whatever became of the video, and settles nothing.
+    RewardedButton::ShowVideo([self = nk::Ref<FailPanel>(this)](bool) {
+        if (!self || !self->IsOpen()) return;
+        RewardedButton::Send("af_skip_success");
+        if (UIManager* ui = UIManager::Instance) {
+            ui->ClosePanel("FailPanel");
+            ui->OpenPanel("MainPanel");
+        }
+        if (LevelModule* level = Modules::Instance().LevelModule) level->GoToNextLevel(true);
+    });
+}
+
+void FailPanel::BtnRefuseClick() {
+    OpenFinish();
+}
+
+void FailPanel::BtnContinueClick() {
+    if (LevelModule* level = Modules::Instance().LevelModule) level->BackToLevelStart();
+    if (UIManager* ui = UIManager::Instance) {
+        ui->ClosePanel("FailPanel");
+        ui->OpenPanel("MainPanel");
+    }
+}
+
+}  // namespace Core
