@@ -4,11 +4,12 @@
 // with 200 walls (its border among them, a quarter of the crates turned), 30 "Enemy_Normal"
 // guards on three-point patrols and 20 "scene_money" pickups. The level flow loads it in place
 // of the first level's map, so the map controller bakes its navigation mesh and the role module
-// spawns "Player_01" on the start point. Each frame the joystick direction turns slowly and
-// Engine::Frame runs everything else: the guards' animators and eight states, their cones and
-// sight, the agents, the player's mover and weapon, the pickups' triggers. Prints the frame
-// time, the allocations per frame after a warm-up, and how many guards patrol, are alerted or
-// are down.
+// spawns "Player_01" on the start point. Each frame the joystick steers the player along the
+// navigation mesh towards one guard after another and Engine::Frame runs everything else: the
+// guards' animators and eight states, their cones and sight, shots and deaths, the agents, the
+// player's mover and weapon, the pickups' triggers, the renderers' preparation (the null
+// backend draws nothing). Prints the frame time, the allocations per frame after a warm-up,
+// and how many guards patrol (standing or walking their ring), are alerted or are down.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -27,7 +28,6 @@
 #include "app/Registration.h"
 #include "assets/EffectManager.h"
 #include "assets/ResManager.h"
-#include "config/ConfigLevel.h"
 #include "config/ConfigMapA.h"
 #include "config/ConfigMapB.h"
 #include "config/DataManager.h"
@@ -38,7 +38,6 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/io/Files.h"
-#include "platform/log/Log.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "progress/LevelLoadStatus.h"
@@ -332,8 +331,8 @@ BENCHMARK(BM_NodeFrame)->Iterations(1800)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    char pattern[] = "/tmp/bench-node-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+    std::string pattern = (fs::temp_directory_path() / "nk-bench-node-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
     nk::AssetSystem::SetContentDir(ContentWithBenchMap(folder));
     app::RegisterEverything();
     benchmark::Initialize(&argc, argv);
