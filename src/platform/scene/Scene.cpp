@@ -110,12 +110,18 @@ void Scene::Propagate(GameObject& o, bool parentActive) {
             }
         }
     }
-    std::vector<Transform*> children = o.transform_.children_;
+    // Hooks may reparent or destroy children: walk a copy, kept on one stack shared by the
+    // nested calls (read by index, as a nested call may grow it) so a switch allocates nothing.
+    const size_t base = propagateStack_.size();
+    propagateStack_.insert(propagateStack_.end(), o.transform_.children_.begin(),
+                           o.transform_.children_.end());
+    const size_t end = propagateStack_.size();
     Ref<GameObject> self(&o);
-    for (Transform* child : children) {
-        if (!self) return;
+    for (size_t i = base; i < end && self; ++i) {
+        Transform* child = propagateStack_[i];
         if (child->parent_ == &o.transform_) Propagate(child->gameObject(), o.activeInHierarchy_);
     }
+    propagateStack_.resize(base);
 }
 
 template <class F>

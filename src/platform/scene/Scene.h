@@ -85,6 +85,7 @@ private:
     size_t deadTicks_ = 0;
     std::vector<Ref<GameObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
+    std::vector<Transform*> propagateStack_;  // children still to visit, see Propagate
     RoutineRunner routines_;
 };
 

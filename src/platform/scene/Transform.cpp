@@ -14,6 +14,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(p) : p;
+    MarkWorldDirty();
 }
 
 Quat Transform::rotation() const {
@@ -24,6 +25,7 @@ Quat Transform::rotation() const {
 
 void Transform::SetRotation(Quat q) {
     localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
+    MarkWorldDirty();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -32,9 +34,19 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 m = Mat4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * m : m;
+const Mat4& Transform::localToWorldMatrix() const {
+    if (worldDirty_) {
+        Mat4 m = Mat4::TRS(localPosition_, localRotation_, localScale_);
+        localToWorld_ = parent_ ? parent_->localToWorldMatrix() * m : m;
+        worldDirty_ = false;
+    }
+    return localToWorld_;
+}
+
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (Transform* child : children_) child->MarkWorldDirty();
 }
 
 void Transform::LookAt(Vec3 worldPoint, Vec3 up) {
@@ -100,6 +112,7 @@ void Transform::Detach() {
     auto it = std::find(list.rbegin(), list.rend(), this);
     if (it != list.rend()) list.erase(std::next(it).base());
     parent_ = nullptr;
+    MarkWorldDirty();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -116,8 +129,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(p);
         SetRotation(q);
         Vec3 ps = parent ? parent->lossyScale() : Vec3::One();
-        localScale_ = {ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
-                       ps.z != 0 ? s.z / ps.z : s.z};
+        SetLocalScale({ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                       ps.z != 0 ? s.z / ps.z : s.z});
     }
     owner_.scene().OnActiveMaybeChanged(owner_, wasActive);
 }

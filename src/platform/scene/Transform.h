@@ -38,13 +38,25 @@ public:
 
     // Local pose.
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        MarkWorldDirty();
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q.Normalized();
+        MarkWorldDirty();
+    }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) {
+        localRotation_ = Quat::Euler(e);
+        MarkWorldDirty();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        MarkWorldDirty();
+    }
 
     // World pose.
     Vec3 position() const;
@@ -68,7 +80,8 @@ public:
     void Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees)); }
     void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
 
-    Mat4 localToWorldMatrix() const;
+    // Kept until this transform or one above it moves, so a deep rig asks once a frame.
+    const Mat4& localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
     Vec3 TransformPoint(Vec3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
     Vec3 InverseTransformPoint(Vec3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
@@ -78,6 +91,8 @@ public:
 private:
     friend class Scene;
     void Detach();
+    // A dirty transform's children are all dirty too, so the walk stops at the first one.
+    void MarkWorldDirty();
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -85,6 +100,8 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
+    mutable Mat4 localToWorld_;
+    mutable bool worldDirty_ = true;
 };
 
 }  // namespace nk

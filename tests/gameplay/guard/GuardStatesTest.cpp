@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/EventPayloads.h"
 #include "gameplay/guard/GuardFixture.h"
 #include "platform/physics/Collider.h"
@@ -42,6 +44,24 @@ TEST_F(GuardStatesTest, AGuardStandsTheIdleTimeThenWalksFromPointToPointOfItsRin
     EXPECT_NEAR(RunUntil(guard, "Move", 5), 2.5f, 0.1f);
     RunUntil(guard, "Idle", 8);
     EXPECT_LT(Flat(guard->transform().position(), a), 0.15f);
+}
+
+// The map bakes its mesh while it is being made, before its walls have woken.
+TEST_F(GuardStatesTest, APatrolAcrossAWallWalksRoundItOnTheMeshTheMapBaked) {
+    const nk::Vec3 a{0, 0, -4}, b{0, 0, 4};
+    LoadGuards({{a, 180, {a, b}, "{}"}}, {{{0, 0, 0}, {8, 1.2f, 1}}});  // its back to the start
+    NormalEnemyController* guard = Guard(0);
+    PlacePlayer({9, 0, -9});  // out of the guard's sight all the way
+    RunUntil(guard, "Move", 5);
+    bool crossed = false;
+    float t = 0;
+    for (; t < 15 && StateOf(guard) == "Move"; t += 1.f / 60) {
+        const nk::Vec3 p = guard->transform().position();
+        crossed |= std::abs(p.x) < 4 && std::abs(p.z) < 0.5f;
+        Frames(1);
+    }
+    EXPECT_LT(Flat(guard->transform().position(), b), 0.15f) << "arrives after " << t << " s";
+    EXPECT_FALSE(crossed) << "walked through the wall";
 }
 
 TEST_F(GuardStatesTest,

@@ -29,6 +29,11 @@ TEST_F(WallObstacles, OnlySolidWallBoxesBecomeObstaclesAndAgentsWalkAroundThem) 
     Block("Trigger", kWallLayer, {5, 1, 5}, {2, 2, 2})->isTrigger = true;
     Block("Prop", kPropLayer, {-5, 1, 5}, {2, 2, 2});
     Block("Off", kWallLayer, {5, 1, -5}, {2, 2, 2})->SetEnabled(false);
+    nk::GameObject* closedRoom = engine.scene().CreateObject("Room", &map->transform());
+    closedRoom->SetActive(false);
+    Block("InClosedRoom", kWallLayer, {-5, 1, -5}, {2, 2, 2})
+        ->transform()
+        .SetParent(&closedRoom->transform());
     nk::NavMeshBuilder both;
     EXPECT_EQ(nk::AddWallObstacles(both, *map,
                                    nk::LayerMask::Bit(kWallLayer) | nk::LayerMask::Bit(kPropLayer)),
