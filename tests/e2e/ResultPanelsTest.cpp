@@ -23,13 +23,15 @@ const std::string kWalkUp = "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420
 // A seed under which a guard's money falls across that walk.
 const char* const kSeed = "3";
 
-// A save on level 1 at `node` with `health`; the map table (group B) and the lighting are
-// pinned so that the run does not depend on the draw of a fresh profile.
-void WriteSave(const TempFolder& data, int node, int health) {
+// A save on level 1 at `node` with `health` and the skin bar at `skinProgress`; the map table
+// (group B) and the lighting are pinned so that the run does not depend on the draw of a fresh
+// profile.
+void WriteSave(const TempFolder& data, int node, int health, double skinProgress = 0) {
     std::filesystem::create_directories(data.path() / "GameData");
-    const nlohmann::json save = {{"Uid", "e2e"}, {"abType", 5},       {"IsA", false},
-                                 {"Level", 1},   {"Node", node},      {"Health", health},
-                                 {"skin", 1},    {"unlockSkins", {1}}};
+    const nlohmann::json save = {
+        {"Uid", "e2e"}, {"abType", 5},        {"IsA", false},
+        {"Level", 1},   {"Node", node},       {"Health", health},
+        {"skin", 1},    {"unlockSkins", {1}}, {"skinProgress", skinProgress}};
     std::ofstream(data.path() / "GameData/data.typ") << save.dump();
 }
 
@@ -185,6 +187,40 @@ TEST(ResultPanels, TheSuccessPanelPaysTheLevelOnceOrTimesTheAdRateAfterAWatchedA
              {std::string("af_coin_trible_click"), std::string("af_coin_trible_success")})
             EXPECT_EQ(Sent(events, name), c.mobile) << name;
     }
+}
+
+// Three successful levels have filled the skin bar to three quarters: the fourth fills it. The
+// full bar hands over to the skin unlock panel with the bar back at 0; "get" after a watched
+// video puts the offered skin on the player at once, and the success panel comes back without
+// advancing the bar again.
+TEST(ResultPanels, TheFourthSuccessOpensTheSkinUnlockWhoseSkinThePlayerThenWears) {
+    const std::string kUnlock = "GameUI(Clone)/Canvas/Middle/SkinUnlockPanel(Clone)/Body/";
+    auto run = [](const TempFolder& data, int frames, const std::string& script) {
+        return RunScripted(
+            data, kWalkUp + script,
+            {"--headless", "--mobile", "--frames", std::to_string(frames), "--seed", kSeed});
+    };
+    TempFolder data;
+    WriteSave(data, 1, 10, 0.75);
+    const auto [full, offered] = run(data, 600, "");
+    ASSERT_EQ(full.exitCode, 0) << full.output;
+    EXPECT_EQ(offered["panels"], nlohmann::json::array({"SkinUnlockPanel"}));
+    EXPECT_EQ(offered["skinProgress"], 0);
+    const std::string offer = offered["modelTable"]["model"];
+    ASSERT_EQ(offer.rfind("Player_0", 0), 0u) << offer;
+    EXPECT_NE(offer, "Player_01(Clone)") << "a locked skin is offered";
+
+    TempFolder again;
+    WriteSave(again, 1, 10, 0.75);
+    const auto [got, state] =
+        run(again, 1200, "10.5 tap " + kUnlock + "BtnGet\n17 tap AdOverlay/Card/Close\n");
+    ASSERT_EQ(got.exitCode, 0) << got.output;
+    EXPECT_FALSE(got.Contains("[error]")) << got.output;
+    EXPECT_EQ(state["panels"], nlohmann::json::array({"SuccessPanel"}));
+    EXPECT_EQ(state["skinProgress"], 0) << "shown again, not advanced";
+    EXPECT_EQ(state["player"]["object"], offer) << "the same seed offers the same skin";
+    EXPECT_EQ(state["modelTable"]["model"], offer);
+    EXPECT_EQ(state["skin"], offer[8] - '0');
 }
 
 // A guard turned round to face the start shoots a player on two health points dead within the
