@@ -46,6 +46,15 @@ void EditJson(const std::filesystem::path& file, const std::function<void(nlohma
     std::ofstream(file) << json.dump(1);
 }
 
+nlohmann::json* MapObject(nlohmann::json& node, const std::string& name) {
+    if (node.value("name", "") == name) return &node;
+    const auto children = node.find("children");
+    if (children == node.end()) return nullptr;
+    for (nlohmann::json& child : *children)
+        if (nlohmann::json* found = MapObject(child, name)) return found;
+    return nullptr;
+}
+
 std::filesystem::path CopyContent(const TempFolder& folder, const std::string& name) {
     std::filesystem::path content = folder.path() / name;
     std::filesystem::copy(NK_CONTENT_DIR, content, std::filesystem::copy_options::recursive);

@@ -43,5 +43,7 @@ ScriptedRun RunScripted(const TempFolder& data, const std::string& script,
 nlohmann::json ReadJson(const std::filesystem::path& file);
 // Reads a JSON file, lets `edit` change it and writes it back: crafted content for a run.
 void EditJson(const std::filesystem::path& file, const std::function<void(nlohmann::json&)>& edit);
+// The object named `name` under `node` in a generated map template; null when there is none.
+nlohmann::json* MapObject(nlohmann::json& node, const std::string& name);
 // A copy of the built content in `folder`/`name`, for runs on crafted content.
 std::filesystem::path CopyContent(const TempFolder& folder, const std::string& name = "content");

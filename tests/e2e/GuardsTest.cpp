@@ -10,16 +10,6 @@
 
 namespace {
 
-// The object named `name` under `node` in a generated map template; null when there is none.
-nlohmann::json* MapObject(nlohmann::json& node, const std::string& name) {
-    if (node.value("name", "") == name) return &node;
-    const auto children = node.find("children");
-    if (children == node.end()) return nullptr;
-    for (nlohmann::json& child : *children)
-        if (nlohmann::json* found = MapObject(child, name)) return found;
-    return nullptr;
-}
-
 // A copy of the content whose first map has been changed by `edit`.
 std::string CraftFirstMap(const TempFolder& data,
                           const std::function<void(nlohmann::json&)>& edit) {

@@ -40,16 +40,6 @@ nlohmann::json ShippedRows(const std::string& table) {
     return ReadJson(std::string(NK_CONTENT_DIR) + "/tables/" + table + ".json")["dataList"];
 }
 
-// The object named `name` under `node` in a generated map template; null when there is none.
-nlohmann::json* MapObject(nlohmann::json& node, const std::string& name) {
-    if (node.value("name", "") == name) return &node;
-    const auto children = node.find("children");
-    if (children == node.end()) return nullptr;
-    for (nlohmann::json& child : *children)
-        if (nlohmann::json* found = MapObject(child, name)) return found;
-    return nullptr;
-}
-
 // The first map's second guard three steps in front of the start, facing it: it sees the player
 // as soon as the level is up and shoots.
 void TurnTheSecondGuardToTheStart(const std::filesystem::path& content) {

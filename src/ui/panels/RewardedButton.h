@@ -1,5 +1,5 @@
 #pragma once
-// What the result panels' rewarded-ad buttons share: the attribution events they report,
+// What every rewarded-ad button (result panels, shop, skin unlock) shares: the attribution events they report,
 // the run setting that grants their rewards without an advertisement, and the video itself.
 // The click sound is the buttons' own ButtonSound, heard after the click event is sent.
 //

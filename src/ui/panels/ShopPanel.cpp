@@ -5,12 +5,10 @@
 
 #include "config/ConfigSkin.h"
 #include "config/DataManager.h"
-#include "config/GameSetting.h"
 #include "config/Global.h"
 #include "core/EventManager.h"
 #include "core/EventPayloads.h"
 #include "core/Modules.h"
-#include "online/AppFlyersManager.h"
 #include "online/SDKManager.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/render/Texture.h"
@@ -33,6 +31,7 @@
 #include "ui/framework/UIManager.h"
 #include "ui/localisation/AtlasManager.h"
 #include "ui/panels/ModelTable.h"
+#include "ui/panels/RewardedButton.h"
 
 namespace Core {
 
@@ -54,14 +53,6 @@ void ShowChild(nk::GameObject& tile, const char* name, bool on) {
 
 nk::Toggle* ToggleOf(nk::GameObject& tile) {
     return tile.GetComponent<nk::Toggle>();
-}
-
-void SendAf(const char* key) {
-    if (AppFlyersManager::Instance) AppFlyersManager::Instance->SendMessage(key);
-}
-
-bool SkipAd() {
-    return DataManager::Setting && DataManager::Setting->isSkipAd;
 }
 
 // A tile of an owned skin can be picked and shows its head; a locked one shows the lock.
@@ -209,7 +200,7 @@ void ShopPanel::RefreshSkinPrice() {
 
 void ShopPanel::BtnUnlockClick() {
     // The button's ButtonSound plays the click.
-    SendAf("af_skin_obtain_shop_click");
+    RewardedButton::Send("af_skin_obtain_shop_click");
     UserModule* users = Modules::Instance().UserModule;
     RoleModule* role = Modules::Instance().RoleModule;
     if (!users || !users->GetUser() || !role) return;
@@ -219,7 +210,7 @@ void ShopPanel::BtnUnlockClick() {
         ShakeAdButton();
         return;
     }
-    SendAf("af_skin_obtain_shop_success");
+    RewardedButton::Send("af_skin_obtain_shop_success");
     users->ChangeCurrency(CurrencyType::Money, price, false, Reason::BuySkin);
     if (auto skin = role->UnlockSkin()) {
         auto it = ItemDic.find(skin->id);
@@ -252,22 +243,20 @@ void ShopPanel::ShakeAdButton() {
 }
 
 void ShopPanel::BtnAdClick() {
-    SendAf("af_coin_shop_click");
-    if (SkipAd()) {
+    RewardedButton::Send("af_coin_shop_click");
+    if (RewardedButton::SkipsAd()) {
         GrantAdMoney();
         return;
     }
-    if (!SDKManager::Instance) return;
-    SDKManager::Instance->ShowRewardedVideo(
-        [self = nk::Ref<ShopPanel>(this)](const std::shared_ptr<const RewardResult>& result) {
-            if (self && result && result->Success && result->IsWatchOut) self->GrantAdMoney();
-        });
+    RewardedButton::ShowVideo([self = nk::Ref<ShopPanel>(this)](bool watched) {
+        if (self && watched) self->GrantAdMoney();
+    });
 }
 
 void ShopPanel::GrantAdMoney() {
     UserModule* users = Modules::Instance().UserModule;
     if (!users || !users->GetUser() || !Global::Instance) return;
-    SendAf("af_coin_shop_success");
+    RewardedButton::Send("af_coin_shop_success");
     users->ChangeCurrency(CurrencyType::Money, Global::Instance->skin_ad_money, true, Reason::Ad);
 }
 

@@ -3,12 +3,8 @@
 #include <algorithm>
 
 #include "config/ConfigSkin.h"
-#include "config/DataManager.h"
-#include "config/GameSetting.h"
 #include "core/EventManager.h"
 #include "core/Modules.h"
-#include "online/AppFlyersManager.h"
-#include "online/SDKManager.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/templates/ComponentRegistry.h"
@@ -18,16 +14,9 @@
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
 #include "ui/panels/ModelTable.h"
+#include "ui/panels/RewardedButton.h"
 
 namespace Core {
-
-namespace {
-
-void SendAf(const char* key) {
-    if (AppFlyersManager::Instance) AppFlyersManager::Instance->SendMessage(key);
-}
-
-}  // namespace
 
 void SkinUnlockPanel::Describe(nk::FieldList<SkinUnlockPanel>& f) {
     DescribePanel(f);
@@ -62,17 +51,15 @@ void SkinUnlockPanel::OnCLose() {
 
 void SkinUnlockPanel::BtnGetClick() {
     // The button's ButtonSound plays the click.
-    SendAf("af_skin_obtain_level_click");
+    RewardedButton::Send("af_skin_obtain_level_click");
     if (!config) return;
-    if (DataManager::Setting && DataManager::Setting->isSkipAd) {
+    if (RewardedButton::SkipsAd()) {
         Grant();
         return;
     }
-    if (!SDKManager::Instance) return;
-    SDKManager::Instance->ShowRewardedVideo(
-        [self = nk::Ref<SkinUnlockPanel>(this)](const std::shared_ptr<const RewardResult>& result) {
-            if (self && result && result->Success && result->IsWatchOut) self->Grant();
-        });
+    RewardedButton::ShowVideo([self = nk::Ref<SkinUnlockPanel>(this)](bool watched) {
+        if (self && watched) self->Grant();
+    });
 }
 
 void SkinUnlockPanel::Grant() {
@@ -81,7 +68,7 @@ void SkinUnlockPanel::Grant() {
     User* user = users ? users->GetUser() : nullptr;
     // The panel may have been closed while the video played.
     if (!user || !role || !config || !open) return;
-    SendAf("af_skin_obtain_level_success");
+    RewardedButton::Send("af_skin_obtain_level_success");
     if (std::find(user->unlockSkins.begin(), user->unlockSkins.end(), config->id) ==
         user->unlockSkins.end())
         user->unlockSkins.push_back(config->id);
