@@ -1,5 +1,6 @@
 #include "ui/panels/ModelTable.h"
 
+#include <algorithm>
 #include <string>
 
 #include "assets/ResManager.h"
@@ -43,6 +44,17 @@ void ModelTable::ShowIn(const nk::Ref<nk::RawImage>& image) {
     if (!image) return;
     image->texture = Instance ? Instance->GetRenderTexture() : nullptr;
     image->gameObject().SetActive(image->texture != nullptr);
+    if (!Instance) return;
+    std::vector<nk::Ref<nk::RawImage>>& viewers = Instance->viewers_;
+    if (std::find(viewers.begin(), viewers.end(), image) == viewers.end()) viewers.push_back(image);
+}
+
+void ModelTable::LateUpdate() {
+    if (!camera) return;
+    bool seen = false;
+    for (const nk::Ref<nk::RawImage>& image : viewers_)
+        seen |= image && image->gameObject().activeInHierarchy() && image->texture == texture;
+    if (camera->enabled() != seen) camera->SetEnabled(seen);
 }
 
 void ModelTable::SetUIModelHandler(const std::any& payload) {

@@ -8,6 +8,7 @@
 
 #include <any>
 #include <memory>
+#include <vector>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
@@ -48,10 +49,13 @@ public:
     void SetUIModelHandler(const std::any& payload);
 
     void Start() override;
+    // The camera renders only while a preview it was shown in is on screen.
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     void Place(nk::GameObject& model);
+    std::vector<nk::Ref<nk::RawImage>> viewers_;  // the images ShowIn gave the texture
 };
 
 }  // namespace Core

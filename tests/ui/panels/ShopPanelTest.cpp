@@ -14,6 +14,7 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -243,6 +244,30 @@ TEST_F(ModelTableTest, TheNamedModelStandsStillOnTheTableOnTheModelLayer) {
     EXPECT_FALSE(armed->activeSelf()) << "the earlier model went back to the pool";
     EXPECT_EQ(Show("TestArmedPlayer"), armed) << "and comes back from it";
     EXPECT_FALSE(plain->activeSelf());
+}
+
+// The stage renders a pass of its own each frame: only while a preview shows it.
+TEST_F(ModelTableTest, TheCameraRendersOnlyWhileAPreviewShowsItsTexture) {
+    ModelTable* table = ModelTable::Instance;
+    ASSERT_NE(table, nullptr);
+    Frames(1);
+    EXPECT_FALSE(table->camera->enabled()) << "no preview yet";
+    nk::GameObject* panel = engine.scene().CreateObject("Panel");
+    nk::GameObject* picture = engine.scene().CreateObject("Preview", &panel->transform());
+    nk::Ref<nk::RawImage> image(picture->AddComponent<nk::RawImage>());
+    ModelTable::ShowIn(image);
+    Frames(1);
+    EXPECT_EQ(image->texture, table->GetRenderTexture());
+    EXPECT_TRUE(table->camera->enabled());
+    panel->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(table->camera->enabled()) << "its panel closed";
+    panel->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(table->camera->enabled()) << "open again";
+    engine.scene().Destroy(panel);
+    Frames(2);
+    EXPECT_FALSE(table->camera->enabled());
 }
 
 }  // namespace
