@@ -56,6 +56,7 @@ bool ReleasePacker::Pack(const std::string& contentFolder, const std::string& re
 
     ReleaseCatalog catalog;
     catalog.version = version;
+    std::vector<std::string> contents;  // each package's bytes
     for (auto& [group, entries] : groups) {
         std::sort(entries.begin(), entries.end(),
                   [](const AssetEntry* a, const AssetEntry* b) { return a->file < b->file; });
@@ -68,26 +69,30 @@ bool ReleasePacker::Pack(const std::string& contentFolder, const std::string& re
                 error = "cannot read " + local.PathOf(*entry);
                 return false;
             }
-            package.assets.push_back({entry->key, entry->type, entry->labels, entry->file,
-                                      bytes.size(), data->size()});
+            package.assets.push_back(
+                {entry->key, entry->type, entry->labels, entry->file, bytes.size(), data->size()});
             bytes += *data;
         }
         package.size = bytes.size();
         package.sha256 = Sha256Hex(bytes);
         package.file = "packages/" + group + "-" + package.sha256.substr(0, 16) + ".pak";
-        if (!WriteAtomic(release / package.file, bytes, error)) return false;
-        progress_ << "pack-content: " << package.file << ": " << package.assets.size()
-                  << " assets, " << package.size << " bytes" << std::endl;
         catalog.packages.push_back(std::move(package));
+        contents.push_back(std::move(bytes));
     }
 
     std::string text = catalog.ToJson();
     // What devices would refuse is never published: names the local catalogue allows but a
-    // release does not (a colon, a backslash) stop the packing here.
+    // release does not (a colon, a backslash) stop the packing before anything is written.
     std::string refused;
     if (!ReleaseCatalog::Parse(text, refused)) {
         error = "the release would be refused: " + refused;
         return false;
+    }
+    for (size_t i = 0; i < contents.size(); ++i) {
+        const ReleasePackage& package = catalog.packages[i];
+        if (!WriteAtomic(release / package.file, contents[i], error)) return false;
+        progress_ << "pack-content: " << package.file << ": " << package.assets.size()
+                  << " assets, " << package.size << " bytes" << std::endl;
     }
     // The signature goes last: until it is replaced a device sees a catalogue that does not
     // match it and keeps what it has.

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -93,8 +93,8 @@ bool SigningKey::Save(const std::string& path, const std::string& sourceTree,
         error = "cannot create " + path + " (it must not exist yet): " + std::strerror(errno);
         return false;
     }
-    std::string text = nlohmann::json{{"public", PublicHex()}, {"secret", Hex(secret_)}}.dump() +
-                       "\n";
+    std::string text =
+        nlohmann::json{{"public", PublicHex()}, {"secret", Hex(secret_)}}.dump() + "\n";
     // The umask may only take bits away, but be explicit about who can read a secret.
     bool ok = fchmod(fd, 0600) == 0 &&
               write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());

@@ -20,9 +20,8 @@ bool ContentFolder::IsPlainRelativePath(std::string_view relative, std::string& 
     size_t start = 0;
     for (;;) {
         size_t slash = relative.find('/', start);
-        std::string_view part = relative.substr(start, slash == std::string_view::npos
-                                                           ? std::string_view::npos
-                                                           : slash - start);
+        std::string_view part = relative.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == "." || part == "..") {
             error = "'" + std::string(relative) + "' has an empty, '.' or '..' part";
             return false;

@@ -143,9 +143,9 @@ std::optional<ReleaseCatalog> ReleaseCatalog::Parse(std::string_view text, std::
         uint64_t end = 0;  // where the previous asset's bytes stop
         for (size_t a = 0; a < assets->size(); ++a) {
             const Json& entry = (*assets)[a];
-            Fields asset(entry,
-                         Where("package", p, package.name) + Where("asset", a, NameOf(entry, "key")),
-                         error);
+            Fields asset(
+                entry, Where("package", p, package.name) + Where("asset", a, NameOf(entry, "key")),
+                error);
             ReleaseAsset out;
             out.key = asset.Text("key");
             out.type = asset.Text("type");

@@ -65,8 +65,7 @@ TEST(ContentFolder, RefusesPathsThroughSymbolicLinks) {
     EXPECT_FALSE(folder.Resolve("tables/Global.json", error));
     // Parts that do not exist yet are where a download will go.
     EXPECT_EQ(folder.Resolve("tables/ConfigSkin.json", error), root / "tables/ConfigSkin.json");
-    EXPECT_EQ(folder.Resolve("fonts/new/DejaVuSans.ttf", error),
-              root / "fonts/new/DejaVuSans.ttf");
+    EXPECT_EQ(folder.Resolve("fonts/new/DejaVuSans.ttf", error), root / "fonts/new/DejaVuSans.ttf");
 
     fs::remove_all(root);
     fs::remove_all(outside);

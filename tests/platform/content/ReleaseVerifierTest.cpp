@@ -33,20 +33,30 @@ protected:
         ReleaseCatalog catalog;
         catalog.version = 3;
         catalog.packages.push_back(
-            {"tables", "packages/tables-1.pak", tables_.size(), nk::Sha256Hex(tables_),
+            {"tables",
+             "packages/tables-1.pak",
+             tables_.size(),
+             nk::Sha256Hex(tables_),
              {{"ConfigSkin", "text", {}, "tables/ConfigSkin.json", 0, 23},
               {"Global", "text", {}, "tables/Global.json", 23, tables_.size() - 23}}});
-        catalog.packages.push_back({"templates", "packages/templates-1.pak", templates_.size(),
+        catalog.packages.push_back({"templates",
+                                    "packages/templates-1.pak",
+                                    templates_.size(),
                                     nk::Sha256Hex(templates_),
-                                    {{"Coin", "template", {"EN", "Type2"},
-                                      "templates/Coin@EN@Type2.json", 0, templates_.size()}}});
+                                    {{"Coin",
+                                      "template",
+                                      {"EN", "Type2"},
+                                      "templates/Coin@EN@Type2.json",
+                                      0,
+                                      templates_.size()}}});
         text_ = catalog.ToJson();
     }
 
     std::string Sign(const std::string& text) const {
         unsigned char signature[crypto_sign_BYTES];
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(text.data()),
-                             text.size(), secretKey_);
+        crypto_sign_detached(signature, nullptr,
+                             reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                             secretKey_);
         return std::string(reinterpret_cast<char*>(signature), sizeof signature);
     }
 
@@ -85,11 +95,12 @@ TEST_F(ReleaseVerifierTest, RefusesACatalogueWhoseBytesOrSignatureWereTamperedWi
     unsigned char otherPublic[crypto_sign_PUBLICKEYBYTES], otherSecret[crypto_sign_SECRETKEYBYTES];
     crypto_sign_keypair(otherPublic, otherSecret);
     std::string error;
-    ReleaseVerifier other = *ReleaseVerifier::FromHexKey(Hex(otherPublic, sizeof otherPublic), error);
+    ReleaseVerifier other =
+        *ReleaseVerifier::FromHexKey(Hex(otherPublic, sizeof otherPublic), error);
 
     std::string signature = Sign(text_);
     std::string textFlipped = text_;
-    textFlipped[text_.find("\"version\": 3")+11] = '9';
+    textFlipped[text_.find("\"version\": 3") + 11] = '9';
     std::string signatureFlipped = signature;
     signatureFlipped[17] ^= 0x01;
     struct Case {
@@ -118,8 +129,8 @@ TEST_F(ReleaseVerifierTest, RefusesACatalogueWhoseBytesOrSignatureWereTamperedWi
 
 TEST_F(ReleaseVerifierTest, RefusesAKeyThatIsNot32BytesOfHex) {
     std::string good = Hex(publicKey_, sizeof publicKey_);
-    for (std::string key : {std::string(), good.substr(1), good + "0", good.substr(1) + "g",
-                            good.substr(2) + "  "}) {
+    for (std::string key :
+         {std::string(), good.substr(1), good + "0", good.substr(1) + "g", good.substr(2) + "  "}) {
         std::string error;
         EXPECT_FALSE(ReleaseVerifier::FromHexKey(key, error)) << key;
         EXPECT_NE(error.find("64 hex digits"), std::string::npos) << error;
