@@ -1,0 +1,85 @@
+#include "ContentServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "ReleaseFixture.h"
+
+namespace fs = std::filesystem;
+using nktest::WriteFile;
+
+namespace {
+
+class ContentServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        package_.resize(70000);
+        for (size_t i = 0; i < package_.size(); ++i) package_[i] = static_cast<char>(i * 7 + 3);
+        WriteFile(temp_.release() / "packages/tables-0.pak", package_);
+        WriteFile(temp_.release() / "catalog.json", R"({"format":1})");
+        WriteFile(temp_.root() / "secret.key", "secret");
+        fs::create_symlink(temp_.root() / "secret.key", temp_.release() / "linked.key");
+        port_ = server_.Start(0);
+        ASSERT_GT(port_, 0);
+    }
+
+    httplib::Client Client() const { return httplib::Client("127.0.0.1", port_); }
+
+    nktest::ReleaseFixture temp_{"content_server"};
+    nk::tools::ContentServer server_{temp_.release().string()};
+    std::string package_;
+    int port_ = -1;
+};
+
+TEST_F(ContentServerTest, ServesWholeFilesAndByteRangesSoADroppedDownloadResumes) {
+    httplib::Client client = Client();
+    httplib::Result whole = client.Get("/packages/tables-0.pak");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->body, package_);
+    EXPECT_EQ(whole->get_header_value("Accept-Ranges"), "bytes");
+    httplib::Result catalog = client.Get("/catalog.json");
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(catalog->body, R"({"format":1})");
+    EXPECT_EQ(catalog->get_header_value("Content-Type"), "application/json");
+
+    // A download cut off after 40000 bytes asks for the rest.
+    std::string resumed = package_.substr(0, 40000);
+    httplib::Result rest = client.Get("/packages/tables-0.pak", {{"Range", "bytes=40000-"}});
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->status, 206);
+    EXPECT_EQ(rest->get_header_value("Content-Range"), "bytes 40000-69999/70000");
+    resumed += rest->body;
+    EXPECT_EQ(resumed, package_);
+
+    httplib::Result middle = client.Get("/packages/tables-0.pak", {{"Range", "bytes=10-19"}});
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(middle->status, 206);
+    EXPECT_EQ(middle->body, package_.substr(10, 10));
+    httplib::Result past = client.Get("/packages/tables-0.pak", {{"Range", "bytes=70000-"}});
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->status, 416);
+
+    httplib::Result head = client.Head("/packages/tables-0.pak");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("Content-Length"), "70000");
+    EXPECT_TRUE(head->body.empty());
+}
+
+TEST_F(ContentServerTest, AnswersNotFoundForEverythingThatIsNotAFileInsideTheFolder) {
+    httplib::Client client = Client();
+    for (const char* path :
+         {"/", "/packages", "/missing.pak", "/../secret.key", "/packages/../../secret.key",
+          "/%2e%2e/secret.key", "/packages/..%2f..%2fsecret.key", "/linked.key", "//etc/passwd"}) {
+        httplib::Result result = client.Get(path);
+        ASSERT_TRUE(result) << path;
+        EXPECT_EQ(result->status, 404) << path;
+        EXPECT_EQ(result->body.find("secret"), std::string::npos) << path;
+    }
+    httplib::Result head = client.Head("/../secret.key");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 404);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "ContentServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+#include "platform/io/Files.h"
+
+namespace nk::tools {
+
+namespace {
+
+const char* MimeType(const std::filesystem::path& path) {
+    return path.extension() == ".json" ? "application/json" : "application/octet-stream";
+}
+
+}  // namespace
+
+ContentServer::ContentServer(const std::string& root)
+    : folder_(root), server_(std::make_unique<httplib::Server>()) {
+    // One request a connection, so that Stop() never waits on an idle kept-alive client.
+    server_->set_keep_alive_max_count(1);
+    // httplib answers HEAD through this handler too (without the body), and cuts the
+    // requested byte range out of the content (206, or 416 for a range past the end).
+    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        std::string why;
+        std::string_view path = request.path;
+        if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+        std::optional<std::filesystem::path> file = folder_.Resolve(path, why);
+        std::error_code ec;
+        std::optional<std::string> bytes;
+        if (file && std::filesystem::is_regular_file(*file, ec)) bytes = Files::ReadText(*file);
+        if (!bytes) {
+            response.status = 404;
+            response.set_content("not found\n", "text/plain");
+            return;
+        }
+        response.set_header("Accept-Ranges", "bytes");
+        response.set_content(std::move(*bytes), MimeType(*file));
+    });
+}
+
+ContentServer::~ContentServer() {
+    Stop();
+}
+
+int ContentServer::Start(int port) {
+    int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
+                          : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound < 0) return -1;
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // This httplib has no wait-until-ready; listening starts within moments of the bind.
+    for (int waited = 0; !server_->is_running(); ++waited) {
+        if (waited == 5000) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return bound;
+}
+
+void ContentServer::Stop() {
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace nk::tools

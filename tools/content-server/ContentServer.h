@@ -1,0 +1,36 @@
+#pragma once
+// Serves a release folder over HTTP on 127.0.0.1 for development and tests: GET and HEAD of
+// its files, with byte ranges so that a dropped download resumes where it stopped; 404 for
+// every path that is not a file inside the folder. A shipped release goes on any static web
+// server or CDN instead.
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/content/ContentFolder.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace nk::tools {
+
+class ContentServer {
+public:
+    explicit ContentServer(const std::string& root);
+    ~ContentServer();
+    ContentServer(const ContentServer&) = delete;
+    ContentServer& operator=(const ContentServer&) = delete;
+
+    // Port 0 picks a free one. Returns the port listened on, or -1 when it cannot bind.
+    int Start(int port);
+    void Stop();
+
+private:
+    ContentFolder folder_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+};
+
+}  // namespace nk::tools

@@ -1,0 +1,61 @@
+// content-server: serves a content release folder for development and tests.
+//   content-server <release-folder> [--port N]
+// Prints "listening on 127.0.0.1:<port>" (port 0, the default, picks a free one) and runs
+// until interrupted.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "ContentServer.h"
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+void OnSignal(int) {
+    interrupted = true;
+}
+
+int Usage() {
+    std::cerr << "usage: content-server <release-folder> [--port N]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) return Usage();
+    std::string root = argv[1];
+    int port = 0;
+    if (argc == 4) {
+        char* end = nullptr;
+        long value = std::strtol(argv[3], &end, 10);
+        if (std::string(argv[2]) != "--port" || end == argv[3] || *end != '\0' || value < 0 ||
+            value > 65535)
+            return Usage();
+        port = static_cast<int>(value);
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) {
+        std::cerr << "content-server: " << root << " is not a folder\n";
+        return 1;
+    }
+    nk::tools::ContentServer server(root);
+    int bound = server.Start(port);
+    if (bound < 0) {
+        std::cerr << "content-server: cannot listen on 127.0.0.1:" << port << '\n';
+        return 1;
+    }
+    std::cout << "listening on 127.0.0.1:" << bound << std::endl;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!interrupted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.Stop();
+    return 0;
+}

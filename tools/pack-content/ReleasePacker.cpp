@@ -1,0 +1,107 @@
+#include "ReleasePacker.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "platform/assets/AssetCatalog.h"
+#include "platform/content/ContentHash.h"
+#include "platform/content/ReleaseCatalog.h"
+#include "platform/io/Files.h"
+
+namespace nk::tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The group an asset's package is named after: the first folder of its file.
+std::string GroupOf(const std::string& file) {
+    size_t slash = file.find('/');
+    return slash == std::string::npos ? "root" : file.substr(0, slash);
+}
+
+bool WriteAtomic(const fs::path& path, const std::string& bytes, std::string& error) {
+    if (!Files::WriteTextAtomic(path.string(), bytes)) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReleasePacker::Pack(const std::string& contentFolder, const std::string& releaseFolder,
+                         int64_t version, std::string& error) {
+    AssetCatalog local;
+    if (!local.LoadFolder(contentFolder, error)) return false;
+
+    fs::path release(releaseFolder);
+    int64_t previous = 0;
+    if (std::optional<std::string> old = Files::ReadText((release / "catalog.json").string())) {
+        std::string why;
+        if (std::optional<ReleaseCatalog> catalog = ReleaseCatalog::Parse(*old, why))
+            previous = catalog->version;
+    }
+    if (version == 0) version = previous + 1;
+    if (version <= previous) {
+        error = releaseFolder + " holds release " + std::to_string(previous) +
+                "; a new release needs a higher version";
+        return false;
+    }
+
+    std::map<std::string, std::vector<const AssetEntry*>> groups;
+    for (const AssetEntry& entry : local.entries()) groups[GroupOf(entry.file)].push_back(&entry);
+
+    ReleaseCatalog catalog;
+    catalog.version = version;
+    std::vector<std::string> contents;  // each package's bytes
+    for (auto& [group, entries] : groups) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const AssetEntry* a, const AssetEntry* b) { return a->file < b->file; });
+        ReleasePackage package;
+        package.name = group;
+        std::string bytes;
+        for (const AssetEntry* entry : entries) {
+            std::optional<std::string> data = Files::ReadText(local.PathOf(*entry));
+            if (!data) {
+                error = "cannot read " + local.PathOf(*entry);
+                return false;
+            }
+            package.assets.push_back(
+                {entry->key, entry->type, entry->labels, entry->file, bytes.size(), data->size()});
+            bytes += *data;
+        }
+        package.size = bytes.size();
+        package.sha256 = Sha256Hex(bytes);
+        package.file = "packages/" + group + "-" + package.sha256.substr(0, 16) + ".pak";
+        catalog.packages.push_back(std::move(package));
+        contents.push_back(std::move(bytes));
+    }
+
+    std::string text = catalog.ToJson();
+    // What devices would refuse is never published: names the local catalogue allows but a
+    // release does not (a colon, a backslash) stop the packing before anything is written.
+    std::string refused;
+    if (!ReleaseCatalog::Parse(text, refused)) {
+        error = "the release would be refused: " + refused;
+        return false;
+    }
+    for (size_t i = 0; i < contents.size(); ++i) {
+        const ReleasePackage& package = catalog.packages[i];
+        if (!WriteAtomic(release / package.file, contents[i], error)) return false;
+        progress_ << "pack-content: " << package.file << ": " << package.assets.size()
+                  << " assets, " << package.size << " bytes" << std::endl;
+    }
+    // The signature goes last: until it is replaced a device sees a catalogue that does not
+    // match it and keeps what it has.
+    if (!WriteAtomic(release / "catalog.json", text, error) ||
+        !WriteAtomic(release / "catalog.json.sig", key_.Sign(text), error))
+        return false;
+    progress_ << "pack-content: release " << version << " in " << releaseFolder << ": "
+              << catalog.packages.size() << " packages, catalogue signed" << std::endl;
+    return true;
+}
+
+}  // namespace nk::tools
