@@ -153,7 +153,6 @@ struct PatchRuntime::CallContext {
     // unwinds without running destructors.
     std::vector<PatchValue> builtinArgs;
     PatchValue builtinResult;
-    std::string error;
 };
 
 PatchRuntime::PatchRuntime(Limits limits) : limits_(limits) {
@@ -331,7 +330,7 @@ int PatchRuntime::Replace(lua_State* L) {
 std::optional<PatchValue> PatchRuntime::Call(size_t op, std::span<const PatchValue> args,
                                              const PatchBuiltin& builtin) {
     if (!IsReplaced(op) || !lua_checkstack(L_, 2)) return std::nullopt;
-    CallContext context{&ops_[op], args, &builtin, std::nullopt, {}, {}, {}};
+    CallContext context{&ops_[op], args, &builtin, std::nullopt, {}, {}};
     // A nested call (a built-in that reaches another patched operation) spends the budget
     // of the outermost one.
     if (depth_++ == 0) budget_ = limits_.callInstructions;
