@@ -15,6 +15,7 @@
 #include "platform/engine/RandomSource.h"
 #include "platform/scene/Scene.h"
 #include "progress/MapController.h"
+#include "progress/PatchRegistry.h"
 #include "progress/RoleModule.h"
 #include "progress/UserModule.h"
 
@@ -106,8 +107,10 @@ bool LevelModule::IsLevelBegin() const {
 }
 
 bool LevelModule::IsRewardedLevel() const {
-    std::shared_ptr<const ConfigLevelBean> row = GetLevelRow(CurUser().Level);
-    return row && row->is_rewarded;
+    return PatchRegistry::Instance().Call(PatchOps::RewardedLevel, [] {
+        std::shared_ptr<const ConfigLevelBean> row = GetLevelRow(CurUser().Level);
+        return row && row->is_rewarded;
+    });
 }
 
 namespace {
@@ -130,22 +133,29 @@ struct NodeRows {
 }  // namespace
 
 int LevelModule::GetLevelGotMoney() const {
-    int level = 0, node = 0;
-    CurPosition(level, node);
-    const NodeRows rows(level, node);
-    const int got = curMoney + rows.Money();
-    return rows.IsLast() ? got + CurUser().TempMoney : got;
+    return PatchRegistry::Instance().Call(PatchOps::LevelGotMoney, [this] {
+        int level = 0, node = 0;
+        CurPosition(level, node);
+        const NodeRows rows(level, node);
+        const int got = curMoney + rows.Money();
+        return rows.IsLast() ? got + CurUser().TempMoney : got;
+    });
 }
 
 int LevelModule::GetLevelGotScore() const {
-    int level = 0, node = 0;
-    CurPosition(level, node);
-    const NodeRows rows(level, node);
-    const int got = curScore + rows.Score();
-    return rows.IsLast() ? got + CurUser().TempScore : got;
+    return PatchRegistry::Instance().Call(PatchOps::LevelGotScore, [this] {
+        int level = 0, node = 0;
+        CurPosition(level, node);
+        const NodeRows rows(level, node);
+        const int got = curScore + rows.Score();
+        return rows.IsLast() ? got + CurUser().TempScore : got;
+    });
 }
 
 void LevelModule::LevelClearing(int moneyRate) {
+    // A patch may change the rate the level's money is paid at (the ad's multiplier or 1).
+    moneyRate = PatchRegistry::Instance().Call(
+        PatchOps::LevelClearingRate, [](int rate) { return rate; }, moneyRate);
     int level = 0, node = 0;
     CurPosition(level, node);
     const NodeRows rows(level, node);

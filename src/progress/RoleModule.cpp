@@ -18,6 +18,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "progress/LevelModule.h"
+#include "progress/PatchRegistry.h"
 #include "progress/UserModule.h"
 
 namespace Core {
@@ -101,10 +102,15 @@ bool RoleModule::IsAllSkinUnlock() const {
 }
 
 int RoleModule::GetSkinPrice() const {
-    const int owned = static_cast<int>(CurUser().unlockSkins.size());
     const int all = static_cast<int>(Skins()->GetList().size());
-    if (owned >= all) return -1;
-    return Global::Instance->skin_base_price + Global::Instance->skin_upper_price * (owned - 1);
+    return PatchRegistry::Instance().Call(
+        PatchOps::SkinPrice,
+        [all](int owned) {
+            if (owned >= all) return -1;
+            return Global::Instance->skin_base_price +
+                   Global::Instance->skin_upper_price * (owned - 1);
+        },
+        static_cast<int>(CurUser().unlockSkins.size()));
 }
 
 std::shared_ptr<const ConfigSkinBean> RoleModule::GetRandomLockSkin() {

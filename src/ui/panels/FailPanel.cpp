@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "config/ConfigSkin.h"
-#include "config/Global.h"
 #include "core/EventManager.h"
 #include "core/EventPayloads.h"
 #include "core/Modules.h"
@@ -20,6 +19,7 @@
 #include "progress/LevelModule.h"
 #include "progress/MapController.h"
 #include "progress/RoleModule.h"
+#include "progress/Tuning.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
 #include "ui/panels/ModelTable.h"
@@ -34,7 +34,7 @@ void Show(const nk::Ref<nk::GameObject>& object, bool on) {
 }
 
 int FailTime() {
-    return Global::Instance ? Global::Instance->fail_timer : 0;
+    return Tuning::FailTimer();
 }
 
 }  // namespace

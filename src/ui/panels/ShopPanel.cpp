@@ -26,6 +26,7 @@
 #include "platform/ui/Toggle.h"
 #include "progress/CurrencyType.h"
 #include "progress/RoleModule.h"
+#include "progress/Tuning.h"
 #include "progress/UserModule.h"
 #include "ui/adapt/UIUtil.h"
 #include "ui/framework/UIManager.h"
@@ -158,7 +159,7 @@ void ShopPanel::ToggleChanged(int skinId, bool isOn) {
 void ShopPanel::OnOpen(const std::any&) {
     ShowMoney();
     if (txtAdAwarded && Global::Instance)
-        txtAdAwarded->text = "$ + " + std::to_string(Global::Instance->skin_ad_money);
+        txtAdAwarded->text = "$ + " + std::to_string(Tuning::SkinAdMoney());
     ModelTable::ShowIn(imageTable);
     RefreshTableGroup();
     RefreshSkinPrice();
@@ -257,7 +258,7 @@ void ShopPanel::GrantAdMoney() {
     UserModule* users = Modules::Instance().UserModule;
     if (!users || !users->GetUser() || !Global::Instance) return;
     RewardedButton::Send("af_coin_shop_success");
-    users->ChangeCurrency(CurrencyType::Money, Global::Instance->skin_ad_money, true, Reason::Ad);
+    users->ChangeCurrency(CurrencyType::Money, Tuning::SkinAdMoney(), true, Reason::Ad);
 }
 
 void ShopPanel::BtnReturnClick() {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "config/ConfigSkin.h"
-#include "config/Global.h"
 #include "core/EventManager.h"
 #include "core/EventPayloads.h"
 #include "core/Modules.h"
@@ -21,6 +20,7 @@
 #include "progress/LevelModule.h"
 #include "progress/MapController.h"
 #include "progress/RoleModule.h"
+#include "progress/Tuning.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
 #include "ui/panels/ModelTable.h"
@@ -67,7 +67,7 @@ void SuccessPanel::Describe(nk::FieldList<SuccessPanel>& f) {
 }
 
 void SuccessPanel::Init() {
-    SetText(txtAdRate, std::to_string(Global::Instance ? Global::Instance->complete_ad_rate : 1));
+    SetText(txtAdRate, std::to_string(Tuning::CompleteAdRate()));
     if (SDKManager::Instance) SDKManager::Instance->ShowBanner();
     const auto listen = [this](const nk::Ref<nk::GameObject>& object,
                                void (SuccessPanel::*click)()) {
@@ -120,7 +120,7 @@ void SuccessPanel::OnOpen(const std::any& arg) {
 void SuccessPanel::RefreshSkinPrgress() {
     User* user = CurUser();
     if (!user) return;
-    user->skinProgress += Global::Instance ? Global::Instance->skin_progress_up : 0.f;
+    user->skinProgress += Tuning::SkinProgressUp();
     const float progress = user->skinProgress;
     SetText(txtSkin, std::to_string(static_cast<int>(std::floor(progress * 100))) + "%");
     if (!barSkin) {
@@ -163,7 +163,7 @@ void SuccessPanel::BtnContinueClick() {
 
 void SuccessPanel::BtnAdClick() {
     RewardedButton::Send("af_coin_trible_click");
-    const int rate = Global::Instance ? Global::Instance->complete_ad_rate : 1;
+    const int rate = Tuning::CompleteAdRate();
     if (RewardedButton::SkipsAd()) {
         RewardedButton::Send("af_coin_trible_success");
         LeaveWithRate(rate);
