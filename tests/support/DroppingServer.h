@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -47,8 +48,12 @@ public:
     DroppingServer(const DroppingServer&) = delete;
     DroppingServer& operator=(const DroppingServer&) = delete;
 
-    // Answers send at most this many body bytes, then the connection closes.
-    void DropAfter(uint64_t bytes) { dropAfter_ = bytes; }
+    // The next `times` answers longer than `bytes` send only that many body bytes, then the
+    // connection closes.
+    void DropAfter(uint64_t bytes, int times = INT_MAX) {
+        dropAfter_ = bytes;
+        dropsLeft_ = times;
+    }
     void HonourRanges(bool honour) { honourRanges_ = honour; }
 
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
@@ -109,7 +114,11 @@ private:
             head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
         }
         head += "Connection: close\r\n\r\n";
-        std::string out = head + body.substr(0, std::min<uint64_t>(body.size(), dropAfter_));
+        if (body.size() > dropAfter_ && dropsLeft_ > 0) {
+            --dropsLeft_;
+            body.resize(dropAfter_);
+        }
+        std::string out = head + body;
         send(client, out.data(), out.size(), MSG_NOSIGNAL);
     }
 
@@ -118,6 +127,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> dropAfter_{UINT64_MAX};
+    std::atomic<int> dropsLeft_{0};
     std::atomic<bool> honourRanges_{true};
     std::mutex mutex_;
     std::vector<std::string> requests_;
