@@ -44,7 +44,7 @@ void PackageDownload::Attempt() {
         [alive = alive_, this, offset](HttpResult& result) {
             if (*alive) OnAnswer(result, offset);
         },
-        headers, received_);
+        headers, received_, package_.size);
 }
 
 void PackageDownload::OnAnswer(HttpResult& result, uint64_t offset) {

@@ -9,6 +9,7 @@
 // gives up after kMaxAttemptsWithoutProgress tries in a row that brought no byte, or when
 // the server refuses the file, or when a whole fresh download does not verify.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -34,7 +35,10 @@ public:
 
     void Start();
     // Bytes of the package on hand: the partial file and what the running transfer brought.
-    uint64_t bytesOnHand() const { return base_ + (received_ ? received_->load() : 0); }
+    // (A server that ignores a range sends bytes already on hand again: never past the size.)
+    uint64_t bytesOnHand() const {
+        return std::min(package_.size, base_ + (received_ ? received_->load() : 0));
+    }
     const ReleasePackage& package() const { return package_; }
 
 private:

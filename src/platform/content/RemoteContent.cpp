@@ -47,6 +47,7 @@ void RemoteContent::Later(std::function<void()> work) {
 
 void RemoteContent::Initialise(RemoteContentOptions options,
                                std::function<void(ContentStatus)> done) {
+    download_.reset();  // it wrote into the cache being replaced; it will not call back
     serverUrl_ = options.serverUrl;
     if (!serverUrl_.empty() && serverUrl_.back() != '/') serverUrl_ += '/';
     cache_ = std::make_unique<ContentCache>(options.cacheFolder);
@@ -123,10 +124,14 @@ void RemoteContent::CheckForCatalogUpdates(
         into = std::move(result);
         if (*alive && ++fetch->answers == 2) decide();
     };
-    client_.GetAsync(serverUrl_ + "catalog.json",
-                     [fetch, answer](HttpResult& result) { answer(fetch->catalog, result); });
-    client_.GetAsync(serverUrl_ + "catalog.json.sig",
-                     [fetch, answer](HttpResult& result) { answer(fetch->signature, result); });
+    client_.GetAsync(
+        serverUrl_ + "catalog.json",
+        [fetch, answer](HttpResult& result) { answer(fetch->catalog, result); }, {}, nullptr,
+        kMaxCatalogBytes);
+    client_.GetAsync(
+        serverUrl_ + "catalog.json.sig",
+        [fetch, answer](HttpResult& result) { answer(fetch->signature, result); }, {}, nullptr,
+        kMaxCatalogBytes);
 }
 
 void RemoteContent::UpdateCatalogs(

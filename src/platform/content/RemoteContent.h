@@ -69,12 +69,15 @@ public:
     static constexpr std::chrono::seconds kProgressLogInterval{3};
     // How long a request may go without a byte before it fails.
     static constexpr std::chrono::seconds kStallTimeout{15};
+    // A catalogue or signature answer longer than this is refused unread.
+    static constexpr uint64_t kMaxCatalogBytes = 8 << 20;
 
     RemoteContent();
     ~RemoteContent() override;
 
     // Reads the release the cache holds (when its signature verifies with the key). Fails
     // when the key is malformed; with no server address it succeeds and nothing is fetched.
+    // Called again, it starts over (a running download is dropped without calling back).
     void Initialise(RemoteContentOptions options, std::function<void(ContentStatus)> done);
     // Fetches and verifies the server's catalogue; the names of those with a release the
     // device should take (none when it is up to date, or older than the cache's).

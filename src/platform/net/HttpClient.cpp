@@ -20,13 +20,14 @@ void HttpClient::PostAsync(std::string url, std::string body, HttpDone done,
 }
 
 void HttpClient::GetAsync(std::string url, HttpDone done, const HttpHeaders& headers,
-                          std::shared_ptr<std::atomic<uint64_t>> received) {
+                          std::shared_ptr<std::atomic<uint64_t>> received, uint64_t maxBytes) {
     HttpPost get;
     get.method = HttpMethod::Get;
     get.url = std::move(url);
     if (timeout_.count() > 0)
         get.stallSeconds = std::max<long>(1, static_cast<long>((timeout_.count() + 999) / 1000));
     get.received = std::move(received);
+    get.maxBodyBytes = maxBytes;
     Send(std::move(get), std::move(done), headers);
 }
 

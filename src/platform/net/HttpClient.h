@@ -20,10 +20,11 @@ public:
     // Default headers go first, then `headers`.
     void PostAsync(std::string url, std::string body, HttpDone done,
                    const HttpHeaders& headers = {});
-    // A GET; `received`, when set, counts the body's bytes as they arrive. The time-out here
-    // is how long the transfer may go without a byte (a long download has no sensible total).
+    // A GET; `received`, when set, counts the body's bytes as they arrive, and a body past
+    // `maxBytes` (0: no limit) ends it. The time-out here is how long the transfer may go
+    // without a byte (a long download has no sensible total).
     void GetAsync(std::string url, HttpDone done, const HttpHeaders& headers = {},
-                  std::shared_ptr<std::atomic<uint64_t>> received = nullptr);
+                  std::shared_ptr<std::atomic<uint64_t>> received = nullptr, uint64_t maxBytes = 0);
 
     const HttpHeaders& defaultHeaders() const { return defaultHeaders_; }
     std::chrono::milliseconds timeout() const { return timeout_; }

@@ -21,12 +21,15 @@ struct HttpPost {
     std::string body;  // sent with a POST only
     HttpHeaders headers;
     long timeoutMs = 0;  // 0: no limit
-    // 0: no limit; else the transfer gives up once no byte has arrived for this long (a
-    // long download has no sensible total time-out, a stalled one must still end).
+    // 0: no limit; else the transfer gives up when it cannot connect or no byte has arrived
+    // for this long (a long download has no sensible total time-out, a stalled one must end).
     long stallSeconds = 0;
     // When set, the worker adds every body byte as it arrives, so that the main thread can
     // show a long download's progress before it completes.
     std::shared_ptr<std::atomic<uint64_t>> received;
+    // 0: no limit; else a body growing past this many bytes ends the transfer (not completed),
+    // so that a wrong or hostile server cannot fill the device's memory.
+    uint64_t maxBodyBytes = 0;
 };
 
 struct HttpResult {

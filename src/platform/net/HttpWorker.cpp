@@ -31,6 +31,8 @@ struct HttpWorker::Job {
 
     static size_t AppendBody(char* data, size_t size, size_t count, void* out) {
         Job& job = *static_cast<Job*>(out);
+        if (job.post.maxBodyBytes && job.result.body.size() + size * count > job.post.maxBodyBytes)
+            return 0;  // curl ends the transfer with a write error
         job.result.body.append(data, size * count);
         if (job.post.received) *job.post.received += size * count;
         return size * count;
@@ -62,6 +64,7 @@ struct HttpWorker::Job {
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, post.timeoutMs);
         if (post.stallSeconds > 0) {
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, post.stallSeconds);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, post.stallSeconds);
         }

@@ -244,15 +244,16 @@ TEST(HttpClient, GetSendsItsRangeAndKeepsTheBytesOfADroppedAnswer) {
     struct Case {
         uint64_t dropAfter;
         std::string range;
+        uint64_t maxBytes;
         bool completed;
         long status;
-        size_t bytes;
+        size_t bytes;  // kept in the body and counted
     };
     const Case cases[] = {
-        {UINT64_MAX, "", true, 200, 100000},
-        {UINT64_MAX, "bytes=60000-", true, 206, 40000},
-        {30000, "", false, 200, 30000},
-        {30000, "bytes=60000-", false, 206, 30000},
+        {UINT64_MAX, "", 0, true, 200, 100000},
+        {UINT64_MAX, "bytes=60000-", 40000, true, 206, 40000},
+        {30000, "", 0, false, 200, 30000},
+        {30000, "bytes=60000-", 0, false, 206, 30000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.range + " dropped after " + std::to_string(c.dropAfter));
@@ -268,7 +269,7 @@ TEST(HttpClient, GetSendsItsRangeAndKeepsTheBytesOfADroppedAnswer) {
                 called = true;
                 seen = std::move(result);
             },
-            headers, received);
+            headers, received, c.maxBytes);
         ASSERT_TRUE(PumpUntil(
             engine, [&] { return called; }, std::chrono::seconds(5)));
         EXPECT_EQ(seen.completed, c.completed) << seen.error;
@@ -277,6 +278,21 @@ TEST(HttpClient, GetSendsItsRangeAndKeepsTheBytesOfADroppedAnswer) {
         EXPECT_EQ(received->load(), c.bytes);
     }
     EXPECT_EQ(server.requests().back(), "/file 60000-");
+
+    // A body past its limit ends the transfer before it is all in memory.
+    bool called = false;
+    HttpResult seen;
+    client.GetAsync(
+        server.url() + "file",
+        [&](HttpResult& result) {
+            called = true;
+            seen = std::move(result);
+        },
+        {}, nullptr, 50000);
+    ASSERT_TRUE(PumpUntil(
+        engine, [&] { return called; }, std::chrono::seconds(5)));
+    EXPECT_FALSE(seen.completed);
+    EXPECT_LE(seen.body.size(), 50000u);
 }
 
 TEST(HttpClient, AGetGivesUpWhenNoByteArrivesForItsTimeOut) {
