@@ -106,7 +106,7 @@ void RemoteContent::CheckForCatalogUpdates(
         bool newer = catalog->version > servedVersion;
         // The same release again only when the cache lost some of its packages.
         bool repair = false;
-        if (catalog->version == servedVersion)
+        if (served_ && catalog->version == servedVersion)
             for (const ReleasePackage& package : served_->catalog.packages)
                 repair = repair || !cache_->HasPackage(package);
         if (newer || repair) {

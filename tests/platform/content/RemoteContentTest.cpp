@@ -297,8 +297,9 @@ TEST_F(RemoteContentTest, RefusedReleasesLeaveTheCachedOneServed) {
 }
 
 // A release server offering an older release than the device's (an old one served again,
-// signature and all) has no update: the device never goes back.
-TEST_F(RemoteContentTest, AnOlderOrEqualReleaseIsNoUpdate) {
+// signature and all) has no update: the device never goes back. The same release is one
+// only when the cache has lost one of its packages.
+TEST_F(RemoteContentTest, AnOlderOrEqualReleaseIsNoUpdateUnlessThePackagesAreGone) {
     fs::path old = temp_.root() / "old-release";
     Pack(1, GlobalOfRelease(1), old);
     Pack(2, GlobalOfRelease(2));
@@ -318,6 +319,18 @@ TEST_F(RemoteContentTest, AnOlderOrEqualReleaseIsNoUpdate) {
         EXPECT_EQ(remote.servedVersion(), 2);
         EXPECT_EQ(Load(remote, "Global"), GlobalOfRelease(2));
     }
+
+    for (const fs::directory_entry& file :
+         fs::directory_iterator(temp_.root() / "cache" / "packages"))
+        if (file.path().filename().string().rfind("tables-", 0) == 0) fs::remove(file.path());
+    RemoteContent& remote = Start(Url(currentPort));
+    EXPECT_EQ(Load(remote, "Global"), kBuiltGlobal);
+    auto [status, changed] = Check(remote);
+    ASSERT_EQ(changed.size(), 1u);
+    std::vector<std::string> keys = Update(remote, changed);
+    EXPECT_GT(Size(remote, keys), 20000);
+    EXPECT_EQ(Download(remote, keys), ContentStatus::Succeeded);
+    EXPECT_EQ(Load(remote, "Global"), GlobalOfRelease(2));
 }
 
 // Downloads survive connections that drop: they go on from the bytes on hand, start over
