@@ -22,6 +22,7 @@ const GameSetting::EnvironmentVariable GameSetting::kEnvironment[] = {
     {"NK_AF_ENDPOINT", &GameSetting::AfEndpoint},
     {"NK_PATCH_SIGN_KEY", &GameSetting::PatchSignKey},
     {"NK_GAME_SERVER_URL", &GameSetting::GameServerUrl},
+    {"NK_CONTENT_SERVER_URL", &GameSetting::ContentServerUrl},
 };
 
 std::vector<std::string> GameSetting::ApplyEnvironment() {
@@ -68,6 +69,7 @@ GameSetting GameSetting::Parse(const std::string& text, std::vector<std::string>
     f.Read("PatchKey", s.PatchKey);
     f.Read("PatchSignKey", s.PatchSignKey);
     f.Read("GameServerUrl", s.GameServerUrl);
+    f.Read("ContentServerUrl", s.ContentServerUrl);
     if (runType < int(RunType::Develop) || runType > int(RunType::Release))
         f.Fail("RunType", "a run type");
     else

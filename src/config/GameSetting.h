@@ -39,6 +39,8 @@ struct GameSetting {
     std::string PatchKey;       // asset key of the code patch
     std::string PatchSignKey;   // public key the code patch must be signed with (hex)
     std::string GameServerUrl;  // game server address with one "{0}" for the request path
+    // Where the content releases are (the folder holding catalog.json); empty: none.
+    std::string ContentServerUrl;
 
     // Reads a settings file. Whatever it holds, the game gets settings: a member it cannot
     // read keeps its default, and `refused` gets one line for each (never the value).

@@ -90,15 +90,18 @@ TEST_F(GameSettingTest, EnvironmentReplacesKeysAndTheLogNeverShowsThem) {
     const std::string key = "ENV-AD-KEY-0123456789abcdef";
     ::setenv("NK_AD_SDK_KEY", key.c_str(), 1);
     ::setenv("NK_REPORT_URL", "", 1);  // empty: the asset's value stays
+    ::setenv("NK_CONTENT_SERVER_URL", "http://127.0.0.1:18092/", 1);
     AddSetting("DebugSetting", "debug", 1);
     Start();
     DataManager::Instance().LoadGameSetting(RunType::Debug);
     Frames(2);
     ::unsetenv("NK_AD_SDK_KEY");
     ::unsetenv("NK_REPORT_URL");
+    ::unsetenv("NK_CONTENT_SERVER_URL");
     ASSERT_NE(DataManager::Setting, nullptr);
     EXPECT_EQ(DataManager::Setting->AdSdkKey, key);
     EXPECT_EQ(DataManager::Setting->ReportUrl, "http://127.0.0.1:9/{0}");
+    EXPECT_EQ(DataManager::Setting->ContentServerUrl, "http://127.0.0.1:18092/");
     EXPECT_EQ(log_->Count("NK_AD_SDK_KEY from the environment"), 1);
     EXPECT_EQ(log_->Count("NK_REPORT_URL"), 0);
     EXPECT_EQ(log_->Count("0123456789"), 0);

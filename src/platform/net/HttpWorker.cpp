@@ -14,11 +14,6 @@ CURLM* AsMulti(void* multi) {
     return static_cast<CURLM*>(multi);
 }
 
-size_t AppendBody(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
 }  // namespace
 
 struct HttpWorker::Job {
@@ -34,6 +29,15 @@ struct HttpWorker::Job {
         curl_slist_free_all(headers);
     }
 
+    static size_t AppendBody(char* data, size_t size, size_t count, void* out) {
+        Job& job = *static_cast<Job*>(out);
+        if (job.post.maxBodyBytes && job.result.body.size() + size * count > job.post.maxBodyBytes)
+            return 0;  // curl ends the transfer with a write error
+        job.result.body.append(data, size * count);
+        if (job.post.received) *job.post.received += size * count;
+        return size * count;
+    }
+
     bool Prepare() {
         easy = curl_easy_init();
         if (!easy) return false;
@@ -42,30 +46,37 @@ struct HttpWorker::Job {
         // curl would otherwise hold bigger bodies back for a second waiting on "100 Continue".
         headers = curl_slist_append(headers, "Expect:");
         curl_easy_setopt(easy, CURLOPT_URL, post.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, post.body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(post.body.size()));
+        if (post.method == HttpMethod::Get) {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, post.body.data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(post.body.size()));
+        }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &result.body);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
         // Signals would reach the game's threads; a proxy from the environment would send
         // reports somewhere the build did not ask for.
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, post.timeoutMs);
+        if (post.stallSeconds > 0) {
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, post.stallSeconds);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, post.stallSeconds);
+        }
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
         return true;
     }
 
     void Finish(CURLcode code) {
         result.completed = code == CURLE_OK;
-        if (result.completed) {
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
-        } else {
-            result.error = error[0] ? error : curl_easy_strerror(code);
-        }
+        // A download cut off halfway still tells whether its bytes were the range asked for.
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+        if (!result.completed) result.error = error[0] ? error : curl_easy_strerror(code);
     }
 };
 

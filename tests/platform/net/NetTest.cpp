@@ -14,6 +14,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpWorker.h"
 #include "platform/net/WebRequest.h"
+#include "support/DroppingServer.h"
 #include "support/LoopbackPeers.h"
 
 using namespace nk;
@@ -228,4 +229,85 @@ TEST(WebRequest, DroppedBeforeItIsDoneIsSafe) {
     }
     ASSERT_TRUE(PumpUntil(
         engine, [&] { return engine.Use<HttpWorker>().inFlight() == 0; }, std::chrono::seconds(5)));
+}
+
+// Downloads resume from what arrived before a drop, so a GET cut off halfway still hands
+// back its bytes and its status, and counts the bytes while they arrive.
+TEST(HttpClient, GetSendsItsRangeAndKeepsTheBytesOfADroppedAnswer) {
+    Engine engine;
+    const std::string file(100000, 'x');
+    nktest::DroppingServer server([&](const std::string& path) -> std::optional<std::string> {
+        if (path == "/file") return file;
+        return std::nullopt;
+    });
+    HttpClient client({}, std::chrono::seconds(5));
+    struct Case {
+        uint64_t dropAfter;
+        std::string range;
+        uint64_t maxBytes;
+        bool completed;
+        long status;
+        size_t bytes;  // kept in the body and counted
+    };
+    const Case cases[] = {
+        {UINT64_MAX, "", 0, true, 200, 100000},
+        {UINT64_MAX, "bytes=60000-", 40000, true, 206, 40000},
+        {30000, "", 0, false, 200, 30000},
+        {30000, "bytes=60000-", 0, false, 206, 30000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range + " dropped after " + std::to_string(c.dropAfter));
+        server.DropAfter(c.dropAfter);
+        auto received = std::make_shared<std::atomic<uint64_t>>(0);
+        bool called = false;
+        HttpResult seen;
+        HttpHeaders headers;
+        if (!c.range.empty()) headers.emplace_back("Range", c.range);
+        client.GetAsync(
+            server.url() + "file",
+            [&](HttpResult& result) {
+                called = true;
+                seen = std::move(result);
+            },
+            headers, received, c.maxBytes);
+        ASSERT_TRUE(PumpUntil(
+            engine, [&] { return called; }, std::chrono::seconds(5)));
+        EXPECT_EQ(seen.completed, c.completed) << seen.error;
+        EXPECT_EQ(seen.status, c.status);
+        EXPECT_EQ(seen.body.size(), c.bytes);
+        EXPECT_EQ(received->load(), c.bytes);
+    }
+    EXPECT_EQ(server.requests().back(), "/file 60000-");
+
+    // A body past its limit ends the transfer before it is all in memory.
+    bool called = false;
+    HttpResult seen;
+    client.GetAsync(
+        server.url() + "file",
+        [&](HttpResult& result) {
+            called = true;
+            seen = std::move(result);
+        },
+        {}, nullptr, 50000);
+    ASSERT_TRUE(PumpUntil(
+        engine, [&] { return called; }, std::chrono::seconds(5)));
+    EXPECT_FALSE(seen.completed);
+    EXPECT_LE(seen.body.size(), 50000u);
+}
+
+TEST(HttpClient, AGetGivesUpWhenNoByteArrivesForItsTimeOut) {
+    Engine engine;
+    SilentServer silent;
+    HttpClient client({}, std::chrono::seconds(1));
+    bool called = false;
+    HttpResult seen;
+    auto start = WallClock::now();
+    client.GetAsync(silent.url(), [&](HttpResult& result) {
+        called = true;
+        seen = result;
+    });
+    ASSERT_TRUE(PumpUntil(
+        engine, [&] { return called; }, std::chrono::seconds(8)));
+    EXPECT_FALSE(seen.completed);
+    EXPECT_GE(WallClock::now() - start, std::chrono::milliseconds(900));
 }

@@ -1,0 +1,298 @@
+#include "platform/content/RemoteContent.h"
+
+#include <unordered_set>
+
+#include "platform/assets/AssetSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+
+namespace nk {
+
+namespace {
+
+// The asset a plain load of `key` picks, as AssetSystem picks it: the first without labels.
+const ReleaseAsset* FindText(const ReleaseCatalog& catalog, const std::string& key,
+                             const ReleasePackage** holder) {
+    for (const ReleasePackage& package : catalog.packages)
+        for (const ReleaseAsset& asset : package.assets)
+            if (asset.key == key && asset.labels.empty() && asset.type == "text") {
+                *holder = &package;
+                return &asset;
+            }
+    return nullptr;
+}
+
+void LogFailure(const std::string& what, const std::string& why) {
+    Log::Error("remote content: " + what + ": " + why);
+}
+
+}  // namespace
+
+const char* ToString(ContentStatus status) {
+    return status == ContentStatus::Succeeded ? "Succeeded" : "Failed";
+}
+
+RemoteContent::RemoteContent()
+    : client_({}, std::chrono::duration_cast<std::chrono::milliseconds>(kStallTimeout)) {}
+
+RemoteContent::~RemoteContent() {
+    *alive_ = false;
+}
+
+void RemoteContent::Later(std::function<void()> work) {
+    Engine::Instance().mainThread().Post([alive = alive_, work = std::move(work)] {
+        if (*alive) work();
+    });
+}
+
+void RemoteContent::Initialise(RemoteContentOptions options,
+                               std::function<void(ContentStatus)> done) {
+    download_.reset();  // it wrote into the cache being replaced; it will not call back
+    serverUrl_ = options.serverUrl;
+    if (!serverUrl_.empty() && serverUrl_.back() != '/') serverUrl_ += '/';
+    cache_ = std::make_unique<ContentCache>(options.cacheFolder);
+    served_.reset();
+    checked_.reset();
+    taken_.reset();
+    std::string error;
+    verifier_ = ReleaseVerifier::FromHexKey(options.publicKeyHex, error);
+    ContentStatus status = ContentStatus::Succeeded;
+    if (!verifier_) {
+        // Without the key nothing downloaded or cached can be trusted: built content only.
+        serverUrl_.clear();
+        LogFailure("the release key", error);
+        status = ContentStatus::Failed;
+    } else if ((served_ = cache_->LoadRelease(*verifier_, error))) {
+        Log::Info("remote content: serving release " + std::to_string(served_->catalog.version) +
+                  " from the cache");
+    } else {
+        Log::Info("remote content: no cached release (" + error + ")");
+    }
+    Later([done = std::move(done), status] {
+        if (done) done(status);
+    });
+}
+
+void RemoteContent::CheckForCatalogUpdates(
+    std::function<void(ContentStatus, const std::vector<std::string>&)> done) {
+    if (serverUrl_.empty()) {
+        Later([done = std::move(done)] {
+            if (done) done(ContentStatus::Succeeded, {});
+        });
+        return;
+    }
+    // Both files arrive in either order; the second answer decides.
+    struct Fetch {
+        HttpResult catalog, signature;
+        int answers = 0;
+    };
+    auto fetch = std::make_shared<Fetch>();
+    auto decide = [this, fetch, done = std::move(done)] {
+        std::vector<std::string> changed;
+        std::string error;
+        for (HttpResult* result : {&fetch->catalog, &fetch->signature})
+            if (!result->completed || result->status != 200)
+                error = result->completed ? "the server answered " + std::to_string(result->status)
+                                          : result->error;
+        std::optional<ReleaseCatalog> catalog;
+        if (error.empty())
+            catalog = verifier_->VerifyCatalog(fetch->catalog.body, fetch->signature.body, error);
+        if (!catalog) {
+            LogFailure("the catalogue at " + catalogName() + " is refused", error);
+            if (done) done(ContentStatus::Failed, changed);
+            return;
+        }
+        int64_t servedVersion = this->servedVersion();
+        bool newer = catalog->version > servedVersion;
+        // The same release again only when the cache lost some of its packages.
+        bool repair = false;
+        if (served_ && catalog->version == servedVersion)
+            for (const ReleasePackage& package : served_->catalog.packages)
+                repair = repair || !cache_->HasPackage(package);
+        if (newer || repair) {
+            checked_ = SignedRelease{std::move(*catalog), std::move(fetch->catalog.body),
+                                     std::move(fetch->signature.body)};
+            changed.push_back(catalogName());
+        } else if (catalog->version < servedVersion) {
+            Log::Warning("remote content: the server offers release " +
+                         std::to_string(catalog->version) + ", older than the cached " +
+                         std::to_string(servedVersion) + "; kept the cached one");
+        }
+        if (done) done(ContentStatus::Succeeded, changed);
+    };
+    auto answer = [alive = alive_, fetch, decide](HttpResult& into, HttpResult& result) {
+        into = std::move(result);
+        if (*alive && ++fetch->answers == 2) decide();
+    };
+    client_.GetAsync(
+        serverUrl_ + "catalog.json",
+        [fetch, answer](HttpResult& result) { answer(fetch->catalog, result); }, {}, nullptr,
+        kMaxCatalogBytes);
+    client_.GetAsync(
+        serverUrl_ + "catalog.json.sig",
+        [fetch, answer](HttpResult& result) { answer(fetch->signature, result); }, {}, nullptr,
+        kMaxCatalogBytes);
+}
+
+void RemoteContent::UpdateCatalogs(
+    const std::vector<std::string>& names,
+    std::function<void(ContentStatus, const std::vector<ContentLocator>&)> done) {
+    ContentStatus status = ContentStatus::Succeeded;
+    std::vector<ContentLocator> locators;
+    for (const std::string& name : names) {
+        if (name != catalogName() || !checked_) {
+            LogFailure("update of catalogue '" + name + "'", "no checked release of that name");
+            status = ContentStatus::Failed;
+            continue;
+        }
+        taken_ = std::move(checked_);
+        checked_.reset();
+        ContentLocator locator{name, {}};
+        for (const ReleasePackage& package : taken_->catalog.packages)
+            for (const ReleaseAsset& asset : package.assets) locator.keys.push_back(asset.key);
+        locators.push_back(std::move(locator));
+        ServeTargetIfComplete();
+    }
+    Later([done = std::move(done), status, locators = std::move(locators)] {
+        if (done) done(status, locators);
+    });
+}
+
+const SignedRelease* RemoteContent::Target() const {
+    if (taken_) return &*taken_;
+    return served_ ? &*served_ : nullptr;
+}
+
+std::vector<const ReleasePackage*> RemoteContent::PackagesFor(
+    const std::vector<std::string>& keys) const {
+    std::vector<const ReleasePackage*> packages;
+    const SignedRelease* target = Target();
+    if (!target) return packages;
+    std::unordered_set<std::string> wanted(keys.begin(), keys.end());
+    for (const ReleasePackage& package : target->catalog.packages)
+        for (const ReleaseAsset& asset : package.assets)
+            if (wanted.count(asset.key)) {
+                packages.push_back(&package);
+                break;
+            }
+    return packages;
+}
+
+void RemoteContent::ServeTargetIfComplete() {
+    if (!taken_) return;
+    for (const ReleasePackage& package : taken_->catalog.packages)
+        if (!cache_->HasPackage(package)) return;
+    std::string error;
+    if (!cache_->StoreRelease(*taken_, error)) {
+        LogFailure("release " + std::to_string(taken_->catalog.version), error);
+        return;
+    }
+    served_ = std::move(taken_);
+    taken_.reset();
+    Log::Info("remote content: now serving release " + std::to_string(served_->catalog.version));
+}
+
+void RemoteContent::GetDownloadSize(const std::vector<std::string>& keys,
+                                    std::function<void(ContentStatus, int64_t)> done) {
+    int64_t bytes = 0;
+    for (const ReleasePackage* package : PackagesFor(keys))
+        if (!cache_ || !cache_->HasPackage(*package)) bytes += static_cast<int64_t>(package->size);
+    Later([done = std::move(done), bytes] {
+        if (done) done(ContentStatus::Succeeded, bytes);
+    });
+}
+
+void RemoteContent::DownloadDependencies(const std::vector<std::string>& keys,
+                                         std::function<void(ContentStatus)> done) {
+    if (download_) {
+        LogFailure("download", "another download is running");
+        Later([done = std::move(done)] {
+            if (done) done(ContentStatus::Failed);
+        });
+        return;
+    }
+    download_ = std::make_unique<Download>();
+    download_->done = std::move(done);
+    download_->lastLog = std::chrono::steady_clock::now();
+    for (const ReleasePackage* package : PackagesFor(keys))
+        if (!cache_->HasPackage(*package)) {
+            download_->queue.push_back(*package);
+            download_->total += static_cast<int64_t>(package->size);
+        }
+    Log::Info("remote content: downloading " + std::to_string(download_->queue.size()) +
+              " packages, " + std::to_string(download_->total) + " bytes");
+    Later([this] { DownloadNext(); });
+}
+
+void RemoteContent::DownloadNext() {
+    Download& download = *download_;
+    if (download.current) {
+        download.finishedBytes += static_cast<int64_t>(download.current->package().size);
+        download.current.reset();
+    }
+    if (download.next == download.queue.size()) {
+        ServeTargetIfComplete();
+        Log::Info("remote content: download complete, " + std::to_string(download.total) +
+                  " bytes");
+        std::function<void(ContentStatus)> done = std::move(download.done);
+        download_.reset();
+        if (done) done(ContentStatus::Succeeded);
+        return;
+    }
+    const ReleasePackage& package = download.queue[download.next++];
+    download.current = std::make_unique<PackageDownload>(
+        *cache_, client_, serverUrl_ + package.file, package,
+        [this](bool ok, const std::string& error) {
+            if (ok) {
+                DownloadNext();
+                return;
+            }
+            LogFailure("download of package '" + download_->current->package().name + "'",
+                       error + "; the cached content stays");
+            std::function<void(ContentStatus)> done = std::move(download_->done);
+            download_.reset();
+            if (done) done(ContentStatus::Failed);
+        });
+    download.current->Start();
+}
+
+DownloadProgress RemoteContent::downloadProgress() const {
+    if (!download_) return {};
+    int64_t onHand =
+        download_->current ? static_cast<int64_t>(download_->current->bytesOnHand()) : 0;
+    return {download_->finishedBytes + onHand, download_->total};
+}
+
+void RemoteContent::Step(float) {
+    if (!download_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - download_->lastLog < kProgressLogInterval) return;
+    download_->lastLog = now;
+    DownloadProgress progress = downloadProgress();
+    Log::Info("remote content: downloaded " + std::to_string(progress.downloaded) + " of " +
+              std::to_string(progress.total) + " bytes");
+}
+
+void RemoteContent::LoadText(const std::string& key,
+                             std::function<void(ContentStatus, const std::string&)> done) {
+    Later([this, key, done = std::move(done)] {
+        const ReleasePackage* package = nullptr;
+        const ReleaseAsset* asset = served_ ? FindText(served_->catalog, key, &package) : nullptr;
+        if (asset && cache_->HasPackage(*package)) {
+            std::string error;
+            if (std::optional<std::string> bytes = cache_->ReadAsset(*package, *asset, error)) {
+                if (done) done(ContentStatus::Succeeded, *bytes);
+                return;
+            }
+            LogFailure("text '" + key + "' from the cache", error + "; the built one is used");
+        }
+        Engine::Instance().Use<AssetSystem>().Load<TextAsset>(
+            key, "", [done](std::shared_ptr<const TextAsset> text) {
+                if (done)
+                    done(text ? ContentStatus::Succeeded : ContentStatus::Failed,
+                         text ? text->text : std::string());
+            });
+    });
+}
+
+}  // namespace nk

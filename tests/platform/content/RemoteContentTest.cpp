@@ -1,0 +1,432 @@
+// The device's side of content releases against real servers on 127.0.0.1: releases packed
+// in the test with its own key, served by ContentServer (or by a server that drops
+// connections), and fetched, verified and served by RemoteContent through the engine.
+
+#include "platform/content/RemoteContent.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "ContentServer.h"
+#include "ReleaseFixture.h"
+#include "ReleasePacker.h"
+#include "SigningKey.h"
+#include "platform/assets/AssetSystem.h"
+#include "platform/engine/Engine.h"
+#include "support/DroppingServer.h"
+
+namespace fs = std::filesystem;
+using nk::ContentStatus;
+using nk::RemoteContent;
+
+namespace {
+
+const std::string kBuiltGlobal = R"({"dataList":[{"fail_timer":5}]})";
+
+// A Global table big enough that a download can be cut off several times.
+std::string GlobalOfRelease(int version) {
+    return R"({"dataList":[{"fail_timer":)" + std::to_string(version) + R"(,"pad":")" +
+           std::string(20000, 'a' + version % 26) + R"("}]})";
+}
+
+class RemoteContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        temp_.WriteContent();
+        nk::AssetSystem::SetContentDir(temp_.content().string() + "/");
+        engine_ = std::make_unique<nk::Engine>();
+    }
+    void TearDown() override {
+        engine_.reset();
+        nk::AssetSystem::SetContentDir("");
+    }
+
+    // Packs the built content with `global` as its Global table into `release` (default:
+    // the fixture's release folder), signed with `key` (default: the test's key).
+    void Pack(int64_t version, const std::string& global, const fs::path& release = {},
+              const nk::tools::SigningKey* key = nullptr) {
+        fs::path content = temp_.root() / ("content-" + std::to_string(version));
+        fs::remove_all(content);
+        fs::copy(temp_.content(), content, fs::copy_options::recursive);
+        nktest::WriteFile(content / "tables" / "Global.json", global);
+        std::ostringstream progress;
+        nk::tools::ReleasePacker packer(key ? *key : key_, progress);
+        std::string error;
+        ASSERT_TRUE(packer.Pack(content.string(),
+                                (release.empty() ? temp_.release() : release).string(), version,
+                                error))
+            << error;
+    }
+
+    // A device start: a new engine (the systems of the last one are gone) on the same cache.
+    RemoteContent& Start(const std::string& url) {
+        engine_.reset();
+        engine_ = std::make_unique<nk::Engine>();
+        RemoteContent& remote = engine_->Use<RemoteContent>();
+        bool done = false;
+        remote.Initialise({url, key_.PublicHex(), temp_.root() / "cache"}, [&](ContentStatus s) {
+            EXPECT_EQ(s, ContentStatus::Succeeded);
+            done = true;
+        });
+        EXPECT_FALSE(done);  // never inside the call
+        Pump([&] { return done; });
+        return remote;
+    }
+
+    void Pump(const std::function<bool()>& done, const std::function<void()>& eachFrame = {}) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "timed out";
+            engine_->Frame(1.0f / 60);
+            if (eachFrame) eachFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::pair<ContentStatus, std::vector<std::string>> Check(RemoteContent& remote) {
+        std::optional<std::pair<ContentStatus, std::vector<std::string>>> out;
+        remote.CheckForCatalogUpdates(
+            [&](ContentStatus s, const std::vector<std::string>& changed) {
+                out = {s, changed};
+            });
+        Pump([&] { return out.has_value(); });
+        return *out;
+    }
+
+    // The keys of every catalogue updated, in locator order, as the update routine lists them.
+    std::vector<std::string> Update(RemoteContent& remote, const std::vector<std::string>& names) {
+        std::vector<std::string> keys;
+        bool done = false;
+        remote.UpdateCatalogs(names,
+                              [&](ContentStatus s, const std::vector<nk::ContentLocator>& found) {
+                                  EXPECT_EQ(s, ContentStatus::Succeeded);
+                                  EXPECT_EQ(found.size(), names.size());
+                                  for (const nk::ContentLocator& l : found)
+                                      keys.insert(keys.end(), l.keys.begin(), l.keys.end());
+                                  done = true;
+                              });
+        Pump([&] { return done; });
+        return keys;
+    }
+
+    int64_t Size(RemoteContent& remote, const std::vector<std::string>& keys) {
+        int64_t bytes = -1;
+        remote.GetDownloadSize(keys, [&](ContentStatus s, int64_t b) {
+            EXPECT_EQ(s, ContentStatus::Succeeded);
+            bytes = b;
+        });
+        Pump([&] { return bytes >= 0; });
+        return bytes;
+    }
+
+    // The download's status; `seen` gets the progress of every frame.
+    ContentStatus Download(RemoteContent& remote, const std::vector<std::string>& keys,
+                           std::vector<nk::DownloadProgress>* seen = nullptr) {
+        std::optional<ContentStatus> status;
+        remote.DownloadDependencies(keys, [&](ContentStatus s) { status = s; });
+        Pump([&] { return status.has_value(); },
+             [&] {
+                 if (seen && !status) seen->push_back(remote.downloadProgress());
+             });
+        return *status;
+    }
+
+    std::string Load(RemoteContent& remote, const std::string& key) {
+        std::optional<std::string> text;
+        remote.LoadText(key, [&](ContentStatus s, const std::string& bytes) {
+            EXPECT_EQ(s, ContentStatus::Succeeded) << key;
+            text = bytes;
+        });
+        Pump([&] { return text.has_value(); });
+        return *text;
+    }
+
+    // Takes whatever release the server at `url` offers, all of it.
+    ContentStatus UpdateAll(RemoteContent& remote) {
+        auto [status, changed] = Check(remote);
+        if (status != ContentStatus::Succeeded) return status;
+        return Download(remote, Update(remote, changed));
+    }
+
+    int64_t PackageBytes() const {
+        std::string error;
+        std::optional<nk::ReleaseCatalog> catalog =
+            nk::ReleaseCatalog::Parse(nktest::ReadFile(temp_.release() / "catalog.json"), error);
+        int64_t bytes = 0;
+        for (const nk::ReleasePackage& package : catalog->packages) bytes += package.size;
+        return bytes;
+    }
+
+    std::string Url(int port) const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    nktest::ReleaseFixture temp_{"remote_content"};
+    nk::tools::SigningKey key_ = nk::tools::SigningKey::Generate();
+    std::unique_ptr<nk::Engine> engine_;
+};
+
+TEST_F(RemoteContentTest, ANewReleaseIsFetchedWithProgressAndServedUntilANewerOneComes) {
+    Pack(1, GlobalOfRelease(1));
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+
+    RemoteContent& remote = Start(Url(port));
+    EXPECT_EQ(Load(remote, "Global"), kBuiltGlobal);
+    auto [status, changed] = Check(remote);
+    EXPECT_EQ(status, ContentStatus::Succeeded);
+    ASSERT_EQ(changed, std::vector<std::string>{Url(port) + "/catalog.json"});
+    std::vector<std::string> keys = Update(remote, changed);
+    EXPECT_EQ(keys, (std::vector<std::string>{"LoginScene", "ConfigSkin", "Global", "LoginPanel"}));
+    // Until its packages are in, the device keeps what it had.
+    EXPECT_EQ(Load(remote, "Global"), kBuiltGlobal);
+
+    const int64_t total = PackageBytes();
+    EXPECT_EQ(Size(remote, keys), total);
+    EXPECT_EQ(Size(remote, {"NoSuchKey"}), 0);
+    std::vector<nk::DownloadProgress> seen;
+    EXPECT_EQ(Download(remote, keys, &seen), ContentStatus::Succeeded);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().downloaded, 0);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].total, total);
+        if (i > 0) {
+            EXPECT_GE(seen[i].downloaded, seen[i - 1].downloaded);
+        }
+    }
+    EXPECT_LE(seen.back().downloaded, total);
+    EXPECT_EQ(remote.servedVersion(), 1);
+    EXPECT_EQ(Load(remote, "Global"), GlobalOfRelease(1));
+    EXPECT_EQ(Load(remote, "ConfigSkin"),
+              nktest::ReadFile(temp_.content() / "tables/ConfigSkin.json"));
+    EXPECT_EQ(Size(remote, keys), 0);
+
+    // The next start serves the cached release and finds nothing new.
+    RemoteContent& restarted = Start(Url(port));
+    EXPECT_EQ(restarted.servedVersion(), 1);
+    EXPECT_EQ(Load(restarted, "Global"), GlobalOfRelease(1));
+    EXPECT_EQ(Check(restarted).second, std::vector<std::string>{});
+
+    // A release whose packages are all cached already is an update with nothing to fetch.
+    Pack(2, GlobalOfRelease(1));
+    auto [again, newer] = Check(restarted);
+    ASSERT_EQ(newer.size(), 1u);
+    keys = Update(restarted, newer);
+    EXPECT_EQ(Size(restarted, keys), 0);
+    EXPECT_EQ(restarted.servedVersion(), 2);
+    server.Stop();
+}
+
+// Nothing that fails verification is used, and none of it displaces the release the device
+// already serves.
+TEST_F(RemoteContentTest, RefusedReleasesLeaveTheCachedOneServed) {
+    nk::tools::SigningKey otherKey = nk::tools::SigningKey::Generate();
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;  // turns the packed release 2 into what the server offers
+        bool checkFails;              // else the download does
+    };
+    fs::path release = temp_.release();
+    const Case cases[] = {
+        {"a package byte changed",
+         [&] {
+             for (const fs::directory_entry& file : fs::directory_iterator(release / "packages"))
+                 if (file.path().filename().string().rfind("tables-", 0) == 0) {
+                     std::string bytes = nktest::ReadFile(file.path());
+                     if (bytes.find("\"fail_timer\":2") == std::string::npos) continue;
+                     bytes[bytes.size() / 2] ^= 0x01;
+                     nktest::WriteFile(file.path(), bytes);
+                 }
+         },
+         false},
+        {"the catalogue edited",
+         [&] {
+             std::string text = nktest::ReadFile(release / "catalog.json");
+             text.replace(text.find("\"version\": 2"), 12, "\"version\": 9");
+             nktest::WriteFile(release / "catalog.json", text);
+         },
+         true},
+        {"signed by another key",
+         [&] {
+             nktest::WriteFile(release / "catalog.json.sig",
+                               otherKey.Sign(nktest::ReadFile(release / "catalog.json")));
+         },
+         true},
+        {"the signature cut short",
+         [&] {
+             std::string signature = nktest::ReadFile(release / "catalog.json.sig");
+             nktest::WriteFile(release / "catalog.json.sig", signature.substr(0, 40));
+         },
+         true},
+        {"the signature missing", [&] { fs::remove(release / "catalog.json.sig"); }, true},
+    };
+    nk::tools::ContentServer server(release.string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(release);
+        fs::remove_all(temp_.root() / "cache");
+        Pack(1, GlobalOfRelease(1));
+        RemoteContent& remote = Start(Url(port));
+        ASSERT_EQ(UpdateAll(remote), ContentStatus::Succeeded);
+        ASSERT_EQ(remote.servedVersion(), 1);
+
+        Pack(2, GlobalOfRelease(2));
+        ASSERT_NE(nktest::ReadFile(release / "catalog.json").find("\"version\": 2"),
+                  std::string::npos);
+        c.spoil();
+        auto [status, changed] = Check(remote);
+        if (c.checkFails) {
+            EXPECT_EQ(status, ContentStatus::Failed);
+            EXPECT_TRUE(changed.empty());
+        } else {
+            ASSERT_EQ(status, ContentStatus::Succeeded);
+            EXPECT_EQ(Download(remote, Update(remote, changed)), ContentStatus::Failed);
+        }
+        EXPECT_EQ(remote.servedVersion(), 1);
+        EXPECT_EQ(Load(remote, "Global"), GlobalOfRelease(1));
+        EXPECT_EQ(Load(Start(Url(port)), "Global"), GlobalOfRelease(1));
+        for (const fs::directory_entry& file :
+             fs::recursive_directory_iterator(temp_.root() / "cache"))
+            EXPECT_NE(file.path().extension(), ".part") << file.path();
+    }
+    server.Stop();
+}
+
+// A release server offering an older release than the device's (an old one served again,
+// signature and all) has no update: the device never goes back. The same release is one
+// only when the cache has lost one of its packages.
+TEST_F(RemoteContentTest, AnOlderOrEqualReleaseIsNoUpdateUnlessThePackagesAreGone) {
+    fs::path old = temp_.root() / "old-release";
+    Pack(1, GlobalOfRelease(1), old);
+    Pack(2, GlobalOfRelease(2));
+    nk::tools::ContentServer current(temp_.release().string());
+    nk::tools::ContentServer replay(old.string());
+    int currentPort = current.Start(0);
+    int replayPort = replay.Start(0);
+    ASSERT_GT(currentPort, 0);
+    ASSERT_GT(replayPort, 0);
+
+    ASSERT_EQ(UpdateAll(Start(Url(currentPort))), ContentStatus::Succeeded);
+    for (int port : {currentPort, replayPort}) {
+        RemoteContent& remote = Start(Url(port));
+        auto [status, changed] = Check(remote);
+        EXPECT_EQ(status, ContentStatus::Succeeded);
+        EXPECT_TRUE(changed.empty()) << port;
+        EXPECT_EQ(remote.servedVersion(), 2);
+        EXPECT_EQ(Load(remote, "Global"), GlobalOfRelease(2));
+    }
+
+    for (const fs::directory_entry& file :
+         fs::directory_iterator(temp_.root() / "cache" / "packages"))
+        if (file.path().filename().string().rfind("tables-", 0) == 0) fs::remove(file.path());
+    RemoteContent& remote = Start(Url(currentPort));
+    EXPECT_EQ(Load(remote, "Global"), kBuiltGlobal);
+    auto [status, changed] = Check(remote);
+    ASSERT_EQ(changed.size(), 1u);
+    std::vector<std::string> keys = Update(remote, changed);
+    EXPECT_GT(Size(remote, keys), 20000);
+    EXPECT_EQ(Download(remote, keys), ContentStatus::Succeeded);
+    EXPECT_EQ(Load(remote, "Global"), GlobalOfRelease(2));
+}
+
+// Downloads survive connections that drop: they go on from the bytes on hand, start over
+// when the server ignores the range or the pieced-together file is wrong, and end with a
+// failure when nothing comes through.
+TEST_F(RemoteContentTest, ADroppedDownloadResumes) {
+    Pack(1, GlobalOfRelease(1));
+    nktest::DroppingServer server([&](const std::string& path) -> std::optional<std::string> {
+        fs::path file = temp_.release() / path.substr(1);
+        if (!fs::is_regular_file(file)) return std::nullopt;
+        return nktest::ReadFile(file);
+    });
+    std::string error;
+    nk::ReleaseCatalog catalog =
+        *nk::ReleaseCatalog::Parse(nktest::ReadFile(temp_.release() / "catalog.json"), error);
+    const nk::ReleasePackage& tables = catalog.packages.at(1);
+    ASSERT_EQ(tables.name, "tables");
+    ASSERT_GT(tables.size, 20000u);
+    ASSERT_LT(catalog.packages.at(0).size, 8000u);  // the scenes: never cut off below
+
+    struct Case {
+        const char* name;
+        uint64_t dropAfter;
+        int drops;  // answers cut off before they arrive whole
+        bool honourRanges;
+        std::string stalePartial;  // left in the cache by an earlier run
+        ContentStatus expected;
+        size_t package;                     // whose requests are looked at
+        std::vector<std::string> requests;  // the ranges they asked for, in order
+    };
+    const Case cases[] = {
+        {"ranges honoured",
+         8000,
+         1000,
+         true,
+         "",
+         ContentStatus::Succeeded,
+         1,
+         {"-", "8000-", "16000-"}},
+        {"ranges ignored", 8000, 1, false, "", ContentStatus::Succeeded, 1, {"-", "8000-"}},
+        {"a stale partial file",
+         UINT64_MAX,
+         0,
+         true,
+         std::string(5000, 'z'),
+         ContentStatus::Succeeded,
+         1,
+         {"5000-", "-"}},
+        {"nothing comes through", 0, 1000, true, "", ContentStatus::Failed, 0, {"-", "-", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp_.root() / "cache");
+        if (!c.stalePartial.empty())
+            nktest::WriteFile(temp_.root() / "cache" / (tables.file + ".part"), c.stalePartial);
+        RemoteContent& remote = Start(server.url());
+        auto [status, changed] = Check(remote);
+        ASSERT_EQ(status, ContentStatus::Succeeded);
+        std::vector<std::string> keys = Update(remote, changed);
+        server.DropAfter(c.dropAfter, c.drops);
+        server.HonourRanges(c.honourRanges);
+        size_t before = server.requests().size();
+        EXPECT_EQ(Download(remote, keys), c.expected);
+        server.DropAfter(UINT64_MAX, 0);
+
+        const std::string path = "/" + catalog.packages.at(c.package).file + " ";
+        std::vector<std::string> ranges;
+        std::vector<std::string> requests = server.requests();
+        for (size_t i = before; i < requests.size(); ++i)
+            if (requests[i].rfind(path, 0) == 0) ranges.push_back(requests[i].substr(path.size()));
+        EXPECT_EQ(ranges, c.requests);
+        EXPECT_EQ(Load(remote, "Global"),
+                  c.expected == ContentStatus::Succeeded ? GlobalOfRelease(1) : kBuiltGlobal);
+    }
+}
+
+// Names come from the network; a link planted in the cache must not carry a write out of it.
+TEST_F(RemoteContentTest, ALinkInTheCacheIsNotFollowed) {
+    Pack(1, GlobalOfRelease(1));
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    std::string error;
+    nk::ReleaseCatalog catalog =
+        *nk::ReleaseCatalog::Parse(nktest::ReadFile(temp_.release() / "catalog.json"), error);
+    fs::path outside = temp_.root() / "outside.txt";
+    nktest::WriteFile(outside, "keep");
+    fs::path partial = temp_.root() / "cache" / (catalog.packages.at(0).file + ".part");
+    fs::create_directories(partial.parent_path());
+    fs::create_symlink(outside, partial);
+
+    RemoteContent& remote = Start(Url(port));
+    EXPECT_EQ(UpdateAll(remote), ContentStatus::Failed);
+    EXPECT_EQ(nktest::ReadFile(outside), "keep");
+    EXPECT_EQ(remote.servedVersion(), 0);
+    server.Stop();
+}
+
+}  // namespace
