@@ -3,11 +3,7 @@
 // once, five a tick, when it is back.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +14,7 @@
 #include <thread>
 
 #include "GameRun.h"
+#include "support/ToolProcess.h"
 
 namespace {
 
@@ -27,48 +24,18 @@ namespace {
 class Collector {
 public:
     // `delayMs`: how long it holds each post before answering.
-    explicit Collector(int delayMs = 0) {
-        static int made = 0;
-        std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-        db_ = folder /
-              ("nk_e2e_reports_" + std::to_string(getpid()) + "_" + std::to_string(made++) + ".db");
-        std::vector<std::string> args = {
-            NK_REPORT_COLLECTOR,    "--port", "0", "--db", db_.string(), "--delay-ms",
-            std::to_string(delayMs)};
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
+    explicit Collector(int delayMs = 0)
+        : db_(StorePath()),
+          process_({NK_REPORT_COLLECTOR, "--port", "0", "--db", db_.string(), "--delay-ms",
+                    std::to_string(delayMs)}) {
         // "listening on 127.0.0.1:PORT"
-        std::string banner;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (banner.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
-            pollfd wait{fds[0], POLLIN, 0};
-            if (poll(&wait, 1, 50) <= 0) continue;
-            char buffer[128];
-            ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            banner.append(buffer, static_cast<size_t>(n));
-        }
-        close(fds[0]);
+        const std::string banner = process_.ReadLine(std::chrono::seconds(5));
         if (size_t colon = banner.rfind(':'); colon != std::string::npos)
             port_ = std::atoi(banner.c_str() + colon + 1);
     }
     ~Collector() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        process_.Terminate();
+        process_.Wait();
         std::error_code ignored;
         std::filesystem::remove(db_, ignored);
     }
@@ -77,8 +44,17 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/{0}"; }
 
 private:
+    static std::filesystem::path StorePath() {
+        static int made = 0;
+        std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+        return folder / ("nk_e2e_reports_" + std::to_string(getpid()) + "_" +
+                         std::to_string(made++) + ".db");
+    }
+
     std::filesystem::path db_;
-    pid_t pid_ = -1;
+    nktest::ToolProcess process_;
     int port_ = 0;
 };
 

@@ -5,7 +5,7 @@
 #include <httplib.h>
 
 #include "ReleaseFixture.h"
-#include "ToolProcess.h"
+#include "support/ToolProcess.h"
 #include "platform/content/ReleaseVerifier.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <httplib.h>
 
-#include <chrono>
+#include "LoopbackServer.h"
 
 #include "platform/io/Files.h"
 
@@ -45,16 +45,7 @@ ContentServer::~ContentServer() {
 }
 
 int ContentServer::Start(int port) {
-    int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
-                          : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
-    if (bound < 0) return -1;
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // This httplib has no wait-until-ready; listening starts within moments of the bind.
-    for (int waited = 0; !server_->is_running(); ++waited) {
-        if (waited == 5000) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return bound;
+    return nk::tools::StartOnLoopback(*server_, port, thread_);
 }
 
 void ContentServer::Stop() {

@@ -3,24 +3,15 @@
 // Prints "listening on 127.0.0.1:<port>" (port 0, the default, picks a free one) and runs
 // until interrupted.
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "ContentServer.h"
+#include "LoopbackServer.h"
 
 namespace {
-
-std::atomic<bool> interrupted{false};
-
-void OnSignal(int) {
-    interrupted = true;
-}
 
 int Usage() {
     std::cerr << "usage: content-server <release-folder> [--port N]\n";
@@ -47,15 +38,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     nk::tools::ContentServer server(root);
-    int bound = server.Start(port);
-    if (bound < 0) {
-        std::cerr << "content-server: cannot listen on 127.0.0.1:" << port << '\n';
-        return 1;
-    }
-    std::cout << "listening on 127.0.0.1:" << bound << std::endl;
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    while (!interrupted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int result = nk::tools::ServeUntilSignal("content-server", server.Start(port), port);
     server.Stop();
-    return 0;
+    return result;
 }

@@ -4,25 +4,16 @@
 // Serving prints "listening on 127.0.0.1:<port>" (port 0 picks a free one) and runs until
 // interrupted.
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "CollectorServer.h"
+#include "LoopbackServer.h"
 #include "ReportStore.h"
 #include "ReportSummary.h"
 
 namespace {
-
-std::atomic<bool> interrupted{false};
-
-void OnSignal(int) {
-    interrupted = true;
-}
 
 int Usage() {
     std::cerr << "usage: report-collector [--port N] [--db FILE] [--status CODE] [--delay-ms MS]\n"
@@ -73,16 +64,9 @@ int main(int argc, char** argv) {
         }
         collector::ReportStore store(db);
         collector::CollectorServer server(store, options);
-        int bound = server.Start(port);
-        if (bound < 0) {
-            std::cerr << "report-collector: cannot listen on 127.0.0.1:" << port << '\n';
-            return 1;
-        }
-        std::cout << "listening on 127.0.0.1:" << bound << std::endl;
-        std::signal(SIGINT, OnSignal);
-        std::signal(SIGTERM, OnSignal);
-        while (!interrupted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        int result = nk::tools::ServeUntilSignal("report-collector", server.Start(port), port);
         server.Stop();
+        return result;
     } catch (const std::exception& error) {
         std::cerr << "report-collector: " << error.what() << '\n';
         return 1;
