@@ -273,6 +273,15 @@ void RemoteContent::Step(float) {
               std::to_string(progress.total) + " bytes");
 }
 
+bool RemoteContent::HasText(const std::string& key) const {
+    const ReleasePackage* package = nullptr;
+    if (served_ && FindText(served_->catalog, key, &package)) return true;
+    AssetSystem& assets = Engine::Instance().Use<AssetSystem>();
+    for (size_t id : assets.catalog().WithKey(key))
+        if (assets.catalog().entries()[id].type == "text") return true;
+    return false;
+}
+
 void RemoteContent::LoadText(const std::string& key,
                              std::function<void(ContentStatus, const std::string&)> done) {
     Later([this, key, done = std::move(done)] {

@@ -102,6 +102,9 @@ public:
     void LoadText(const std::string& key,
                   std::function<void(ContentStatus, const std::string& bytes)> done);
 
+    // Whether LoadText of `key` finds a text asset (in the served release or the built content).
+    bool HasText(const std::string& key) const;
+
     // The version of the release being served (0: none, only the built content).
     int64_t servedVersion() const { return served_ ? served_->catalog.version : 0; }
 
