@@ -68,6 +68,12 @@ nk::Routine ResUpdateManager::UpdateResource(RunType runType) {
     nk::RemoteContent& remote = nk::Engine::Instance().Use<nk::RemoteContent>();
 
     LogUtil::Log("---------------[udpate] init");
+    if (setting->ContentServerUrl.empty()) {
+        // No remote content: the built content is all there is, at no cost of frames.
+        LogUtil::Log("---------------[udpate] checkcatalog");
+        LogUtil::Log("---------------[udpate] start=0");
+        co_return;
+    }
     Pending<nk::ContentStatus> init;
     remote.Initialise({setting->ContentServerUrl, setting->PatchSignKey,
                        ResManager::LocalDataPath() + kCacheFolder},
@@ -146,8 +152,6 @@ nk::Routine ResUpdateManager::UpdateResource(RunType runType) {
     LogUtil::Log(std::string("---------------[udpate] end=") +
                  nk::ToString(failed ? nk::ContentStatus::Failed : updateStatus));
     ClosePanel();
-    // Assets read before the update (the run settings above) may have changed with it.
-    if (!failed) nk::Engine::Instance().Use<nk::AssetSystem>().ReloadCatalog();
 }
 
 nk::Routine ResUpdateManager::LoadPatchBytes(RunType runType) {
