@@ -140,6 +140,8 @@ nk::Routine ResUpdateManager::UpdateResource(RunType runType) {
                 curLoadSize_ = totalSize_;
                 LogUtil::Log("------------[update] download end curLoadSize=" +
                              std::to_string(curLoadSize_));
+                // One frame on the full count before the panel's finished message.
+                co_await nk::NextFrame{};
                 EventManager::Instance().Dispatch(EventType::ResUpdateFinish);
                 co_await nk::WaitSeconds{kEndWaitSeconds};
             } else {

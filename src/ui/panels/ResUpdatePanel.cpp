@@ -17,7 +17,7 @@ void ResUpdatePanel::Init() {
     AddListener(EventType::ResUpdateFinish, Listener::Of(this, &ResUpdatePanel::OnFinish));
 }
 
-void ResUpdatePanel::Update() {
+void ResUpdatePanel::LateUpdate() {
     const ResUpdateManager* update = ResUpdateManager::Instance;
     if (updateFinish || !update || !percentLabel) return;
     if (update->curLoadSize() == shownLoaded_ && update->totalSize() == shownTotal_) return;

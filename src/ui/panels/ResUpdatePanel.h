@@ -26,7 +26,8 @@ public:
     void Init() override;
     void OnOpen(const std::any&) override {}
     void OnCLose() override {}
-    void Update() override;
+    // Late, after routines: the count the update routine set this frame is the one drawn.
+    void LateUpdate() override;
 
     void OnFinish(const std::any&);
 
