@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "assets/ResManager.h"
@@ -24,12 +26,19 @@ namespace {
 
 const std::string kPanel = "ResUpdatePanel";
 
-// Waits for a RemoteContent callback: the routine polls the flag once a frame.
-template <class T>
+// What a RemoteContent callback hands back, once it has: the routine polls it every frame.
+// The callback owns a share of it, so a routine that ends first leaves nothing dangling.
+template <class... T>
 struct Pending {
-    std::shared_ptr<std::optional<T>> result = std::make_shared<std::optional<T>>();
+    std::shared_ptr<std::optional<std::tuple<std::decay_t<T>...>>> result =
+        std::make_shared<std::optional<std::tuple<std::decay_t<T>...>>>();
     auto Setter() const {
-        return [result = result](auto&&... values) { result->emplace(values...); };
+        return [result = result](const T&... values) { result->emplace(values...); };
+    }
+    bool done() const { return result->has_value(); }
+    template <size_t I = 0>
+    const auto& get() const {
+        return std::get<I>(**result);
     }
 };
 
@@ -78,49 +87,36 @@ nk::Routine ResUpdateManager::UpdateResource(RunType runType) {
     remote.Initialise({setting->ContentServerUrl, setting->PatchSignKey,
                        ResManager::LocalDataPath() + kCacheFolder},
                       init.Setter());
-    while (!*init.result) co_await nk::NextFrame{};
+    while (!init.done()) co_await nk::NextFrame{};
 
     LogUtil::Log("---------------[udpate] checkcatalog");
     std::vector<std::string> changed;
-    if (**init.result == nk::ContentStatus::Succeeded) {
-        Pending<nk::ContentStatus> check;
-        remote.CheckForCatalogUpdates(
-            [result = check.result, &changed](nk::ContentStatus status,
-                                              const std::vector<std::string>& names) {
-                changed = names;
-                result->emplace(status);
-            });
-        while (!*check.result) co_await nk::NextFrame{};
+    if (init.get() == nk::ContentStatus::Succeeded) {
+        Pending<nk::ContentStatus, std::vector<std::string>> check;
+        remote.CheckForCatalogUpdates(check.Setter());
+        while (!check.done()) co_await nk::NextFrame{};
+        changed = check.get<1>();
     }
     // A failed start or check was logged by RemoteContent: no update, the content at hand.
     LogUtil::Log("---------------[udpate] start=" + std::to_string(changed.size()));
     if (changed.empty()) co_return;
 
-    std::vector<nk::ContentLocator> locators;
-    Pending<nk::ContentStatus> update;
-    remote.UpdateCatalogs(
-        changed, [result = update.result, &locators](nk::ContentStatus status,
-                                                     const std::vector<nk::ContentLocator>& found) {
-            locators = found;
-            result->emplace(status);
-        });
-    while (!*update.result) co_await nk::NextFrame{};
-    const nk::ContentStatus updateStatus = **update.result;
+    Pending<nk::ContentStatus, std::vector<nk::ContentLocator>> update;
+    remote.UpdateCatalogs(changed, update.Setter());
+    while (!update.done()) co_await nk::NextFrame{};
+    const nk::ContentStatus updateStatus = update.get();
     LogUtil::Log("---------------[udpate] catalogs");
 
     bool failed = updateStatus != nk::ContentStatus::Succeeded;
     if (!failed) {
         std::vector<std::string> keys;
-        for (const nk::ContentLocator& locator : locators)
+        for (const nk::ContentLocator& locator : update.get<1>())
             keys.insert(keys.end(), locator.keys.begin(), locator.keys.end());
-        Pending<nk::ContentStatus> size;
-        remote.GetDownloadSize(
-            keys, [result = size.result, this](nk::ContentStatus status, int64_t bytes) {
-                totalSize_ = status == nk::ContentStatus::Succeeded ? bytes : 0;
-                result->emplace(status);
-            });
-        while (!*size.result) co_await nk::NextFrame{};
-        failed = **size.result != nk::ContentStatus::Succeeded;
+        Pending<nk::ContentStatus, int64_t> size;
+        remote.GetDownloadSize(keys, size.Setter());
+        while (!size.done()) co_await nk::NextFrame{};
+        failed = size.get() != nk::ContentStatus::Succeeded;
+        totalSize_ = failed ? 0 : size.get<1>();
         LogUtil::Log("------------[update] totalSize=" + std::to_string(totalSize_));
 
         if (!failed && totalSize_ <= 0) {
@@ -129,13 +125,13 @@ nk::Routine ResUpdateManager::UpdateResource(RunType runType) {
             OpenPanel();
             Pending<nk::ContentStatus> download;
             remote.DownloadDependencies(keys, download.Setter());
-            while (!*download.result) {
+            while (!download.done()) {
                 curLoadSize_ = remote.downloadProgress().downloaded;
                 LogUtil::Log("------------[update] download curLoadSize=" +
                              std::to_string(curLoadSize_));
                 co_await nk::NextFrame{};
             }
-            if (**download.result == nk::ContentStatus::Succeeded) {
+            if (download.get() == nk::ContentStatus::Succeeded) {
                 // Every package asked for is in: the whole size came in.
                 curLoadSize_ = totalSize_;
                 LogUtil::Log("------------[update] download end curLoadSize=" +
@@ -162,14 +158,11 @@ nk::Routine ResUpdateManager::LoadPatchBytes(RunType runType) {
     LogUtil::Log("loading patch...");
     // A build without a patch is the usual case: nothing to say about it.
     if (!remote.HasText(setting->PatchKey)) co_return;
-    Pending<std::string> load;
-    remote.LoadText(setting->PatchKey, [result = load.result](nk::ContentStatus status,
-                                                              const std::string& bytes) {
-        result->emplace(status == nk::ContentStatus::Succeeded ? bytes : std::string());
-    });
-    while (!*load.result) co_await nk::NextFrame{};
-    const std::string& bytes = **load.result;
-    if (bytes.empty()) co_return;
+    Pending<nk::ContentStatus, std::string> load;
+    remote.LoadText(setting->PatchKey, load.Setter());
+    while (!load.done()) co_await nk::NextFrame{};
+    const std::string& bytes = load.get<1>();
+    if (load.get() != nk::ContentStatus::Succeeded || bytes.empty()) co_return;
     std::string why;
     if (!nk::PatchSignature::Verify(bytes, setting->PatchSignKey, why)) {
         LogUtil::LogError("patch signature did not verify (" + why + "); the patch is skipped");

@@ -5,7 +5,7 @@
 // code patch (the text asset named by the run setting PatchKey, from the release when it holds
 // one) to the patch registry, which runs it only when its signature verifies.
 //
-// The run settings load after these routines, so both read the two members they need
+// The run settings load after these routines, so both read the members they need
 // (ContentServerUrl, PatchSignKey, PatchKey) from the run type's settings asset themselves,
 // with the environment overrides applied, as the later load will see them.
 //
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/RunType.h"
 #include "platform/scene/Component.h"
