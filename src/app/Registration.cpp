@@ -2,6 +2,7 @@
 
 #include "assets/AssetsComponents.h"
 #include "assets/audio/AudioComponents.h"
+#include "assets/update/UpdateComponents.h"
 #include "core/CoreComponents.h"
 #include "core/GameLayers.h"
 #include "core/sceneflow/SceneFlowComponents.h"
@@ -45,6 +46,7 @@ void RegisterEverything() {
     Core::RegisterCoreComponents();
     Core::RegisterStartupComponents();
     Core::RegisterAssetsComponents();
+    Core::RegisterUpdateComponents();
     Core::RegisterAudioManagerComponents();
     Core::RegisterSceneFlowComponents();
     Core::RegisterSceneFlowModules();

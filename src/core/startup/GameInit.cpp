@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "assets/ResManager.h"
+#include "assets/update/ResUpdateManager.h"
 #include "config/DataManager.h"
 #include "core/EventManager.h"
 #include "core/LogUtil.h"
@@ -63,7 +64,13 @@ void GameInit::InitLanguage() {
 
 nk::Routine GameInit::Init() {
     LogUtil::Init(LogEnableType::Debug);
-    // The content updater calls here and is awaited, then (HotFix) the patch loader.
+    // Before any table loads, so tables, templates and the patch come from the newest
+    // verified release. A scene without the manager (a test's) has no remote content.
+    if (ResUpdateManager::Instance) {
+        co_await ResUpdateManager::Instance->UpdateResource(runType);
+        if (HotFix && ResUpdateManager::Instance)
+            co_await ResUpdateManager::Instance->LoadPatchBytes(runType);
+    }
     DataManager::Instance().Load(false);
     DataManager::Instance().LoadGameSetting(runType);
     // No time limit is needed: every load calls back, a table that does not load arrives

@@ -193,7 +193,8 @@ std::shared_ptr<const void> AssetSystem::Fetch(const Resolved& r, std::string& w
     if (auto it = cache_.find(r.cacheKey); it != cache_.end()) return it->second.asset;
     const AssetEntry& entry = *r.entry;
     std::string path = catalog_.PathOf(entry);
-    std::optional<std::string> text = Files::ReadText(path);
+    std::optional<std::string> text = textSource_ ? textSource_(entry) : std::nullopt;
+    if (!text) text = Files::ReadText(path);
     if (!text) {
         why = "cannot read " + path;
         return nullptr;

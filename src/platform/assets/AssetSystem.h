@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -55,6 +56,11 @@ public:
     // them stay as they are).
     bool ReloadCatalog();
     const AssetCatalog& catalog();
+
+    // Where an asset's text comes from before its file in the content folder: a verified
+    // content release (RemoteContent) hands back its own copy, or nothing to read the file.
+    using TextSource = std::function<std::optional<std::string>(const AssetEntry&)>;
+    void SetTextSource(TextSource source) { textSource_ = std::move(source); }
 
     // Loaders turn an asset file's text into a typed asset; built-ins: TextAsset ("text"),
     // Template ("template"), SceneAsset ("scene"). Registering a type name again replaces
@@ -206,6 +212,7 @@ private:
     static void Fail(const std::string& key, const std::string& why);
 
     AssetCatalog catalog_;
+    TextSource textSource_;
     std::string catalogFolder_;
     bool catalogLoaded_ = false;
     std::unique_ptr<TemplateLibrary> library_;  // a pointer keeps its header out of this one

@@ -33,7 +33,36 @@ const char* ToString(ContentStatus status) {
 }
 
 RemoteContent::RemoteContent()
-    : client_({}, std::chrono::duration_cast<std::chrono::milliseconds>(kStallTimeout)) {}
+    : client_({}, std::chrono::duration_cast<std::chrono::milliseconds>(kStallTimeout)) {
+    // Every asset load of the game reads the served release's copy when it has one.
+    Engine::Instance().Use<AssetSystem>().SetTextSource(
+        [this, alive = alive_](const AssetEntry& entry) -> std::optional<std::string> {
+            return *alive ? ServedText(entry) : std::nullopt;
+        });
+}
+
+std::optional<std::string> RemoteContent::ServedText(const AssetEntry& entry) const {
+    if (!served_) return std::nullopt;
+    for (const ReleasePackage& package : served_->catalog.packages)
+        for (const ReleaseAsset& asset : package.assets)
+            if (asset.key == entry.key && asset.type == entry.type &&
+                asset.labels == entry.labels) {
+                std::string error;
+                std::optional<std::string> bytes;
+                if (cache_->HasPackage(package)) bytes = cache_->ReadAsset(package, asset, error);
+                if (!bytes)
+                    LogFailure("asset '" + entry.key + "' from the cache",
+                               error + "; the built one is used");
+                return bytes;
+            }
+    return std::nullopt;
+}
+
+void RemoteContent::Serve(std::optional<SignedRelease> release) {
+    served_ = std::move(release);
+    // What was read before may differ in the release now served.
+    Engine::Instance().Use<AssetSystem>().ReloadCatalog();
+}
 
 RemoteContent::~RemoteContent() {
     *alive_ = false;
@@ -62,7 +91,8 @@ void RemoteContent::Initialise(RemoteContentOptions options,
         serverUrl_.clear();
         LogFailure("the release key", error);
         status = ContentStatus::Failed;
-    } else if ((served_ = cache_->LoadRelease(*verifier_, error))) {
+    } else if (std::optional<SignedRelease> cached = cache_->LoadRelease(*verifier_, error)) {
+        Serve(std::move(cached));
         Log::Info("remote content: serving release " + std::to_string(served_->catalog.version) +
                   " from the cache");
     } else {
@@ -187,7 +217,7 @@ void RemoteContent::ServeTargetIfComplete() {
         LogFailure("release " + std::to_string(taken_->catalog.version), error);
         return;
     }
-    served_ = std::move(taken_);
+    Serve(std::move(taken_));
     taken_.reset();
     Log::Info("remote content: now serving release " + std::to_string(served_->catalog.version));
 }
@@ -271,6 +301,15 @@ void RemoteContent::Step(float) {
     DownloadProgress progress = downloadProgress();
     Log::Info("remote content: downloaded " + std::to_string(progress.downloaded) + " of " +
               std::to_string(progress.total) + " bytes");
+}
+
+bool RemoteContent::HasText(const std::string& key) const {
+    const ReleasePackage* package = nullptr;
+    if (served_ && FindText(served_->catalog, key, &package)) return true;
+    AssetSystem& assets = Engine::Instance().Use<AssetSystem>();
+    for (size_t id : assets.catalog().WithKey(key))
+        if (assets.catalog().entries()[id].type == "text") return true;
+    return false;
 }
 
 void RemoteContent::LoadText(const std::string& key,

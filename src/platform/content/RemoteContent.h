@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/content/ContentCache.h"
 #include "platform/content/PackageDownload.h"
 #include "platform/content/ReleaseVerifier.h"
@@ -97,10 +98,14 @@ public:
     void DownloadDependencies(const std::vector<std::string>& keys,
                               std::function<void(ContentStatus)> done);
     DownloadProgress downloadProgress() const;
-    // A text asset's bytes: from the release the device serves when it holds the key, else
-    // from the built content through the AssetSystem.
+    // A text asset's bytes: from the release the device serves when it holds the key (a key
+    // only the release has too), else from the built content through the AssetSystem. Every
+    // other load through the AssetSystem also reads the served release's copy of an asset.
     void LoadText(const std::string& key,
                   std::function<void(ContentStatus, const std::string& bytes)> done);
+
+    // Whether LoadText of `key` finds a text asset (in the served release or the built content).
+    bool HasText(const std::string& key) const;
 
     // The version of the release being served (0: none, only the built content).
     int64_t servedVersion() const { return served_ ? served_->catalog.version : 0; }
@@ -112,6 +117,9 @@ private:
     const SignedRelease* Target() const;
     std::vector<const ReleasePackage*> PackagesFor(const std::vector<std::string>& keys) const;
     void ServeTargetIfComplete();
+    void Serve(std::optional<SignedRelease> release);
+    // The served release's copy of a built asset (same key, type and labels), if it has one.
+    std::optional<std::string> ServedText(const AssetEntry& entry) const;
     void DownloadNext();
     void Later(std::function<void()> work);
     std::string catalogName() const { return serverUrl_ + "catalog.json"; }

@@ -10,6 +10,7 @@
 #include "ui/panels/MainPanel.h"
 #include "ui/panels/ModelTable.h"
 #include "ui/panels/PausePanel.h"
+#include "ui/panels/ResUpdatePanel.h"
 #include "ui/panels/SettingPanel.h"
 #include "ui/panels/ShopPanel.h"
 #include "ui/panels/SkinUnlockPanel.h"
@@ -27,6 +28,7 @@ void RegisterPanelsComponents() {
     registry.Register<PausePanel>("PausePanel");
     registry.Register<GamePause>("GamePause");
     registry.Register<SettingPanel>("SettingPanel");
+    registry.Register<ResUpdatePanel>("ResUpdatePanel");
     registry.Register<ShopPanel>("ShopPanel");
     registry.Register<SkinUnlockPanel>("SkinUnlockPanel");
     registry.Register<ModelTable>("ModelTable");

@@ -219,6 +219,28 @@ TEST_F(RemoteContentTest, ANewReleaseIsFetchedWithProgressAndServedUntilANewerOn
     server.Stop();
 }
 
+// The game's own loads (tables, templates) go through the AssetSystem, not LoadText: they
+// must read the served release too, including an asset read (and cached) before it came in.
+TEST_F(RemoteContentTest, AssetSystemLoadsReadTheServedRelease) {
+    Pack(1, GlobalOfRelease(1));
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    auto global = [this] {
+        std::shared_ptr<const nk::TextAsset> text =
+            engine_->Use<nk::AssetSystem>().LoadNow<nk::TextAsset>("Global");
+        return text ? text->text : std::string("(none)");
+    };
+
+    RemoteContent& remote = Start(Url(port));
+    EXPECT_EQ(global(), kBuiltGlobal);
+    ASSERT_EQ(UpdateAll(remote), ContentStatus::Succeeded);
+    EXPECT_EQ(global(), GlobalOfRelease(1));
+    Start(Url(port));
+    EXPECT_EQ(global(), GlobalOfRelease(1)) << "served from the cache at the next start";
+    server.Stop();
+}
+
 // Nothing that fails verification is used, and none of it displaces the release the device
 // already serves.
 TEST_F(RemoteContentTest, RefusedReleasesLeaveTheCachedOneServed) {

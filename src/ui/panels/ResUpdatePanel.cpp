@@ -1,0 +1,34 @@
+#include "ui/panels/ResUpdatePanel.h"
+
+#include <string>
+
+#include "assets/update/ResUpdateManager.h"
+#include "platform/templates/ComponentRegistry.h"
+#include "platform/ui/Text.h"
+
+namespace Core {
+
+void ResUpdatePanel::Describe(nk::FieldList<ResUpdatePanel>& f) {
+    DescribePanel(f);
+    f.Field("percentLabel", &ResUpdatePanel::percentLabel);
+}
+
+void ResUpdatePanel::Init() {
+    AddListener(EventType::ResUpdateFinish, Listener::Of(this, &ResUpdatePanel::OnFinish));
+}
+
+void ResUpdatePanel::LateUpdate() {
+    const ResUpdateManager* update = ResUpdateManager::Instance;
+    if (updateFinish || !update || !percentLabel) return;
+    if (update->curLoadSize() == shownLoaded_ && update->totalSize() == shownTotal_) return;
+    shownLoaded_ = update->curLoadSize();
+    shownTotal_ = update->totalSize();
+    percentLabel->text = std::to_string(shownLoaded_) + "/" + std::to_string(shownTotal_);
+}
+
+void ResUpdatePanel::OnFinish(const std::any&) {
+    updateFinish = true;
+    if (percentLabel) percentLabel->text = kFinishedText;
+}
+
+}  // namespace Core
