@@ -20,24 +20,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackPeers.h"
+
 namespace nktest {
 
 class DroppingServer {
 public:
     // `file(path)` gives the bytes served at a path ("/catalog.json"), nothing for a 404.
     explicit DroppingServer(std::function<std::optional<std::string>(const std::string&)> file)
-        : file_(std::move(file)) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(fd_, 16);
-        socklen_t size = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
+        : file_(std::move(file)), fd_(ListenOnLoopback(port_)) {
         thread_ = std::thread([this] { Run(); });
     }
     ~DroppingServer() {
@@ -123,8 +114,8 @@ private:
     }
 
     std::function<std::optional<std::string>(const std::string&)> file_;
+    int port_ = 0;  // before fd_: the listening socket's start sets it
     int fd_ = -1;
-    int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> dropAfter_{UINT64_MAX};
     std::atomic<int> dropsLeft_{0};
