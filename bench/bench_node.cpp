@@ -46,6 +46,7 @@
 #include "progress/RoleModule.h"
 #include "progress/UserModule.h"
 #include "support/AllocationCounter.h"
+#include "support/MapTables.h"
 
 namespace {
 using namespace nk;
@@ -205,17 +206,6 @@ std::string ContentWithBenchMap(const fs::path& dir) {
     return content.string() + "/";
 }
 
-// Every row of a map table points at the bench map.
-template <class Table>
-void UseBenchMap(Table& table) {
-    for (auto& row : table.dataList) {
-        auto copy = std::make_shared<typename Table::Bean>(*row);
-        copy->res = kMapKey;
-        table.dataMap[copy->id] = copy;
-        row = copy;
-    }
-}
-
 struct Node {
     Engine engine;
     std::vector<Ref<Core::NormalEnemyController>> guards;  // null once a body is gone
@@ -233,8 +223,8 @@ struct Node {
         data.Load(false);
         data.LoadGameSetting(Core::RunType::Debug);
         while (!data.IsLoaded() || !Core::DataManager::Setting) engine.Frame(kDt);
-        UseBenchMap(*data.GetContainer<Core::ConfigMapAContainer>());
-        UseBenchMap(*data.GetContainer<Core::ConfigMapBContainer>());
+        nktest::UseMapTemplate(*data.GetContainer<Core::ConfigMapAContainer>(), kMapKey);
+        nktest::UseMapTemplate(*data.GetContainer<Core::ConfigMapBContainer>(), kMapKey);
         Core::Modules& modules = Core::Modules::Instance();
         modules.Init();
 

@@ -35,6 +35,7 @@
 #include "progress/ProgressModules.h"
 #include "progress/RoleModule.h"
 #include "progress/UserModule.h"
+#include "support/MapTables.h"
 #include "ui/framework/UIFrameworkFixture.h"
 
 namespace Core::test {
@@ -173,19 +174,11 @@ protected:
                                  children + (extra.empty() ? "" : ", " + extra) + "]}";
         content.Add(mapKey, "template", text.c_str());
         engine.Use<nk::AssetSystem>().ReloadCatalog();
-        UseMapTemplate(*DataManager::Instance().GetContainer<ConfigMapAContainer>(), mapKey);
-        UseMapTemplate(*DataManager::Instance().GetContainer<ConfigMapBContainer>(), mapKey);
+        nktest::UseMapTemplate(*DataManager::Instance().GetContainer<ConfigMapAContainer>(),
+                               mapKey);
+        nktest::UseMapTemplate(*DataManager::Instance().GetContainer<ConfigMapBContainer>(),
+                               mapKey);
     }
-    template <class Table>
-    static void UseMapTemplate(Table& table, const std::string& key) {
-        for (auto& row : table.dataList) {
-            auto copy = std::make_shared<typename Table::Bean>(*row);
-            copy->res = key;
-            table.dataMap[copy->id] = copy;
-            row = copy;
-        }
-    }
-
     struct LevelRow {
         int id;
         std::vector<int> nodes;
