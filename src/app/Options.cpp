@@ -8,7 +8,7 @@ namespace app {
 const char* Usage() {
     return "usage: nightknife [options]\n"
            "  --headless            run without a window (everything but drawing)\n"
-           "  --frames N            stop after N frames\n"
+           "  --frames N            stop after N frames (N from 1)\n"
            "  --dt SECONDS          fixed frame time (headless default 1/60)\n"
            "  --fps N               without a window: at most N frames a real second\n"
            "  --data-dir DIR        folder for saves and settings\n"
@@ -22,7 +22,7 @@ const char* Usage() {
            "  --screenshot FILE     render offscreen and save the last frame as a PNG\n"
            "  --preview TEMPLATE    show one template under a default camera and light,\n"
            "                        or a panel opened by the UI manager\n"
-           "  --top-down            preview from straight above, framing the whole template\n"
+           "  --top-down            with --preview: from straight above, framing all of it\n"
            "  --help                this text\n";
 }
 
@@ -71,8 +71,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
-            if (!ParseInt(v, o.frames)) {
-                error = "--frames takes a whole number of frames, not '" + v + "'";
+            // A run of no frames never shows its first scene: always a mistake.
+            if (!ParseInt(v, o.frames) || o.frames < 1) {
+                error = "--frames takes a whole number of frames from 1, not '" + v + "'";
                 return std::nullopt;
             }
         } else if (a == "--dt") {
@@ -117,6 +118,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.topDown && o.previewTemplate.empty()) {
+        error = "--top-down needs --preview (it frames the previewed template)";
+        return std::nullopt;
     }
     return o;
 }

@@ -126,7 +126,11 @@ bool Reporter::IsNotOpen() {
 }
 
 std::string Reporter::GetUrl(const std::string& extendUrl) {
-    return Format(Setting().ReportUrl, extendUrl);
+    const std::string& url = Setting().ReportUrl;
+    if (url.find("{0}") != std::string::npos) return Format(url, extendUrl);
+    // A plain base address takes the path after it: otherwise every kind of report would go
+    // to the one address, none where the server expects it.
+    return url + (url.empty() || url.back() == '/' ? "" : "/") + extendUrl;
 }
 
 Reporter::Message Reporter::NewLog(std::string_view kind) {

@@ -53,7 +53,7 @@ public:
 
     // Reporting is off without run settings or with an empty ReportGameId.
     static bool IsNotOpen();
-    // ReportUrl with `extendUrl` in its "{0}".
+    // ReportUrl with `extendUrl` in its "{0}", or after it (and a "/") when it has none.
     static std::string GetUrl(const std::string& extendUrl);
     // Logs the message and posts it; a failure queues it.
     static void SendLog(Message message);

@@ -63,4 +63,17 @@ TEST(Audio, ATapOnAShowcaseButtonPlaysTheButtonClickAndALockedOneNothing) {
     EXPECT_EQ(audio["sounds"][0], "button_click");
 }
 
+// A run with a window (an offscreen screenshot here) opens the sound device; on a machine
+// without a sound card the log names the dummy driver and alsa-lib's chatter stays away.
+TEST(Audio, AWindowedRunNamesItsDriverWithoutAlsasOwnLines) {
+    TempFolder data;
+    const std::string png = (data.path() / "shot.png").string();
+    GameRun run = RunGame({"--preview", "UIShowcase", "--screenshot", png, "--frames", "2",
+                           "--data-dir", data.str()});
+    if (run.exitCode != 0 && run.Contains("cannot render the screenshot"))
+        GTEST_SKIP() << "no GLES context for the offscreen screenshot:\n" << run.output;
+    EXPECT_TRUE(run.Contains("audio through ")) << run.output;
+    EXPECT_FALSE(run.Contains("ALSA lib")) << run.output;
+}
+
 }  // namespace

@@ -160,6 +160,8 @@ TEST(Boot, BadCommandLinesAreRefusedWithAReason) {
     for (const Case& c : std::vector<Case>{
              {{"--frames"}, "--frames needs a value"},
              {{"--frames", "ten"}, "whole number"},
+             {{"--frames", "0"}, "--frames takes a whole number of frames from 1"},
+             {{"--headless", "--frames", "1", "--top-down"}, "--top-down needs --preview"},
              {{"--dt", "0"}, "--dt takes seconds"},
              {{"--fps", "0"}, "--fps takes a whole number"},
              {{"--seed", "-1"}, "--seed takes a whole number"},

@@ -435,3 +435,23 @@ TEST(ReporterRunId, IsTheFileTimeInUtcAndTheRandomPart) {
     EXPECT_EQ(Reporter::MakeRunId(sys_days{year{2024} / 1 / 1} + microseconds(1), 77),
               "133485408000000010-77");
 }
+
+TEST(ReporterUrl, TheKindsPathFillsTheAddresssPlaceholderOrFollowsABaseAddress) {
+    const struct {
+        const char* reportUrl;
+        const char* url;
+    } cases[] = {
+        {"http://127.0.0.1:18090/{0}", "http://127.0.0.1:18090/api/s02/login"},
+        {"http://127.0.0.1:18090/{0}?src=game", "http://127.0.0.1:18090/api/s02/login?src=game"},
+        {"http://127.0.0.1:18090", "http://127.0.0.1:18090/api/s02/login"},
+        {"http://127.0.0.1:18090/", "http://127.0.0.1:18090/api/s02/login"},
+        {"https://example.test/reports", "https://example.test/reports/api/s02/login"},
+    };
+    auto setting = std::make_shared<Core::GameSetting>();
+    Core::DataManager::Setting = setting;
+    for (const auto& c : cases) {
+        setting->ReportUrl = c.reportUrl;
+        EXPECT_EQ(Reporter::GetUrl("api/s02/login"), c.url) << c.reportUrl;
+    }
+    Core::DataManager::ResetForTests();
+}

@@ -8,7 +8,18 @@
 
 #include "AtlasBuilder.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: nk_atlas --svg FOLDER --json OUT.json --png OUT.png [--padding N] [--max-size N]\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && !std::strcmp(argv[1], "--help")) {
+        std::cout << kUsage;
+        return 0;
+    }
     nk::tools::AtlasOptions options;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
@@ -29,8 +40,7 @@ int main(int argc, char** argv) {
     }
     if (options.svgFolder.empty() || options.jsonPath.empty() || options.pngPath.empty() ||
         options.padding < 0 || options.maxSize <= 0) {
-        std::cerr << "usage: nk_atlas --svg FOLDER --json OUT.json --png OUT.png [--padding N] "
-                     "[--max-size N]\n";
+        std::cerr << kUsage;
         return 2;
     }
     std::string error;

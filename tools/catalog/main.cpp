@@ -6,7 +6,17 @@
 
 #include "CatalogBuilder.h"
 
+namespace {
+
+const char kUsage[] = "usage: nk_catalog --out DIR --add TYPE SOURCE_DIR DEST_SUBDIR ...\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && !std::strcmp(argv[1], "--help")) {
+        std::cout << kUsage;
+        return 0;
+    }
     std::string out;
     std::vector<nk::tools::CatalogSource> sources;
     for (int i = 1; i < argc; ++i) {
@@ -16,7 +26,7 @@ int main(int argc, char** argv) {
             sources.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
             i += 3;
         } else {
-            std::cerr << "usage: nk_catalog --out DIR --add TYPE SOURCE_DIR DEST_SUBDIR ...\n";
+            std::cerr << kUsage;
             return 2;
         }
     }

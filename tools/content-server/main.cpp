@@ -13,14 +13,20 @@
 
 namespace {
 
+const char kUsage[] = "usage: content-server <release-folder> [--port N]\n";
+
 int Usage() {
-    std::cerr << "usage: content-server <release-folder> [--port N]\n";
+    std::cerr << kUsage;
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
     if (argc != 2 && argc != 4) return Usage();
     std::string root = argv[1];
     int port = 0;

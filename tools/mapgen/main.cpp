@@ -1,6 +1,7 @@
 // nk_mapgen IN.json OUT.json: builds the map template of one layout of content/maps/; the
 // template's key is the layout's file name.
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,9 +9,19 @@
 
 #include "MapTemplate.h"
 
+namespace {
+
+const char kUsage[] = "usage: nk_mapgen IN.json OUT.json\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && !std::strcmp(argv[1], "--help")) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (argc != 3) {
-        std::cerr << "usage: nk_mapgen IN.json OUT.json\n";
+        std::cerr << kUsage;
         return 2;
     }
     std::ifstream in(argv[1]);

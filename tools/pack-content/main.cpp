@@ -14,10 +14,12 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: pack-content keygen <keyfile>\n"
+    "       pack-content pack <content-folder> <release-folder> --key <keyfile> [--version N]\n";
+
 int Usage() {
-    std::cerr << "usage: pack-content keygen <keyfile>\n"
-                 "       pack-content pack <content-folder> <release-folder> --key <keyfile> "
-                 "[--version N]\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -65,6 +67,10 @@ int Pack(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
+    if (command == "--help" && argc == 2) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (command == "keygen" && argc == 3) return Keygen(argv[2]);
     if (command == "pack") return Pack(argc, argv);
     return Usage();

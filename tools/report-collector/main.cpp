@@ -15,9 +15,12 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: report-collector [--port N] [--db FILE] [--status CODE] [--delay-ms MS]\n"
+    "       report-collector --summary FILE\n";
+
 int Usage() {
-    std::cerr << "usage: report-collector [--port N] [--db FILE] [--status CODE] [--delay-ms MS]\n"
-                 "       report-collector --summary FILE\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -32,6 +35,10 @@ bool ReadInt(const char* text, int low, int high, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
     int port = 0;
     std::string db = "reports.db";
     std::string summary;

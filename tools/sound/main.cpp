@@ -1,14 +1,25 @@
 // nk_sound IN.json OUT.wav: renders one sound of content/sounds/ to a WAV file.
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "Sound.h"
 
+namespace {
+
+const char kUsage[] = "usage: nk_sound IN.json OUT.wav\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && !std::strcmp(argv[1], "--help")) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (argc != 3) {
-        std::cerr << "usage: nk_sound IN.json OUT.wav\n";
+        std::cerr << kUsage;
         return 2;
     }
     std::ifstream in(argv[1]);

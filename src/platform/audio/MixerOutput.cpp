@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,11 @@
 namespace nk {
 
 namespace {
+
+// alsa-lib writes every failed lookup of a machine without a sound card straight to stderr
+// (eight lines) before SDL falls back to its dummy driver. SDL's own error says why ALSA
+// could not open, and the log names the driver in use, so its lines are left unsaid.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 bool OpenMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -22,6 +28,7 @@ bool OpenMixer() {
 }  // namespace
 
 std::unique_ptr<MixerOutput> MixerOutput::Open(std::string& why) {
+    snd_lib_error_set_handler(IgnoreAlsaMessage);
     if (!OpenMixer()) {
         why = SDL_GetError();
         // No sound card: the dummy driver still mixes, so the device path keeps working.

@@ -61,6 +61,7 @@ void Image::Describe(FieldList<Image>& f) {
 }
 
 void Image::Emit(UIDrawList& out, const UIRect& rect, const Material* drawWith) const {
+    if (spriteLoading) return;
     if (type == ImageType::Sliced && sprite && sprite->HasBorder())
         return EmitSliced(out, rect, drawWith);
     if (type == ImageType::Filled) return EmitFilled(out, rect, drawWith);

@@ -1,7 +1,7 @@
 #pragma once
 // A sprite (or plain colour without one) drawn over the node's rectangle: stretched whole,
 // sliced into nine with the sprite's borders kept unstretched, or partly filled (a bar or
-// a clock-hand sweep) by `fillAmount`.
+// a clock-hand sweep) by `fillAmount`. Nothing while its sprite is still loading.
 
 #include <memory>
 
@@ -46,6 +46,9 @@ public:
     FillOrigin fillOrigin = FillOrigin::Bottom;
     bool fillClockwise = true;
     float fillAmount = 1;
+    // Set by whoever loads the sprite while it is on its way (its atlas still loading): until
+    // it is in the image draws nothing, where a missing sprite would draw a plain colour box.
+    bool spriteLoading = false;
 
     static void Describe(FieldList<Image>& f);
     // Also the fields of images that change only how they draw.

@@ -34,6 +34,7 @@ void AtlasManager::SetSprite(nk::Image& image, const std::string& atlasName,
     if (image.sprite && image.sprite->name == spriteName) return;
     if (auto loaded = atlasDict.find(atlasName); loaded != atlasDict.end()) {
         image.sprite = loaded->second->GetSprite(spriteName);
+        image.spriteLoading = false;
         return;
     }
     const bool loading = IsLoading(atlasName);
@@ -66,6 +67,7 @@ bool AtlasManager::IsLoading(std::string_view atlasName) const {
 void AtlasManager::AddLoading(const std::string& atlasName, nk::Image& image,
                               const std::string& spriteName) {
     LoadingDict[atlasName].push_back({nk::Ref<nk::Image>(&image), spriteName});
+    image.spriteLoading = true;
 }
 
 void AtlasManager::RemoveLoading(const nk::SpriteAtlas& atlas) {
@@ -73,7 +75,10 @@ void AtlasManager::RemoveLoading(const nk::SpriteAtlas& atlas) {
     if (waiting == LoadingDict.end()) return;
     for (const LoadingEntry& entry : waiting->second)
         // An image destroyed while it waited has nothing left to set.
-        if (nk::Image* image = entry.image.get()) image->sprite = atlas.GetSprite(entry.spriteName);
+        if (nk::Image* image = entry.image.get()) {
+            image->sprite = atlas.GetSprite(entry.spriteName);
+            image->spriteLoading = false;
+        }
     LoadingDict.erase(waiting);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Sets images from sprite atlases loaded on demand, each once per run and kept. Images that
-// ask while their atlas is still on the way wait in order and are set when it arrives, so
-// ten images asking for one atlas cause one load. An atlas with a variant per language
-// loads the variant of the language current at its first request:
+// ask while their atlas is still on the way wait in order (drawing nothing) and are set when
+// it arrives, so ten images asking for one atlas cause one load. An atlas with a variant per
+// language loads the variant of the language current at its first request:
 //
 //   Core::AtlasManager::Instance->SetSprite(*icon, "UIAtlas", "btn_start", true);
 

@@ -133,4 +133,35 @@ TEST_F(UIImageGeometry, ASlicedImageKeepsItsBordersAndStretchesTheMiddle) {
     EXPECT_FLOAT_EQ(batch.quads().front().corners[2].y, 4);
 }
 
+// An image whose sprite is still loading shows nothing in any form, where one without a
+// sprite is a plain colour box; the sprite's arrival shows it.
+TEST_F(UIImageGeometry, AnImageWaitingForItsSpriteDrawsNothingUntilItIsIn) {
+    const struct {
+        ImageType type;
+        FillMethod fill;
+        size_t quadsOnceIn;
+    } cases[] = {{ImageType::Simple, FillMethod::Horizontal, 1},
+                 {ImageType::Sliced, FillMethod::Horizontal, 1},
+                 {ImageType::Filled, FillMethod::Horizontal, 1},
+                 {ImageType::Filled, FillMethod::Radial360, 4}};
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = std::make_shared<Texture>(64, 64);
+    sprite->size = {64, 64};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type) * 10 + static_cast<int>(c.fill));
+        image->type = c.type;
+        image->fillMethod = c.fill;
+        image->sprite = nullptr;
+        image->spriteLoading = false;
+        EXPECT_EQ(Emit().size(), c.quadsOnceIn) << "no sprite asked for: a plain box";
+        image->spriteLoading = true;
+        EXPECT_TRUE(Emit().empty());
+        image->sprite = sprite;  // an earlier sprite stays hidden as well
+        EXPECT_TRUE(Emit().empty());
+        image->spriteLoading = false;
+        ASSERT_EQ(Emit().size(), c.quadsOnceIn);
+        EXPECT_EQ(Emit().front().texture, sprite->texture.get());
+    }
+}
+
 }  // namespace

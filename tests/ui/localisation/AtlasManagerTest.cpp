@@ -77,6 +77,7 @@ TEST_F(AtlasManagerTest, TenImagesAskingForOneAtlasCauseOneLoadAndAreSetInReques
         EXPECT_EQ(atlases->LoadingDict["Atlas"][i].image, images[i]);
         EXPECT_EQ(atlases->LoadingDict["Atlas"][i].spriteName, names[i]);
         EXPECT_EQ(images[i]->sprite, nullptr);
+        EXPECT_TRUE(images[i]->spriteLoading) << "it draws nothing while it waits";
     }
 
     Frames();
@@ -84,11 +85,13 @@ TEST_F(AtlasManagerTest, TenImagesAskingForOneAtlasCauseOneLoadAndAreSetInReques
     ASSERT_EQ(atlases->atlasDict.count("Atlas"), 1u);
     EXPECT_EQ(SpriteOf(images[0]), "btn_round") << "the later request wins";
     for (size_t i = 1; i < names.size(); ++i) EXPECT_EQ(SpriteOf(images[i]), names[i]);
+    for (const nk::Image* image : images) EXPECT_FALSE(image->spriteLoading);
 
     // Loaded: later requests are set at once, without a load.
     nk::Image* late = NewImage();
     atlases->SetSprite(*late, "Atlas", "btn_green", false);
     EXPECT_EQ(SpriteOf(late), "btn_green");
+    EXPECT_FALSE(late->spriteLoading);
     EXPECT_EQ(engine.Use<nk::AssetSystem>().pendingCount(), 0u);
     atlases->SetSprite(*late, "Atlas", "no_such_sprite", false);
     EXPECT_EQ(late->sprite, nullptr) << "a name the atlas lacks leaves the image without sprite";
@@ -132,6 +135,7 @@ TEST_F(AtlasManagerTest, AFailedAtlasLeavesItsImagesWaitingAndIsNotAskedForAgain
 
     EXPECT_EQ(log.Count("NoSuchAtlas"), 1);
     EXPECT_EQ(SpriteOf(first), "old") << "nothing is set from a failed load";
+    EXPECT_TRUE(first->spriteLoading) << "nor is the old sprite shown in place of the new";
     EXPECT_TRUE(atlases->IsLoading("NoSuchAtlas"));
     EXPECT_EQ(atlases->LoadingDict["NoSuchAtlas"].size(), 2u);
 }

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Answer {
+    int exitCode = -1;
+    std::string out;  // stdout only: help is the answer asked for, not an error
+};
+
+Answer AskForHelp(const std::string& command) {
+    Answer answer;
+    FILE* pipe = ::popen(("'" + command + "' --help 2>/dev/null").c_str(), "r");
+    if (!pipe) return answer;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        answer.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    answer.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return answer;
+}
+
+TEST(ToolHelp, EveryToolPrintsItsUsageAndSucceeds) {
+    const struct {
+        const char* name;
+        const char* binary;
+    } tools[] = {
+        {"nightknife", NK_GAME_BINARY},
+        {"nk_atlas", NK_ATLAS},
+        {"nk_catalog", NK_CATALOG},
+        {"nk_mapgen", NK_MAPGEN},
+        {"nk_sound", NK_SOUND},
+        {"pack-content", NK_PACK_CONTENT},
+        {"content-server", NK_CONTENT_SERVER},
+        {"report-collector", NK_REPORT_COLLECTOR},
+    };
+    for (const auto& tool : tools) {
+        const Answer answer = AskForHelp(tool.binary);
+        EXPECT_EQ(answer.exitCode, 0) << tool.name;
+        EXPECT_EQ(answer.out.rfind(std::string("usage: ") + tool.name + " ", 0), 0u)
+            << tool.name << ": " << answer.out;
+    }
+}
+
+}  // namespace
