@@ -32,6 +32,9 @@ void AtlasManager::ResetForTests() {
 void AtlasManager::SetSprite(nk::Image& image, const std::string& atlasName,
                              const std::string& spriteName, bool hasLanguage) {
     if (image.sprite && image.sprite->name == spriteName) return;
+    // The newest request wins: an earlier one to another atlas arriving later must not
+    // overwrite it (requests to the same atlas apply in order anyway).
+    ForgetWaitingElsewhere(image, atlasName);
     if (auto loaded = atlasDict.find(atlasName); loaded != atlasDict.end()) {
         image.sprite = loaded->second->GetSprite(spriteName);
         image.spriteLoading = false;
@@ -68,6 +71,14 @@ void AtlasManager::AddLoading(const std::string& atlasName, nk::Image& image,
                               const std::string& spriteName) {
     LoadingDict[atlasName].push_back({nk::Ref<nk::Image>(&image), spriteName});
     image.spriteLoading = true;
+}
+
+void AtlasManager::ForgetWaitingElsewhere(const nk::Image& image, std::string_view atlasName) {
+    for (auto& [name, entries] : LoadingDict) {
+        if (name == atlasName) continue;
+        // The atlas stays listed as loading (its load is under way) even with no image left.
+        std::erase_if(entries, [&](const LoadingEntry& entry) { return entry.image.get() == &image; });
+    }
 }
 
 void AtlasManager::RemoveLoading(const nk::SpriteAtlas& atlas) {

@@ -43,6 +43,7 @@ public:
     void AddLoading(const std::string& atlasName, nk::Image& image, const std::string& spriteName);
     // Sets every image waiting for `atlas`, in the order they asked, and forgets them.
     void RemoveLoading(const nk::SpriteAtlas& atlas);
+    void ForgetWaitingElsewhere(const nk::Image& image, std::string_view atlasName);
 
     void OnCreate() override;
     void OnDestroy() override;

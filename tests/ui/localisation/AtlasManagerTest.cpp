@@ -151,6 +151,19 @@ TEST_F(AtlasManagerTest, AnImageDestroyedWhileWaitingIsSkipped) {
     EXPECT_FALSE(atlases->IsLoading("Atlas"));
 }
 
+TEST_F(AtlasManagerTest, AnEarlierRequestToAnotherAtlasArrivingLaterDoesNotOverwriteTheNewest) {
+    atlases->SetSprite(*NewImage(), "MainUIAtlas", "head_01", false);
+    Frames();
+    nk::Image* image = NewImage();
+    atlases->SetSprite(*image, "Atlas", "btn_red", false);  // still loading
+    atlases->SetSprite(*image, "MainUIAtlas", "head_02", false);  // set at once
+    EXPECT_EQ(SpriteOf(image), "head_02");
+    EXPECT_FALSE(image->spriteLoading);
+    Frames();
+    EXPECT_EQ(SpriteOf(image), "head_02");
+    EXPECT_FALSE(atlases->IsLoading("Atlas"));
+}
+
 TEST_F(AtlasManagerTest, TheFirstManagerIsTheInstanceALaterOneStaysInert) {
     EXPECT_EQ(AtlasManager::Instance, atlases);
     AtlasManager* second = engine.scene().CreateObject("More")->AddComponent<AtlasManager>();
