@@ -1,5 +1,6 @@
 #include "progress/LevelModule.h"
 
+#include <cstdint>
 #include <random>
 
 #include "assets/ResManager.h"
@@ -106,6 +107,14 @@ bool LevelModule::IsLevelBegin() const {
     return node < 2;
 }
 
+void LevelModule::AddMoney(int value) {
+    curMoney = Currency::Saturate(int64_t(curMoney) + value);
+}
+
+void LevelModule::AddScore(int value) {
+    curScore = Currency::Saturate(int64_t(curScore) + value);
+}
+
 bool LevelModule::IsRewardedLevel() const {
     return PatchRegistry::Instance().Call(PatchOps::RewardedLevel, [] {
         std::shared_ptr<const ConfigLevelBean> row = GetLevelRow(CurUser().Level);
@@ -137,8 +146,8 @@ int LevelModule::GetLevelGotMoney() const {
         int level = 0, node = 0;
         CurPosition(level, node);
         const NodeRows rows(level, node);
-        const int got = curMoney + rows.Money();
-        return rows.IsLast() ? got + CurUser().TempMoney : got;
+        const int64_t got = int64_t(curMoney) + rows.Money();
+        return Currency::Saturate(rows.IsLast() ? got + CurUser().TempMoney : got);
     });
 }
 
@@ -147,8 +156,8 @@ int LevelModule::GetLevelGotScore() const {
         int level = 0, node = 0;
         CurPosition(level, node);
         const NodeRows rows(level, node);
-        const int got = curScore + rows.Score();
-        return rows.IsLast() ? got + CurUser().TempScore : got;
+        const int64_t got = int64_t(curScore) + rows.Score();
+        return Currency::Saturate(rows.IsLast() ? got + CurUser().TempScore : got);
     });
 }
 
@@ -159,18 +168,21 @@ void LevelModule::LevelClearing(int moneyRate) {
     int level = 0, node = 0;
     CurPosition(level, node);
     const NodeRows rows(level, node);
-    const int mapMoney = rows.Money();
-    const int mapScore = rows.Score();
     User& user = CurUser();
+    // Worked out wide: a save or a patch may hold amounts whose sum leaves the int range.
+    const int64_t money = int64_t(rows.Money()) + curMoney + user.TempMoney;
+    const int64_t score = int64_t(rows.Score()) + curScore + user.TempScore;
     if (!rows.IsLast()) {
-        user.TempMoney += mapMoney + curMoney;
-        user.TempScore += mapScore + curScore;
+        user.TempMoney = Currency::Saturate(money);
+        user.TempScore = Currency::Saturate(score);
     } else {
         UserModule& users = *Modules::Instance().UserModule;
-        users.ChangeCurrency(CurrencyType::Money,
-                             moneyRate * (mapMoney + curMoney + user.TempMoney), true,
+        int64_t paid = 0;
+        if (__builtin_mul_overflow(int64_t(moneyRate), money, &paid))
+            paid = (moneyRate < 0) != (money < 0) ? INT64_MIN : INT64_MAX;
+        users.ChangeCurrency(CurrencyType::Money, Currency::Saturate(paid), true,
                              Reason::LevelCompleted);
-        users.ChangeCurrency(CurrencyType::Score, mapScore + curScore + user.TempScore, true,
+        users.ChangeCurrency(CurrencyType::Score, Currency::Saturate(score), true,
                              Reason::LevelCompleted);
         user.TempMoney = 0;
         user.TempScore = 0;

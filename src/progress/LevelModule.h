@@ -51,8 +51,9 @@ public:
     bool TryGetCurLevelTotalNode(int& count) const;
     bool IsUseRandomLevel() const;
     bool IsLevelBegin() const;
-    void AddMoney(int value) { curMoney += value; }
-    void AddScore(int value) { curScore += value; }
+    // Both stop at the ends of the int range, as balances do.
+    void AddMoney(int value);
+    void AddScore(int value);
     bool IsRewardedLevel() const;
     int GetLevelGotMoney() const;
     int GetLevelGotScore() const;

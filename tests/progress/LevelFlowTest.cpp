@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/EventManager.h"
 #include "online/AppFlyersManager.h"
 #include "platform/animation/ClipPlayer.h"
@@ -146,6 +148,43 @@ TEST_F(LevelFlowTest, SkippingMidLevelStartsTheNextLevelWithFullHealth) {
     EXPECT_EQ(user().Level, 3);
     EXPECT_EQ(user().Node, 1);
     EXPECT_EQ(user().Health, 10);
+}
+
+TEST_F(LevelFlowTest, SettlementStopsAtTheEndsOfTheIntRange) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        const char* what;
+        int node;  // of level 2's three
+        int tempMoney, tempScore, rate;
+        int money, score, bankedMoney, bankedScore;
+    } cases[] = {
+        {"a full money bank paid", 3, kMax, 0, 1, kMax, 150, 0, 0},
+        {"a full score bank paid", 3, 0, kMax, 1, 60, kMax, 0, 0},
+        {"a rate at the top", 3, 0, 0, kMax, kMax, 150, 0, 0},
+        {"a full bank banked again", 1, kMax, kMax, 1, 0, 0, kMax, kMax},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user().Currency.Set(CurrencyType::Money, 0);
+        user().Currency.Set(CurrencyType::Score, 0);
+        user().Level = 2;
+        user().Node = c.node;
+        user().TempMoney = c.tempMoney;
+        user().TempScore = c.tempScore;
+        EXPECT_GE(level().GetLevelGotMoney(), 0);
+        EXPECT_GE(level().GetLevelGotScore(), 0);
+        level().LevelClearing(c.rate);
+        EXPECT_EQ(user().Currency.Get(CurrencyType::Money), c.money);
+        EXPECT_EQ(user().Currency.Get(CurrencyType::Score), c.score);
+        EXPECT_EQ(user().TempMoney, c.bankedMoney);
+        EXPECT_EQ(user().TempScore, c.bankedScore);
+    }
+    level().AddMoney(kMax);
+    level().AddMoney(kMax);
+    level().AddScore(kMax);
+    level().AddScore(1);
+    EXPECT_EQ(level().curMoney, kMax);
+    EXPECT_EQ(level().curScore, kMax);
 }
 
 TEST_F(LevelFlowTest, SkinPricesGrowPerOwnedSkinAndEndWhenAllAreOwned) {
