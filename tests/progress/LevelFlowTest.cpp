@@ -336,22 +336,43 @@ TEST_F(MapControllerTest, TheLastNodeOpensTheSuccessPanelAtOnceOrThreeSecondsLat
     }
 }
 
-TEST_F(MapControllerTest, ATimerOnlyNodeEndsItselfWhenTheTimerRunsOut) {
-    AddMap({}, R"({"endTime": 2})");
-    int raised = 0;
-    EventManager::Instance().AddListener(
-        EventType::EnterEndPortal, Listener::Of(this, "count", [&](const std::any&) { ++raised; }));
-    LoadCurrent();
-    Play();
-    RunFor(1.5f);
-    EXPECT_FALSE(map()->CheckLevelEnd());
-    EXPECT_EQ(raised, 0);
-    RunFor(1);
-    EXPECT_EQ(raised, 1);
-    EXPECT_FALSE(map()->isPlaying);
-    EXPECT_TRUE(player()->isLevelEnd) << "the player stops as well";
-    Frames(2);
-    EXPECT_EQ(PanelCalls(), Names{"SuccessPanel.OnOpen(-)"});
+// A timer ends its node when it runs out, whether the node also has a kill target or not:
+// the controller raises the end itself, and the player stopping at it must lead somewhere.
+TEST_F(MapControllerTest, ATimerNodeEndsItselfWhenTheTimerRunsOutKillTargetOrNot) {
+    const struct {
+        const char* what;
+        const char* fields;
+        std::vector<nk::Vec3> enemies;
+    } cases[] = {
+        {"a timer only", R"({"endTime": 2})", {}},
+        {"a timer and a kill target not reached", R"({"endTime": 2, "endAmount": 1})", {{3, 0, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddMap(c.enemies, c.fields);
+        int raised = 0;
+        EventManager::Instance().AddListener(
+            EventType::EnterEndPortal,
+            Listener::Of(this, "count", [&](const std::any&) { ++raised; }));
+        LoadCurrent();
+        Play();
+        RunFor(1.5f);
+        EXPECT_FALSE(map()->CheckLevelEnd());
+        EXPECT_FALSE(map()->isOpenGate);
+        EXPECT_EQ(raised, 0);
+        RunFor(1);
+        EXPECT_EQ(raised, 1);
+        EXPECT_EQ(map()->GetKillEnemy(), 0);
+        EXPECT_FALSE(map()->isPlaying);
+        EXPECT_TRUE(player()->isLevelEnd) << "the player stops as well";
+        Frames(2);
+        EXPECT_EQ(PanelCalls(), Names{"SuccessPanel.OnOpen(-)"});
+        EventManager::Instance().RemoveListener(EventType::EnterEndPortal,
+                                                Listener::Of(this, "count", nullptr));
+        ui->ClosePanel("SuccessPanel");
+        Frames(2);
+        TakeCalls();
+    }
 }
 
 TEST_F(MapControllerTest, LightingFollowsTheTwoIndependentABChoicesAndSkipsBadColours) {
