@@ -10,6 +10,7 @@
 #include "config/DataManager.h"
 #include "config/Global.h"
 #include "core/Modules.h"
+#include "gameplay/player/MoneyController.h"
 #include "online/AppFlyersManager.h"
 #include "online/SDKManager.h"
 #include "platform/engine/Engine.h"
@@ -43,11 +44,25 @@ void LevelModule::Init() {
     curAdIndex = 0;
 }
 
+namespace {
+// Coins nobody picked up belong to the node they fell on: the next node starts without them.
+void ReturnLeftPickups() {
+    if (!ResManager::Instance) return;
+    std::vector<nk::GameObject*> left;
+    for (nk::Transform* root : nk::Engine::Instance().scene().rootTransforms()) {
+        nk::GameObject& object = root->gameObject();
+        if (object.activeSelf() && object.GetComponent<MoneyController>()) left.push_back(&object);
+    }
+    for (nk::GameObject* pickup : left) ResManager::Instance->ReturnObject(pickup);
+}
+}  // namespace
+
 void LevelModule::LoadMap(int level, int node, std::function<void(nk::GameObject*)> callBack) {
     if (level <= 0) return;
     std::shared_ptr<const ConfigLevelBean> row = GetLevelRow(level);
     if (!row || node < 1 || node > static_cast<int>(row->node_ids.size())) return;
     if (nk::GameObject* old = currentMap.get()) old->scene().Destroy(old);
+    ReturnLeftPickups();
     const int mapId = row->node_ids[node - 1];
     std::shared_ptr<const ConfigMapRow> map = GetMapRow(mapId);
     if (!map || !ResManager::Instance) return;

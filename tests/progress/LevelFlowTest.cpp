@@ -5,7 +5,9 @@
 
 #include <limits>
 
+#include "assets/ResManager.h"
 #include "core/EventManager.h"
+#include "gameplay/player/MoneyController.h"
 #include "online/AppFlyersManager.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/physics/Collider.h"
@@ -185,6 +187,33 @@ TEST_F(LevelFlowTest, SettlementStopsAtTheEndsOfTheIntRange) {
     level().AddScore(1);
     EXPECT_EQ(level().curMoney, kMax);
     EXPECT_EQ(level().curScore, kMax);
+}
+
+TEST_F(LevelFlowTest, CoinsLeftOnTheFloorAreGoneWhenTheNextNodeOrARestartLoads) {
+    const auto floorCoins = [this] {
+        int n = 0;
+        for (nk::Transform* root : engine.scene().rootTransforms())
+            if (root->gameObject().activeSelf() &&
+                root->gameObject().GetComponent<MoneyController>())
+                ++n;
+        return n;
+    };
+    user().Level = 2;
+    user().Node = 1;
+    LoadCurrent();
+    for (auto step : {+[](LevelModule& l) { l.GoToNextLevel(false); },
+                      +[](LevelModule& l) { l.BackToLevelStart(); }}) {
+        for (int i = 0; i < 3; ++i)
+            ResManager::Instance->InstantiateTemplateAsync("scene_money", nullptr);
+        Frames(3);
+        ASSERT_EQ(floorCoins(), 3);
+        step(level());
+        Frames(5);
+        EXPECT_EQ(floorCoins(), 0);
+    }
+    ResManager::Instance->InstantiateTemplateAsync("scene_money", nullptr);
+    Frames(1);
+    EXPECT_EQ(floorCoins(), 1) << "the coins went to the pool, which hands them out again";
 }
 
 TEST_F(LevelFlowTest, SkinPricesGrowPerOwnedSkinAndEndWhenAllAreOwned) {
