@@ -1,5 +1,6 @@
 #include "progress/LevelModule.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -86,6 +87,14 @@ void LevelModule::LoadLevel(int level, int node, bool isRestoreHealth,
                                                            callBack(LevelLoadStatus::PlayerLoaded);
                                                    });
     });
+}
+
+void LevelModule::ResumeLevel(std::function<void(LevelLoadStatus)> callBack) {
+    User& user = CurUser();
+    const bool restoreHealth = LeaveLevelBeyondTables(user);
+    int level = 0, node = 0;
+    CurPosition(level, node);
+    LoadLevel(level, node, restoreHealth, std::move(callBack));
 }
 
 MapController* LevelModule::GetCurMapController() const {
@@ -206,15 +215,55 @@ void LevelModule::LevelClearing(int moneyRate) {
     curScore = 0;
 }
 
+bool LevelModule::LeavesConfiguredLevels(const User& user, bool isSkip) {
+    if (GetLevelRow(user.Level + 1)) return false;
+    std::shared_ptr<const ConfigLevelBean> current = GetLevelRow(user.Level);
+    const int count = current ? static_cast<int>(current->node_ids.size()) : 0;
+    return isSkip || user.Node >= count;
+}
+
+int LevelModule::DrawRandomLevel() {
+    static const std::vector<int> kNone;
+    const std::vector<int>& pool = Global::Instance ? Global::Instance->random_map : kNone;
+    // An empty pool leaves no level to draw.
+    if (pool.empty()) return 0;
+    std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+    return pool[pick(nk::Engine::Instance().Use<nk::RandomSource>().generator())];
+}
+
+bool LevelModule::LeaveLevelBeyondTables(User& user) {
+    if (user.RandomLevel > 0) {
+        if (GetLevelRow(user.RandomLevel)) return false;
+    } else {
+        std::shared_ptr<const ConfigLevelBean> last;
+        for (const auto& row :
+             DataManager::Instance().GetContainer<ConfigLevelContainer>()->GetList())
+            if (!last || row->id > last->id) last = row;
+        if (!last || user.Level <= last->id) return false;
+        // Where finishing the last configured level leaves the configured position.
+        user.Level = last->id;
+        user.Node = static_cast<int>(last->node_ids.size());
+    }
+    user.RandomLevel = DrawRandomLevel();
+    user.RandomNode = 1;
+    user.RandomCount += 1;
+    return true;
+}
+
 void LevelModule::GoToNextLevel(bool isSkip) {
     User& user = CurUser();
     int a = user.Level;
     int b = user.Node;
-    bool randomMode = false;
-    std::shared_ptr<const ConfigLevelBean> current = GetLevelRow(a);
-    const int configuredCount = current ? static_cast<int>(current->node_ids.size()) : 0;
-    if (!GetLevelRow(a + 1) && user.Node >= configuredCount) {
+    // Random mode goes on once it has begun; it begins with the step that leaves the last
+    // configured level, by its last node or by a skip from any of its nodes.
+    bool randomMode = user.RandomLevel > 0;
+    if (!randomMode && LeavesConfiguredLevels(user, isSkip)) {
         randomMode = true;
+        // A skip leaves the configured position where finishing the level would have.
+        if (std::shared_ptr<const ConfigLevelBean> current = GetLevelRow(user.Level))
+            user.Node = std::max(user.Node, static_cast<int>(current->node_ids.size()));
+    }
+    if (randomMode) {
         a = user.RandomLevel;
         b = user.RandomNode;
     }
@@ -224,16 +273,9 @@ void LevelModule::GoToNextLevel(bool isSkip) {
         b += 1;
     } else {
         if (randomMode) {
-            static const std::vector<int> kNone;
-            const std::vector<int>& pool = Global::Instance ? Global::Instance->random_map : kNone;
-            // An empty pool leaves no level to draw; the position then names no level and
-            // the load below does nothing, as for any level without a row.
-            if (pool.empty()) {
-                a = 0;
-            } else {
-                std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
-                a = pool[pick(nk::Engine::Instance().Use<nk::RandomSource>().generator())];
-            }
+            // With an empty pool the position names no level and the load below does
+            // nothing, as for any level without a row.
+            a = DrawRandomLevel();
             user.RandomCount += 1;
         } else {
             user.RandomNode = 0;

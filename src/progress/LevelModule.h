@@ -43,6 +43,9 @@ public:
 
     void LoadLevel(int level, int node, bool isRestoreHealth,
                    std::function<void(LevelLoadStatus)> callBack = nullptr);
+    // Loads the profile's position as a run starts. A position whose level lies beyond the
+    // tables first goes on where finishing that level leads: a random level.
+    void ResumeLevel(std::function<void(LevelLoadStatus)> callBack = nullptr);
     // Does nothing (and never calls back) for a level without a row or a node past its end.
     void LoadMap(int level, int node, std::function<void(nk::GameObject*)> callBack = nullptr);
     // (0, 0, 0) while there is no map controller or it has no start point.
@@ -70,6 +73,14 @@ private:
     static User& CurUser();
     // The current position: the random one in random mode, else the configured one.
     void CurPosition(int& level, int& node) const;
+    // Whether the configured levels end with this step: there is no level after the current
+    // one, and its last node is done or a skip leaves it.
+    static bool LeavesConfiguredLevels(const User& user, bool isSkip);
+    // A level drawn from the random pool; 0 when the pool is empty.
+    static int DrawRandomLevel();
+    // Moves a position whose level lies beyond the tables into a new random level; whether
+    // it did.
+    static bool LeaveLevelBeyondTables(User& user);
 };
 
 }  // namespace Core

@@ -152,6 +152,70 @@ TEST_F(LevelFlowTest, SkippingMidLevelStartsTheNextLevelWithFullHealth) {
     EXPECT_EQ(user().Health, 10);
 }
 
+// The fixture's last configured level is 3; level 4 of four nodes comes after it here.
+TEST_F(LevelFlowTest, ASkipFromAnyNodeOfTheLastConfiguredLevelGoesOnIntoARandomLevel) {
+    Levels({{4, {101, 102, 103, 101}, false}});
+    Tuning([](Global& g) { g.random_map = {2}; });
+    for (int node : {1, 2, 3, 4}) {
+        SCOPED_TRACE(node);
+        user().Level = 4;
+        user().Node = node;
+        user().RandomLevel = 0;
+        user().RandomNode = 0;
+        user().RandomCount = 0;
+        user().Health = 0;
+        level().GoToNextLevel(true);
+        Frames(5);
+        EXPECT_EQ(user().RandomLevel, 2);
+        EXPECT_EQ(user().RandomNode, 1);
+        EXPECT_EQ(user().RandomCount, 1);
+        EXPECT_EQ(user().Level, 4);
+        EXPECT_EQ(user().Node, 4) << "as finishing the level leaves it";
+        EXPECT_EQ(user().Health, 10);
+        ASSERT_NE(map(), nullptr);
+        EXPECT_EQ(map()->levelConfig->id, 2);
+        EXPECT_EQ(map()->node, 1);
+    }
+}
+
+TEST_F(LevelFlowTest, ASavedLevelBeyondTheTablesResumesInARandomLevel) {
+    Tuning([](Global& g) { g.random_map = {2}; });
+    const struct {
+        const char* what;
+        int level, node, randomLevel, randomNode;
+        int wantLevel, wantNode, wantRandomLevel, wantRandomNode, wantRandomCount;
+    } cases[] = {
+        {"a level past the last", 4, 1, 0, 0, 3, 1, 2, 1, 1},
+        {"far past it", 1000, 2, 0, 0, 3, 1, 2, 1, 1},
+        {"a random level without a row", 3, 1, 9, 2, 3, 1, 2, 1, 1},
+        {"a configured level, left alone", 2, 2, 0, 0, 2, 2, 0, 0, 0},
+        {"a random level, left alone", 3, 1, 2, 3, 3, 1, 2, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user().Level = c.level;
+        user().Node = c.node;
+        user().RandomLevel = c.randomLevel;
+        user().RandomNode = c.randomNode;
+        user().RandomCount = 0;
+        user().Health = 4;
+        bool loaded = false;
+        level().ResumeLevel(
+            [&](LevelLoadStatus s) { loaded = s == LevelLoadStatus::PlayerLoaded; });
+        Frames(5);
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(user().Level, c.wantLevel);
+        EXPECT_EQ(user().Node, c.wantNode);
+        EXPECT_EQ(user().RandomLevel, c.wantRandomLevel);
+        EXPECT_EQ(user().RandomNode, c.wantRandomNode);
+        EXPECT_EQ(user().RandomCount, c.wantRandomCount);
+        const bool moved = c.wantRandomCount > 0;
+        EXPECT_EQ(user().Health, moved ? 10 : 4) << "a new level begins with full health";
+        ASSERT_NE(map(), nullptr);
+        EXPECT_EQ(map()->levelConfig->id, (moved || c.randomLevel > 0) ? 2 : c.level);
+    }
+}
+
 TEST_F(LevelFlowTest, SettlementStopsAtTheEndsOfTheIntRange) {
     constexpr int kMax = std::numeric_limits<int>::max();
     const struct {
