@@ -43,6 +43,8 @@ void LevelModule::Init() {
     curMoney = 0;
     curScore = 0;
     curAdIndex = 0;
+    levelBeginMoney = 0;
+    levelBeginScore = 0;
 }
 
 namespace {
@@ -94,6 +96,11 @@ void LevelModule::ResumeLevel(std::function<void(LevelLoadStatus)> callBack) {
     const bool restoreHealth = LeaveLevelBeyondTables(user);
     int level = 0, node = 0;
     CurPosition(level, node);
+    // A run that starts later in a level cannot tell what the bank held when the level began:
+    // a restart then keeps none of it rather than pay the level's first nodes twice.
+    const bool begin = node < 2;
+    levelBeginMoney = begin ? user.TempMoney : 0;
+    levelBeginScore = begin ? user.TempScore : 0;
     LoadLevel(level, node, restoreHealth, std::move(callBack));
 }
 
@@ -285,6 +292,8 @@ void LevelModule::GoToNextLevel(bool isSkip) {
         RefreshAdIndex();
         b = 1;
         restoreHealth = true;
+        levelBeginMoney = user.TempMoney;
+        levelBeginScore = user.TempScore;
     }
     if (randomMode) {
         user.RandomLevel = a;
@@ -298,8 +307,18 @@ void LevelModule::GoToNextLevel(bool isSkip) {
 
 void LevelModule::BackToLevelStart() {
     User& user = CurUser();
-    user.Node = 1;
-    LoadLevel(user.Level, 1, true);
+    // The failed attempt's coins, score and banked nodes go; what the level began with stays.
+    curMoney = 0;
+    curScore = 0;
+    user.TempMoney = levelBeginMoney;
+    user.TempScore = levelBeginScore;
+    if (IsUseRandomLevel()) {
+        user.RandomNode = 1;
+        LoadLevel(user.RandomLevel, 1, true);
+    } else {
+        user.Node = 1;
+        LoadLevel(user.Level, 1, true);
+    }
 }
 
 void LevelModule::RefreshAdIndex() {

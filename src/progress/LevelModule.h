@@ -32,6 +32,10 @@ public:
     int curMoney = 0;
     int curScore = 0;
     int curAdIndex = 0;  // level changes since the last interstitial; not saved
+    // The bank (TempMoney, TempScore) when the current level began, which a restart goes back
+    // to; not saved.
+    int levelBeginMoney = 0;
+    int levelBeginScore = 0;
 
     void Init() override;
     ModuleKey GetModuleKey() const override { return ModuleKey::Level; }

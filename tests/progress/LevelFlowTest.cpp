@@ -216,6 +216,52 @@ TEST_F(LevelFlowTest, ASavedLevelBeyondTheTablesResumesInARandomLevel) {
     }
 }
 
+TEST_F(LevelFlowTest, ARestartPlaysTheLevelThePlayerIsOnFromTheMoneyAndScoreItBeganWith) {
+    // Level 2 begins with 30 banked by the level skipped before it.
+    user().Level = 1;
+    user().Node = 1;
+    user().TempMoney = 30;
+    level().GoToNextLevel(true);
+    level().AddMoney(7);
+    level().LevelClearing(1);
+    EXPECT_EQ(user().TempMoney, 30 + 40 + 7);
+    level().GoToNextLevel(false);
+    level().AddMoney(5);
+    level().AddScore(9);
+    level().BackToLevelStart();
+    Frames(5);
+    EXPECT_EQ(user().Node, 1);
+    EXPECT_EQ(user().TempMoney, 30) << "node 1's payout is not banked twice";
+    EXPECT_EQ(user().TempScore, 0);
+    EXPECT_EQ(level().curMoney, 0) << "the failed attempt's coins do not count";
+    EXPECT_EQ(level().curScore, 0);
+    EXPECT_EQ(map()->node, 1);
+
+    // A run that starts later in a level keeps none of the bank through a restart.
+    user().Node = 2;
+    user().TempMoney = 47;
+    level().ResumeLevel();
+    Frames(5);
+    level().BackToLevelStart();
+    EXPECT_EQ(user().TempMoney, 0);
+
+    // In random mode the random level starts again; the configured position stays.
+    Levels({{4, {101, 102, 103, 101}, false}});
+    user().Level = 4;
+    user().Node = 4;
+    user().RandomLevel = 2;
+    user().RandomNode = 3;
+    level().BackToLevelStart();
+    Frames(5);
+    EXPECT_EQ(user().RandomNode, 1);
+    EXPECT_EQ(user().Node, 4);
+    EXPECT_EQ(map()->levelConfig->id, 2);
+    EXPECT_EQ(map()->node, 1);
+    level().GoToNextLevel(false);
+    EXPECT_EQ(user().RandomLevel, 2) << "the next node stays in random mode";
+    EXPECT_EQ(user().RandomNode, 2);
+}
+
 TEST_F(LevelFlowTest, SettlementStopsAtTheEndsOfTheIntRange) {
     constexpr int kMax = std::numeric_limits<int>::max();
     const struct {
