@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "assets/ResManager.h"
+#include "config/GlobalContainer.h"
 #include "core/EventManager.h"
 #include "gameplay/player/MoneyController.h"
 #include "online/AppFlyersManager.h"
@@ -14,6 +18,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
 #include "progress/LevelFixture.h"
+#include "support/MapTables.h"
 
 using namespace Core;
 using Names = std::vector<std::string>;
@@ -324,6 +329,88 @@ TEST_F(LevelFlowTest, CoinsLeftOnTheFloorAreGoneWhenTheNextNodeOrARestartLoads) 
     ResManager::Instance->InstantiateTemplateAsync("scene_money", nullptr);
     Frames(1);
     EXPECT_EQ(floorCoins(), 1) << "the coins went to the pool, which hands them out again";
+}
+
+// The shipped level and map tables and tuning, every map played as the fixture's map.
+class ShippedLevelsTest : public LevelFlowTest {
+protected:
+    ShippedLevelsTest() {
+        DataManager& data = DataManager::Instance();
+        Shipped(*data.GetContainer<ConfigLevelContainer>());
+        Shipped(*data.GetContainer<ConfigMapAContainer>());
+        Shipped(*data.GetContainer<ConfigMapBContainer>());
+        Shipped(*data.GetContainer<ConfigMapRendererAContainer>());
+        Shipped(*data.GetContainer<ConfigMapRendererBContainer>());
+        Shipped(*data.GetContainer<GlobalContainer>());
+        nktest::UseMapTemplate(*data.GetContainer<ConfigMapAContainer>(), "TestMap");
+        nktest::UseMapTemplate(*data.GetContainer<ConfigMapBContainer>(), "TestMap");
+    }
+    template <class Table>
+    static void Shipped(Table& table) {
+        const std::string name = table.GetConfigName();
+        std::ifstream in(std::filesystem::path(NK_SOURCE_DIR) / "content/tables" /
+                         (name + ".json"));
+        std::stringstream text;
+        text << in.rdbuf();
+        table.OnFinish(std::make_shared<const nk::TextAsset>(nk::TextAsset{name, text.str()}));
+    }
+    // The profile's position names a level and node of the tables, and that node's map is the
+    // one loaded, with the player on it.
+    void ExpectOnItsMap() {
+        const bool random = level().IsUseRandomLevel();
+        const int at = random ? user().RandomLevel : user().Level;
+        const int node = random ? user().RandomNode : user().Node;
+        std::shared_ptr<const ConfigLevelBean> row = LevelModule::GetLevelRow(at);
+        ASSERT_NE(row, nullptr) << "level " << at;
+        ASSERT_GE(node, 1);
+        ASSERT_LE(node, static_cast<int>(row->node_ids.size()));
+        ASSERT_NE(map(), nullptr);
+        EXPECT_EQ(map()->levelConfig->id, at);
+        EXPECT_EQ(map()->node, node);
+        EXPECT_EQ(map()->mapConfigId, row->node_ids[node - 1]);
+        EXPECT_NE(role().GetPlayer(), nullptr);
+    }
+};
+
+// A fresh profile played through the ten configured levels into the random ones by successes,
+// restarts and skips, the last configured level left by a skip from its second node. After
+// each step the position has a map and stands on it, and a later start from it (the loading
+// panel's load) loads that map again.
+TEST_F(ShippedLevelsTest, AFreshProfileBySkipRestartAndSuccessAlwaysStandsOnALoadedMap) {
+    int last = 0;
+    for (const auto& row : DataManager::Instance().GetContainer<ConfigLevelContainer>()->GetList())
+        last = std::max(last, row->id);
+    ASSERT_EQ(last, 10);
+    ASSERT_GE(LevelModule::GetLevelRow(last)->node_ids.size(), 3u);
+    enum class Act { Success, Restart, Skip };
+    const Act cycle[] = {Act::Success, Act::Restart, Act::Success, Act::Success, Act::Skip};
+    int inRandom[3] = {};
+    bool leftLastBySkip = false;
+    LoadCurrent();
+    for (int step = 0; step < 200 && user().RandomCount < 8; ++step) {
+        SCOPED_TRACE(step);
+        const bool random = level().IsUseRandomLevel();
+        Act act = cycle[step % 5];
+        if (!random && user().Level == last) {
+            act = user().Node < 2 ? Act::Success : Act::Skip;
+            leftLastBySkip = act == Act::Skip;
+        }
+        if (act == Act::Success) level().LevelClearing(1);
+        if (act == Act::Restart)
+            level().BackToLevelStart();
+        else
+            level().GoToNextLevel(act == Act::Skip);
+        if (random) ++inRandom[static_cast<int>(act)];
+        Frames(3);
+        ExpectOnItsMap();
+        level().ResumeLevel();
+        Frames(3);
+        ExpectOnItsMap();
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_TRUE(leftLastBySkip);
+    EXPECT_EQ(user().RandomCount, 8);
+    for (int n : inRandom) EXPECT_GT(n, 0) << "every path is taken in random mode too";
 }
 
 TEST_F(LevelFlowTest, SkinPricesGrowPerOwnedSkinAndEndWhenAllAreOwned) {
