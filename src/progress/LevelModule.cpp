@@ -222,11 +222,13 @@ void LevelModule::LevelClearing(int moneyRate) {
     curScore = 0;
 }
 
-bool LevelModule::LeavesConfiguredLevels(const User& user, bool isSkip) {
+bool LevelModule::ConfiguredLevelsUsedUp(const User& user, bool isSkip) {
+    // A level added after the last one (a content release) takes over from random levels.
     if (GetLevelRow(user.Level + 1)) return false;
+    if (user.RandomLevel > 0 || isSkip) return true;
     std::shared_ptr<const ConfigLevelBean> current = GetLevelRow(user.Level);
     const int count = current ? static_cast<int>(current->node_ids.size()) : 0;
-    return isSkip || user.Node >= count;
+    return user.Node >= count;
 }
 
 int LevelModule::DrawRandomLevel() {
@@ -261,16 +263,12 @@ void LevelModule::GoToNextLevel(bool isSkip) {
     User& user = CurUser();
     int a = user.Level;
     int b = user.Node;
-    // Random mode goes on once it has begun; it begins with the step that leaves the last
-    // configured level, by its last node or by a skip from any of its nodes.
-    bool randomMode = user.RandomLevel > 0;
-    if (!randomMode && LeavesConfiguredLevels(user, isSkip)) {
-        randomMode = true;
-        // A skip leaves the configured position where finishing the level would have.
+    const bool randomMode = ConfiguredLevelsUsedUp(user, isSkip);
+    if (randomMode) {
+        // The configured position stays where finishing the last level leaves it, also after
+        // a skip from one of its other nodes.
         if (std::shared_ptr<const ConfigLevelBean> current = GetLevelRow(user.Level))
             user.Node = std::max(user.Node, static_cast<int>(current->node_ids.size()));
-    }
-    if (randomMode) {
         a = user.RandomLevel;
         b = user.RandomNode;
     }

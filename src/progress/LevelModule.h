@@ -77,9 +77,10 @@ private:
     static User& CurUser();
     // The current position: the random one in random mode, else the configured one.
     void CurPosition(int& level, int& node) const;
-    // Whether the configured levels end with this step: there is no level after the current
-    // one, and its last node is done or a skip leaves it.
-    static bool LeavesConfiguredLevels(const User& user, bool isSkip);
+    // Whether this step goes on in random levels: there is no configured level after the
+    // current one, and random levels are under way, or its last node is done, or a skip
+    // leaves it.
+    static bool ConfiguredLevelsUsedUp(const User& user, bool isSkip);
     // A level drawn from the random pool; 0 when the pool is empty.
     static int DrawRandomLevel();
     // Moves a position whose level lies beyond the tables into a new random level; whether

@@ -181,6 +181,15 @@ TEST_F(LevelFlowTest, ASkipFromAnyNodeOfTheLastConfiguredLevelGoesOnIntoARandomL
         EXPECT_EQ(map()->levelConfig->id, 2);
         EXPECT_EQ(map()->node, 1);
     }
+    // Random levels go on while no configured level follows; one added later takes over.
+    user().Node = 1;  // as a restart of an older build left it
+    level().GoToNextLevel(false);
+    EXPECT_EQ(user().RandomLevel, 2);
+    EXPECT_EQ(user().RandomNode, 2);
+    Levels({{5, {101}, false}});
+    level().GoToNextLevel(true);
+    EXPECT_EQ(user().Level, 5);
+    EXPECT_EQ(user().RandomLevel, 0);
 }
 
 TEST_F(LevelFlowTest, ASavedLevelBeyondTheTablesResumesInARandomLevel) {
