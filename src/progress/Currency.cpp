@@ -9,9 +9,7 @@ namespace Core {
 namespace {
 
 bool StoreSaturated(int& balance, int64_t result) {
-    constexpr int64_t lowest = std::numeric_limits<int>::min();
-    constexpr int64_t highest = std::numeric_limits<int>::max();
-    balance = static_cast<int>(std::clamp(result, lowest, highest));
+    balance = Currency::Saturate(result);
     return balance == result;
 }
 
@@ -25,6 +23,12 @@ bool Currency::Add(const CurrencyType& type, int value) {
 bool Currency::Sub(const CurrencyType& type, int value) {
     int& balance = Slot(type.TypeValue());
     return StoreSaturated(balance, int64_t(balance) - value);
+}
+
+int Currency::Saturate(int64_t value) {
+    constexpr int64_t lowest = std::numeric_limits<int>::min();
+    constexpr int64_t highest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(value, lowest, highest));
 }
 
 int Currency::Get(const CurrencyType& type) const {

@@ -1,5 +1,7 @@
 #include "progress/LevelModule.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 
 #include "assets/ResManager.h"
@@ -9,6 +11,7 @@
 #include "config/DataManager.h"
 #include "config/Global.h"
 #include "core/Modules.h"
+#include "gameplay/player/MoneyController.h"
 #include "online/AppFlyersManager.h"
 #include "online/SDKManager.h"
 #include "platform/engine/Engine.h"
@@ -40,13 +43,29 @@ void LevelModule::Init() {
     curMoney = 0;
     curScore = 0;
     curAdIndex = 0;
+    levelBeginMoney = 0;
+    levelBeginScore = 0;
 }
+
+namespace {
+// Coins nobody picked up belong to the node they fell on: the next node starts without them.
+void ReturnLeftPickups() {
+    if (!ResManager::Instance) return;
+    std::vector<nk::GameObject*> left;
+    for (nk::Transform* root : nk::Engine::Instance().scene().rootTransforms()) {
+        nk::GameObject& object = root->gameObject();
+        if (object.activeSelf() && object.GetComponent<MoneyController>()) left.push_back(&object);
+    }
+    for (nk::GameObject* pickup : left) ResManager::Instance->ReturnObject(pickup);
+}
+}  // namespace
 
 void LevelModule::LoadMap(int level, int node, std::function<void(nk::GameObject*)> callBack) {
     if (level <= 0) return;
     std::shared_ptr<const ConfigLevelBean> row = GetLevelRow(level);
     if (!row || node < 1 || node > static_cast<int>(row->node_ids.size())) return;
     if (nk::GameObject* old = currentMap.get()) old->scene().Destroy(old);
+    ReturnLeftPickups();
     const int mapId = row->node_ids[node - 1];
     std::shared_ptr<const ConfigMapRow> map = GetMapRow(mapId);
     if (!map || !ResManager::Instance) return;
@@ -70,6 +89,19 @@ void LevelModule::LoadLevel(int level, int node, bool isRestoreHealth,
                                                            callBack(LevelLoadStatus::PlayerLoaded);
                                                    });
     });
+}
+
+void LevelModule::ResumeLevel(std::function<void(LevelLoadStatus)> callBack) {
+    User& user = CurUser();
+    const bool restoreHealth = LeaveLevelBeyondTables(user);
+    int level = 0, node = 0;
+    CurPosition(level, node);
+    // A run that starts later in a level cannot tell what the bank held when the level began:
+    // a restart then keeps none of it rather than pay the level's first nodes twice.
+    const bool begin = node < 2;
+    levelBeginMoney = begin ? user.TempMoney : 0;
+    levelBeginScore = begin ? user.TempScore : 0;
+    LoadLevel(level, node, restoreHealth, std::move(callBack));
 }
 
 MapController* LevelModule::GetCurMapController() const {
@@ -106,6 +138,14 @@ bool LevelModule::IsLevelBegin() const {
     return node < 2;
 }
 
+void LevelModule::AddMoney(int value) {
+    curMoney = Currency::Saturate(int64_t(curMoney) + value);
+}
+
+void LevelModule::AddScore(int value) {
+    curScore = Currency::Saturate(int64_t(curScore) + value);
+}
+
 bool LevelModule::IsRewardedLevel() const {
     return PatchRegistry::Instance().Call(PatchOps::RewardedLevel, [] {
         std::shared_ptr<const ConfigLevelBean> row = GetLevelRow(CurUser().Level);
@@ -137,8 +177,8 @@ int LevelModule::GetLevelGotMoney() const {
         int level = 0, node = 0;
         CurPosition(level, node);
         const NodeRows rows(level, node);
-        const int got = curMoney + rows.Money();
-        return rows.IsLast() ? got + CurUser().TempMoney : got;
+        const int64_t got = int64_t(curMoney) + rows.Money();
+        return Currency::Saturate(rows.IsLast() ? got + CurUser().TempMoney : got);
     });
 }
 
@@ -147,8 +187,8 @@ int LevelModule::GetLevelGotScore() const {
         int level = 0, node = 0;
         CurPosition(level, node);
         const NodeRows rows(level, node);
-        const int got = curScore + rows.Score();
-        return rows.IsLast() ? got + CurUser().TempScore : got;
+        const int64_t got = int64_t(curScore) + rows.Score();
+        return Currency::Saturate(rows.IsLast() ? got + CurUser().TempScore : got);
     });
 }
 
@@ -159,18 +199,21 @@ void LevelModule::LevelClearing(int moneyRate) {
     int level = 0, node = 0;
     CurPosition(level, node);
     const NodeRows rows(level, node);
-    const int mapMoney = rows.Money();
-    const int mapScore = rows.Score();
     User& user = CurUser();
+    // Worked out wide: a save or a patch may hold amounts whose sum leaves the int range.
+    const int64_t money = int64_t(rows.Money()) + curMoney + user.TempMoney;
+    const int64_t score = int64_t(rows.Score()) + curScore + user.TempScore;
     if (!rows.IsLast()) {
-        user.TempMoney += mapMoney + curMoney;
-        user.TempScore += mapScore + curScore;
+        user.TempMoney = Currency::Saturate(money);
+        user.TempScore = Currency::Saturate(score);
     } else {
         UserModule& users = *Modules::Instance().UserModule;
-        users.ChangeCurrency(CurrencyType::Money,
-                             moneyRate * (mapMoney + curMoney + user.TempMoney), true,
+        int64_t paid = 0;
+        if (__builtin_mul_overflow(int64_t(moneyRate), money, &paid))
+            paid = (moneyRate < 0) != (money < 0) ? INT64_MIN : INT64_MAX;
+        users.ChangeCurrency(CurrencyType::Money, Currency::Saturate(paid), true,
                              Reason::LevelCompleted);
-        users.ChangeCurrency(CurrencyType::Score, mapScore + curScore + user.TempScore, true,
+        users.ChangeCurrency(CurrencyType::Score, Currency::Saturate(score), true,
                              Reason::LevelCompleted);
         user.TempMoney = 0;
         user.TempScore = 0;
@@ -179,15 +222,53 @@ void LevelModule::LevelClearing(int moneyRate) {
     curScore = 0;
 }
 
+bool LevelModule::ConfiguredLevelsUsedUp(const User& user, bool isSkip) {
+    // A level added after the last one (a content release) takes over from random levels.
+    if (GetLevelRow(user.Level + 1)) return false;
+    if (user.RandomLevel > 0 || isSkip) return true;
+    std::shared_ptr<const ConfigLevelBean> current = GetLevelRow(user.Level);
+    const int count = current ? static_cast<int>(current->node_ids.size()) : 0;
+    return user.Node >= count;
+}
+
+int LevelModule::DrawRandomLevel() {
+    static const std::vector<int> kNone;
+    const std::vector<int>& pool = Global::Instance ? Global::Instance->random_map : kNone;
+    // An empty pool leaves no level to draw.
+    if (pool.empty()) return 0;
+    std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+    return pool[pick(nk::Engine::Instance().Use<nk::RandomSource>().generator())];
+}
+
+bool LevelModule::LeaveLevelBeyondTables(User& user) {
+    if (user.RandomLevel > 0) {
+        if (GetLevelRow(user.RandomLevel)) return false;
+    } else {
+        std::shared_ptr<const ConfigLevelBean> last;
+        for (const auto& row :
+             DataManager::Instance().GetContainer<ConfigLevelContainer>()->GetList())
+            if (!last || row->id > last->id) last = row;
+        if (!last || user.Level <= last->id) return false;
+        // Where finishing the last configured level leaves the configured position.
+        user.Level = last->id;
+        user.Node = static_cast<int>(last->node_ids.size());
+    }
+    user.RandomLevel = DrawRandomLevel();
+    user.RandomNode = 1;
+    user.RandomCount += 1;
+    return true;
+}
+
 void LevelModule::GoToNextLevel(bool isSkip) {
     User& user = CurUser();
     int a = user.Level;
     int b = user.Node;
-    bool randomMode = false;
-    std::shared_ptr<const ConfigLevelBean> current = GetLevelRow(a);
-    const int configuredCount = current ? static_cast<int>(current->node_ids.size()) : 0;
-    if (!GetLevelRow(a + 1) && user.Node >= configuredCount) {
-        randomMode = true;
+    const bool randomMode = ConfiguredLevelsUsedUp(user, isSkip);
+    if (randomMode) {
+        // The configured position stays where finishing the last level leaves it, also after
+        // a skip from one of its other nodes.
+        if (std::shared_ptr<const ConfigLevelBean> current = GetLevelRow(user.Level))
+            user.Node = std::max(user.Node, static_cast<int>(current->node_ids.size()));
         a = user.RandomLevel;
         b = user.RandomNode;
     }
@@ -197,16 +278,9 @@ void LevelModule::GoToNextLevel(bool isSkip) {
         b += 1;
     } else {
         if (randomMode) {
-            static const std::vector<int> kNone;
-            const std::vector<int>& pool = Global::Instance ? Global::Instance->random_map : kNone;
-            // An empty pool leaves no level to draw; the position then names no level and
-            // the load below does nothing, as for any level without a row.
-            if (pool.empty()) {
-                a = 0;
-            } else {
-                std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
-                a = pool[pick(nk::Engine::Instance().Use<nk::RandomSource>().generator())];
-            }
+            // With an empty pool the position names no level and the load below does
+            // nothing, as for any level without a row.
+            a = DrawRandomLevel();
             user.RandomCount += 1;
         } else {
             user.RandomNode = 0;
@@ -216,6 +290,8 @@ void LevelModule::GoToNextLevel(bool isSkip) {
         RefreshAdIndex();
         b = 1;
         restoreHealth = true;
+        levelBeginMoney = user.TempMoney;
+        levelBeginScore = user.TempScore;
     }
     if (randomMode) {
         user.RandomLevel = a;
@@ -229,8 +305,18 @@ void LevelModule::GoToNextLevel(bool isSkip) {
 
 void LevelModule::BackToLevelStart() {
     User& user = CurUser();
-    user.Node = 1;
-    LoadLevel(user.Level, 1, true);
+    // The failed attempt's coins, score and banked nodes go; what the level began with stays.
+    curMoney = 0;
+    curScore = 0;
+    user.TempMoney = levelBeginMoney;
+    user.TempScore = levelBeginScore;
+    if (IsUseRandomLevel()) {
+        user.RandomNode = 1;
+        LoadLevel(user.RandomLevel, 1, true);
+    } else {
+        user.Node = 1;
+        LoadLevel(user.Level, 1, true);
+    }
 }
 
 void LevelModule::RefreshAdIndex() {

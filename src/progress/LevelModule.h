@@ -32,6 +32,10 @@ public:
     int curMoney = 0;
     int curScore = 0;
     int curAdIndex = 0;  // level changes since the last interstitial; not saved
+    // The bank (TempMoney, TempScore) when the current level began, which a restart goes back
+    // to; not saved.
+    int levelBeginMoney = 0;
+    int levelBeginScore = 0;
 
     void Init() override;
     ModuleKey GetModuleKey() const override { return ModuleKey::Level; }
@@ -43,6 +47,9 @@ public:
 
     void LoadLevel(int level, int node, bool isRestoreHealth,
                    std::function<void(LevelLoadStatus)> callBack = nullptr);
+    // Loads the profile's position as a run starts. A position whose level lies beyond the
+    // tables first goes on where finishing that level leads: a random level.
+    void ResumeLevel(std::function<void(LevelLoadStatus)> callBack = nullptr);
     // Does nothing (and never calls back) for a level without a row or a node past its end.
     void LoadMap(int level, int node, std::function<void(nk::GameObject*)> callBack = nullptr);
     // (0, 0, 0) while there is no map controller or it has no start point.
@@ -51,8 +58,9 @@ public:
     bool TryGetCurLevelTotalNode(int& count) const;
     bool IsUseRandomLevel() const;
     bool IsLevelBegin() const;
-    void AddMoney(int value) { curMoney += value; }
-    void AddScore(int value) { curScore += value; }
+    // Both stop at the ends of the int range, as balances do.
+    void AddMoney(int value);
+    void AddScore(int value);
     bool IsRewardedLevel() const;
     int GetLevelGotMoney() const;
     int GetLevelGotScore() const;
@@ -69,6 +77,15 @@ private:
     static User& CurUser();
     // The current position: the random one in random mode, else the configured one.
     void CurPosition(int& level, int& node) const;
+    // Whether this step goes on in random levels: there is no configured level after the
+    // current one, and random levels are under way, or its last node is done, or a skip
+    // leaves it.
+    static bool ConfiguredLevelsUsedUp(const User& user, bool isSkip);
+    // A level drawn from the random pool; 0 when the pool is empty.
+    static int DrawRandomLevel();
+    // Moves a position whose level lies beyond the tables into a new random level; whether
+    // it did.
+    static bool LeaveLevelBeyondTables(User& user);
 };
 
 }  // namespace Core

@@ -200,8 +200,10 @@ nk::Transform* MapController::GetStartPoint() const {
 }
 
 bool MapController::CheckLevelEnd() const {
-    if (endAmount >= 0 && curKillCount < endAmount) return false;
-    return endTime < 0 || endTimer <= 0;
+    // A timer ends its node when it runs out, kill target or not: the node raises its own end
+    // then, and refusing it would leave the player stopped with nothing to come.
+    if (endTime >= 0) return endTimer <= 0;
+    return endAmount < 0 || curKillCount >= endAmount;
 }
 
 bool MapController::IsNextNodeLevel() const {

@@ -36,7 +36,7 @@ public:
     std::vector<nk::Ref<nk::GameObject>> enemyRefreshPoint;
     std::vector<nk::Ref<EnemyBase>> enemies;
     int endTime = -1;    // seconds; negative: no end timer
-    int endAmount = -1;  // kills; negative: no kill target
+    int endAmount = -1;  // kills; negative: no kill target; a timer ends the node without it
     int refreshInterval = 10;
     int maxEnemyAmount = 0;
     int perRefreshAmount = 0;

@@ -3,13 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "assets/ResManager.h"
+#include "config/GlobalContainer.h"
 #include "core/EventManager.h"
+#include "gameplay/player/MoneyController.h"
 #include "online/AppFlyersManager.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
 #include "progress/LevelFixture.h"
+#include "support/MapTables.h"
 
 using namespace Core;
 using Names = std::vector<std::string>;
@@ -146,6 +155,271 @@ TEST_F(LevelFlowTest, SkippingMidLevelStartsTheNextLevelWithFullHealth) {
     EXPECT_EQ(user().Level, 3);
     EXPECT_EQ(user().Node, 1);
     EXPECT_EQ(user().Health, 10);
+}
+
+// The fixture's last configured level is 3; level 4 of four nodes comes after it here.
+TEST_F(LevelFlowTest, ASkipFromAnyNodeOfTheLastConfiguredLevelGoesOnIntoARandomLevel) {
+    Levels({{4, {101, 102, 103, 101}, false}});
+    Tuning([](Global& g) { g.random_map = {2}; });
+    for (int node : {1, 2, 3, 4}) {
+        SCOPED_TRACE(node);
+        user().Level = 4;
+        user().Node = node;
+        user().RandomLevel = 0;
+        user().RandomNode = 0;
+        user().RandomCount = 0;
+        user().Health = 0;
+        level().GoToNextLevel(true);
+        Frames(5);
+        EXPECT_EQ(user().RandomLevel, 2);
+        EXPECT_EQ(user().RandomNode, 1);
+        EXPECT_EQ(user().RandomCount, 1);
+        EXPECT_EQ(user().Level, 4);
+        EXPECT_EQ(user().Node, 4) << "as finishing the level leaves it";
+        EXPECT_EQ(user().Health, 10);
+        ASSERT_NE(map(), nullptr);
+        EXPECT_EQ(map()->levelConfig->id, 2);
+        EXPECT_EQ(map()->node, 1);
+    }
+    // Random levels go on while no configured level follows; one added later takes over.
+    user().Node = 1;  // as a restart of an older build left it
+    level().GoToNextLevel(false);
+    EXPECT_EQ(user().RandomLevel, 2);
+    EXPECT_EQ(user().RandomNode, 2);
+    Levels({{5, {101}, false}});
+    level().GoToNextLevel(true);
+    EXPECT_EQ(user().Level, 5);
+    EXPECT_EQ(user().RandomLevel, 0);
+}
+
+TEST_F(LevelFlowTest, ASavedLevelBeyondTheTablesResumesInARandomLevel) {
+    Tuning([](Global& g) { g.random_map = {2}; });
+    const struct {
+        const char* what;
+        int level, node, randomLevel, randomNode;
+        int wantLevel, wantNode, wantRandomLevel, wantRandomNode, wantRandomCount;
+    } cases[] = {
+        {"a level past the last", 4, 1, 0, 0, 3, 1, 2, 1, 1},
+        {"far past it", 1000, 2, 0, 0, 3, 1, 2, 1, 1},
+        {"a random level without a row", 3, 1, 9, 2, 3, 1, 2, 1, 1},
+        {"a configured level, left alone", 2, 2, 0, 0, 2, 2, 0, 0, 0},
+        {"a random level, left alone", 3, 1, 2, 3, 3, 1, 2, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user().Level = c.level;
+        user().Node = c.node;
+        user().RandomLevel = c.randomLevel;
+        user().RandomNode = c.randomNode;
+        user().RandomCount = 0;
+        user().Health = 4;
+        bool loaded = false;
+        level().ResumeLevel(
+            [&](LevelLoadStatus s) { loaded = s == LevelLoadStatus::PlayerLoaded; });
+        Frames(5);
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(user().Level, c.wantLevel);
+        EXPECT_EQ(user().Node, c.wantNode);
+        EXPECT_EQ(user().RandomLevel, c.wantRandomLevel);
+        EXPECT_EQ(user().RandomNode, c.wantRandomNode);
+        EXPECT_EQ(user().RandomCount, c.wantRandomCount);
+        const bool moved = c.wantRandomCount > 0;
+        EXPECT_EQ(user().Health, moved ? 10 : 4) << "a new level begins with full health";
+        ASSERT_NE(map(), nullptr);
+        EXPECT_EQ(map()->levelConfig->id, (moved || c.randomLevel > 0) ? 2 : c.level);
+    }
+}
+
+TEST_F(LevelFlowTest, ARestartPlaysTheLevelThePlayerIsOnFromTheMoneyAndScoreItBeganWith) {
+    // Level 2 begins with 30 banked by the level skipped before it.
+    user().Level = 1;
+    user().Node = 1;
+    user().TempMoney = 30;
+    level().GoToNextLevel(true);
+    level().AddMoney(7);
+    level().LevelClearing(1);
+    EXPECT_EQ(user().TempMoney, 30 + 40 + 7);
+    level().GoToNextLevel(false);
+    level().AddMoney(5);
+    level().AddScore(9);
+    level().BackToLevelStart();
+    Frames(5);
+    EXPECT_EQ(user().Node, 1);
+    EXPECT_EQ(user().TempMoney, 30) << "node 1's payout is not banked twice";
+    EXPECT_EQ(user().TempScore, 0);
+    EXPECT_EQ(level().curMoney, 0) << "the failed attempt's coins do not count";
+    EXPECT_EQ(level().curScore, 0);
+    EXPECT_EQ(map()->node, 1);
+
+    // A run that starts later in a level keeps none of the bank through a restart.
+    user().Node = 2;
+    user().TempMoney = 47;
+    level().ResumeLevel();
+    Frames(5);
+    level().BackToLevelStart();
+    EXPECT_EQ(user().TempMoney, 0);
+
+    // In random mode the random level starts again; the configured position stays.
+    Levels({{4, {101, 102, 103, 101}, false}});
+    user().Level = 4;
+    user().Node = 4;
+    user().RandomLevel = 2;
+    user().RandomNode = 3;
+    level().BackToLevelStart();
+    Frames(5);
+    EXPECT_EQ(user().RandomNode, 1);
+    EXPECT_EQ(user().Node, 4);
+    EXPECT_EQ(map()->levelConfig->id, 2);
+    EXPECT_EQ(map()->node, 1);
+    level().GoToNextLevel(false);
+    EXPECT_EQ(user().RandomLevel, 2) << "the next node stays in random mode";
+    EXPECT_EQ(user().RandomNode, 2);
+}
+
+TEST_F(LevelFlowTest, SettlementStopsAtTheEndsOfTheIntRange) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        const char* what;
+        int node;  // of level 2's three
+        int tempMoney, tempScore, rate;
+        int money, score, bankedMoney, bankedScore;
+    } cases[] = {
+        {"a full money bank paid", 3, kMax, 0, 1, kMax, 150, 0, 0},
+        {"a full score bank paid", 3, 0, kMax, 1, 60, kMax, 0, 0},
+        {"a rate at the top", 3, 0, 0, kMax, kMax, 150, 0, 0},
+        {"a full bank banked again", 1, kMax, kMax, 1, 0, 0, kMax, kMax},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user().Currency.Set(CurrencyType::Money, 0);
+        user().Currency.Set(CurrencyType::Score, 0);
+        user().Level = 2;
+        user().Node = c.node;
+        user().TempMoney = c.tempMoney;
+        user().TempScore = c.tempScore;
+        EXPECT_GE(level().GetLevelGotMoney(), 0);
+        EXPECT_GE(level().GetLevelGotScore(), 0);
+        level().LevelClearing(c.rate);
+        EXPECT_EQ(user().Currency.Get(CurrencyType::Money), c.money);
+        EXPECT_EQ(user().Currency.Get(CurrencyType::Score), c.score);
+        EXPECT_EQ(user().TempMoney, c.bankedMoney);
+        EXPECT_EQ(user().TempScore, c.bankedScore);
+    }
+    level().AddMoney(kMax);
+    level().AddMoney(kMax);
+    level().AddScore(kMax);
+    level().AddScore(1);
+    EXPECT_EQ(level().curMoney, kMax);
+    EXPECT_EQ(level().curScore, kMax);
+}
+
+TEST_F(LevelFlowTest, CoinsLeftOnTheFloorAreGoneWhenTheNextNodeOrARestartLoads) {
+    const auto floorCoins = [this] {
+        int n = 0;
+        for (nk::Transform* root : engine.scene().rootTransforms())
+            if (root->gameObject().activeSelf() &&
+                root->gameObject().GetComponent<MoneyController>())
+                ++n;
+        return n;
+    };
+    user().Level = 2;
+    user().Node = 1;
+    LoadCurrent();
+    for (auto step : {+[](LevelModule& l) { l.GoToNextLevel(false); },
+                      +[](LevelModule& l) { l.BackToLevelStart(); }}) {
+        for (int i = 0; i < 3; ++i)
+            ResManager::Instance->InstantiateTemplateAsync("scene_money", nullptr);
+        Frames(3);
+        ASSERT_EQ(floorCoins(), 3);
+        step(level());
+        Frames(5);
+        EXPECT_EQ(floorCoins(), 0);
+    }
+    ResManager::Instance->InstantiateTemplateAsync("scene_money", nullptr);
+    Frames(1);
+    EXPECT_EQ(floorCoins(), 1) << "the coins went to the pool, which hands them out again";
+}
+
+// The shipped level and map tables and tuning, every map played as the fixture's map.
+class ShippedLevelsTest : public LevelFlowTest {
+protected:
+    ShippedLevelsTest() {
+        DataManager& data = DataManager::Instance();
+        Shipped(*data.GetContainer<ConfigLevelContainer>());
+        Shipped(*data.GetContainer<ConfigMapAContainer>());
+        Shipped(*data.GetContainer<ConfigMapBContainer>());
+        Shipped(*data.GetContainer<ConfigMapRendererAContainer>());
+        Shipped(*data.GetContainer<ConfigMapRendererBContainer>());
+        Shipped(*data.GetContainer<GlobalContainer>());
+        nktest::UseMapTemplate(*data.GetContainer<ConfigMapAContainer>(), "TestMap");
+        nktest::UseMapTemplate(*data.GetContainer<ConfigMapBContainer>(), "TestMap");
+    }
+    template <class Table>
+    static void Shipped(Table& table) {
+        const std::string name = table.GetConfigName();
+        std::ifstream in(std::filesystem::path(NK_SOURCE_DIR) / "content/tables" /
+                         (name + ".json"));
+        std::stringstream text;
+        text << in.rdbuf();
+        table.OnFinish(std::make_shared<const nk::TextAsset>(nk::TextAsset{name, text.str()}));
+    }
+    // The profile's position names a level and node of the tables, and that node's map is the
+    // one loaded, with the player on it.
+    void ExpectOnItsMap() {
+        const bool random = level().IsUseRandomLevel();
+        const int at = random ? user().RandomLevel : user().Level;
+        const int node = random ? user().RandomNode : user().Node;
+        std::shared_ptr<const ConfigLevelBean> row = LevelModule::GetLevelRow(at);
+        ASSERT_NE(row, nullptr) << "level " << at;
+        ASSERT_GE(node, 1);
+        ASSERT_LE(node, static_cast<int>(row->node_ids.size()));
+        ASSERT_NE(map(), nullptr);
+        EXPECT_EQ(map()->levelConfig->id, at);
+        EXPECT_EQ(map()->node, node);
+        EXPECT_EQ(map()->mapConfigId, row->node_ids[node - 1]);
+        EXPECT_NE(role().GetPlayer(), nullptr);
+    }
+};
+
+// A fresh profile played through the ten configured levels into the random ones by successes,
+// restarts and skips, the last configured level left by a skip from its second node. After
+// each step the position has a map and stands on it, and a later start from it (the loading
+// panel's load) loads that map again.
+TEST_F(ShippedLevelsTest, AFreshProfileBySkipRestartAndSuccessAlwaysStandsOnALoadedMap) {
+    int last = 0;
+    for (const auto& row : DataManager::Instance().GetContainer<ConfigLevelContainer>()->GetList())
+        last = std::max(last, row->id);
+    ASSERT_EQ(last, 10);
+    ASSERT_GE(LevelModule::GetLevelRow(last)->node_ids.size(), 3u);
+    enum class Act { Success, Restart, Skip };
+    const Act cycle[] = {Act::Success, Act::Restart, Act::Success, Act::Success, Act::Skip};
+    int inRandom[3] = {};
+    bool leftLastBySkip = false;
+    LoadCurrent();
+    for (int step = 0; step < 200 && user().RandomCount < 8; ++step) {
+        SCOPED_TRACE(step);
+        const bool random = level().IsUseRandomLevel();
+        Act act = cycle[step % 5];
+        if (!random && user().Level == last) {
+            act = user().Node < 2 ? Act::Success : Act::Skip;
+            leftLastBySkip = act == Act::Skip;
+        }
+        if (act == Act::Success) level().LevelClearing(1);
+        if (act == Act::Restart)
+            level().BackToLevelStart();
+        else
+            level().GoToNextLevel(act == Act::Skip);
+        if (random) ++inRandom[static_cast<int>(act)];
+        Frames(3);
+        ExpectOnItsMap();
+        level().ResumeLevel();
+        Frames(3);
+        ExpectOnItsMap();
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_TRUE(leftLastBySkip);
+    EXPECT_EQ(user().RandomCount, 8);
+    for (int n : inRandom) EXPECT_GT(n, 0) << "every path is taken in random mode too";
 }
 
 TEST_F(LevelFlowTest, SkinPricesGrowPerOwnedSkinAndEndWhenAllAreOwned) {
@@ -297,22 +571,43 @@ TEST_F(MapControllerTest, TheLastNodeOpensTheSuccessPanelAtOnceOrThreeSecondsLat
     }
 }
 
-TEST_F(MapControllerTest, ATimerOnlyNodeEndsItselfWhenTheTimerRunsOut) {
-    AddMap({}, R"({"endTime": 2})");
-    int raised = 0;
-    EventManager::Instance().AddListener(
-        EventType::EnterEndPortal, Listener::Of(this, "count", [&](const std::any&) { ++raised; }));
-    LoadCurrent();
-    Play();
-    RunFor(1.5f);
-    EXPECT_FALSE(map()->CheckLevelEnd());
-    EXPECT_EQ(raised, 0);
-    RunFor(1);
-    EXPECT_EQ(raised, 1);
-    EXPECT_FALSE(map()->isPlaying);
-    EXPECT_TRUE(player()->isLevelEnd) << "the player stops as well";
-    Frames(2);
-    EXPECT_EQ(PanelCalls(), Names{"SuccessPanel.OnOpen(-)"});
+// A timer ends its node when it runs out, whether the node also has a kill target or not:
+// the controller raises the end itself, and the player stopping at it must lead somewhere.
+TEST_F(MapControllerTest, ATimerNodeEndsItselfWhenTheTimerRunsOutKillTargetOrNot) {
+    const struct {
+        const char* what;
+        const char* fields;
+        std::vector<nk::Vec3> enemies;
+    } cases[] = {
+        {"a timer only", R"({"endTime": 2})", {}},
+        {"a timer and a kill target not reached", R"({"endTime": 2, "endAmount": 1})", {{3, 0, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddMap(c.enemies, c.fields);
+        int raised = 0;
+        EventManager::Instance().AddListener(
+            EventType::EnterEndPortal,
+            Listener::Of(this, "count", [&](const std::any&) { ++raised; }));
+        LoadCurrent();
+        Play();
+        RunFor(1.5f);
+        EXPECT_FALSE(map()->CheckLevelEnd());
+        EXPECT_FALSE(map()->isOpenGate);
+        EXPECT_EQ(raised, 0);
+        RunFor(1);
+        EXPECT_EQ(raised, 1);
+        EXPECT_EQ(map()->GetKillEnemy(), 0);
+        EXPECT_FALSE(map()->isPlaying);
+        EXPECT_TRUE(player()->isLevelEnd) << "the player stops as well";
+        Frames(2);
+        EXPECT_EQ(PanelCalls(), Names{"SuccessPanel.OnOpen(-)"});
+        EventManager::Instance().RemoveListener(EventType::EnterEndPortal,
+                                                Listener::Of(this, "count", nullptr));
+        ui->ClosePanel("SuccessPanel");
+        Frames(2);
+        TakeCalls();
+    }
 }
 
 TEST_F(MapControllerTest, LightingFollowsTheTwoIndependentABChoicesAndSkipsBadColours) {

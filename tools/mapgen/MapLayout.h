@@ -8,6 +8,8 @@
 // boss, 'r' a spawn point of the bonus waves, and a lower-case letter (other than b, g, r) a
 // patrol point. Guards and bosses take their entries of "guards" / "bosses" in reading order
 // (row by row, left to right); a route lists point letters, walked after the guard's own cell.
+// A node with a timer ("endTime" 0 or more) ends when it runs out, as the game plays it, even
+// with kills of its "endAmount" missing; without a timer the kill target opens the exit.
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -167,11 +167,12 @@ void FailPanel::BtnSkipClick() {
     RewardedButton::ShowVideo([self = nk::Ref<FailPanel>(this)](bool) {
         if (!self || !self->IsOpen()) return;
         RewardedButton::Send("af_skip_success");
+        // The position moves first: the HUD shows the level it opens on, not the skipped one.
+        if (LevelModule* level = Modules::Instance().LevelModule) level->GoToNextLevel(true);
         if (UIManager* ui = UIManager::Instance) {
             ui->ClosePanel("FailPanel");
             ui->OpenPanel("MainPanel");
         }
-        if (LevelModule* level = Modules::Instance().LevelModule) level->GoToNextLevel(true);
     });
 }
 

@@ -47,15 +47,12 @@ void LoadingPanel::InitLevel() {
     LevelModule* level = Modules::Instance().LevelModule;
     UserModule* users = Modules::Instance().UserModule;
     if (!level || !users || !users->GetUser()) return;
-    const User& user = *users->GetUser();
-    const bool random = level->IsUseRandomLevel();
     mapLoaded_ = false;
     playerLoaded_ = false;
-    // The saved health carries over into the first node of a run.
-    level->LoadLevel(random ? user.RandomLevel : user.Level, random ? user.RandomNode : user.Node,
-                     false, [self = nk::Ref<LoadingPanel>(this)](LevelLoadStatus status) {
-                         if (self) self->OnLevelStatus(status);
-                     });
+    // The saved position, with its saved health, which carries over into the first node.
+    level->ResumeLevel([self = nk::Ref<LoadingPanel>(this)](LevelLoadStatus status) {
+        if (self) self->OnLevelStatus(status);
+    });
 }
 
 void LoadingPanel::OnLevelStatus(LevelLoadStatus status) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "progress/LevelFixture.h"
 #include "ui/panels/FailPanel.h"
+#include "ui/panels/MainPanel.h"
 #include "ui/panels/PanelsComponents.h"
 #include "ui/panels/SuccessPanel.h"
 
@@ -344,6 +345,35 @@ TEST_F(ResultPanelsTest, ReviveRestartAndSkipEachLeaveTheFailPanelTheirWay) {
         EXPECT_EQ((at - nk::Vec3(0, 0, -3)).Length() < 0.01f, c.atStart) << at.x << " " << at.z;
         for (const char* open : {"FailPanel", "MainPanel", "InterludePanel"}) ui->ClosePanel(open);
     }
+}
+
+// The HUD reads the level and node as it opens: after a skip it must open on the new level,
+// whose first node shows the start hint and the shop and settings buttons.
+TEST_F(ResultPanelsTest, AfterASkipTheHudShowsTheLevelItOpensOn) {
+    nk::ComponentRegistry::Instance().Register<MainPanel>("MainPanel");
+    content.Add("MainPanel", "template",
+                PanelTemplate("MainPanel", {{"txtLevel", "Text"}},
+                              {"startTip", "controlTip", "killCount", "btnSetting", "btnShop",
+                               "level", "levelGroup"})
+                    .c_str());
+    engine.Use<nk::AssetSystem>().ReloadCatalog();
+    SkipAds(false);
+    user().Level = 2;
+    user().Node = 2;
+    LoadCurrent();
+    // The HUD of the failed node, closed by the death.
+    ui->OpenPanel("MainPanel");
+    Frames(3);
+    ui->ClosePanel("MainPanel");
+    OpenFail().BtnSkipClick();
+    Frames(5);
+    auto* hud = dynamic_cast<MainPanel*>(ui->FindPanel("MainPanel"));
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->IsOpen());
+    EXPECT_EQ(hud->txtLevel->text, "3");
+    for (const auto* shown : {&hud->startTip, &hud->btnShop, &hud->btnSetting})
+        EXPECT_TRUE(Shown(*shown));
+    for (const auto* hidden : {&hud->controlTip, &hud->killCount}) EXPECT_FALSE(Shown(*hidden));
 }
 
 }  // namespace
