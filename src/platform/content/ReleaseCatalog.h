@@ -66,4 +66,9 @@ struct ReleaseCatalog {
     std::string ToJson() const;
 };
 
+// The release the built content is, from `contentFolder`/release.json ({"version": N}): a
+// device takes no release at or below it, and a release packed from it gets a higher one.
+// 0 when the file is absent; -1 with `error` set when it is unreadable or malformed.
+int64_t BuiltReleaseVersion(const std::string& contentFolder, std::string& error);
+
 }  // namespace nk
