@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(ResUpdate, ANewReleaseIsDownloadedOnceWithProgressAndItsTablesAreUsed) {
-    Pack(1, 900);
+    Pack(2, 900);
     const auto [first, state] = Run();
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_FALSE(first.Contains("[error]")) << first.output;
@@ -124,7 +124,7 @@ TEST_F(ResUpdate, ANewReleaseIsDownloadedOnceWithProgressAndItsTablesAreUsed) {
 }
 
 TEST_F(ResUpdate, ATamperedPackageIsRefusedAndTheGameStartsOnWhatItHad) {
-    Pack(1, 900);
+    Pack(2, 900);
     for (const auto& file : fs::directory_iterator(release() / "packages")) {
         if (file.path().filename().string().rfind("tables-", 0) != 0) continue;
         std::fstream pak(file.path(), std::ios::in | std::ios::out | std::ios::binary);
@@ -157,7 +157,7 @@ TEST_F(ResUpdate, OnlyASignedPatchChangesTheGame) {
         {"unsigned", source, "$500", true},
         {"one byte changed", tampered, "$500", true},
     };
-    int version = 0;
+    int version = 1;  // the built content's release
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pack(++version, 500, c.patch);
