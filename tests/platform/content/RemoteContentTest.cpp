@@ -579,6 +579,28 @@ TEST_F(RemoteContentTest, WhatNoReleaseNeedsIsRemovedFromTheCache) {
     server.Stop();
 }
 
+// A cache of the earlier layout (packages under their release's file names) is taken over.
+TEST_F(RemoteContentTest, ACacheOfTheEarlierLayoutIsServedAndMovedToTheHashNames) {
+    Pack(1, GlobalOfRelease(1));
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(UpdateAll(Start(Url(port))), ContentStatus::Succeeded);
+    const fs::path cache = temp_.root() / "cache";
+    for (const nk::ReleasePackage& package : Served().packages)
+        fs::rename(Cached(package), cache / package.file);
+
+    RemoteContent& remote = Start(Url(port));
+    EXPECT_EQ(remote.servedVersion(), 1);
+    EXPECT_EQ(Head(Load(remote, "Global")), Head(GlobalOfRelease(1)));
+    EXPECT_TRUE(Check(remote).second.empty());
+    for (const nk::ReleasePackage& package : Served().packages) {
+        EXPECT_TRUE(fs::exists(Cached(package))) << package.name;
+        EXPECT_FALSE(fs::exists(cache / package.file)) << package.name;
+    }
+    server.Stop();
+}
+
 // A release that cannot be stored is not served and the download does not report success.
 TEST_F(RemoteContentTest, AReleaseThatCannotBeStoredIsAFailure) {
     Pack(1, GlobalOfRelease(1));
