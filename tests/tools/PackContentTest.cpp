@@ -225,8 +225,7 @@ TEST_F(ReleasePackerTest, TheVersionIsAboveTheReleaseFolderAndTheBuiltContent) {
     EXPECT_NE(error.find("the built content is release 4"), std::string::npos) << error;
 
     fs::remove(temp_.content() / "release.json");
-    const std::string highest =
-        R"({"format": 1, "version": 9223372036854775807, "packages": []})";
+    const std::string highest = R"({"format": 1, "version": 9223372036854775807, "packages": []})";
     WriteFile(temp_.release() / "catalog.json", highest);
     EXPECT_FALSE(ReleasePacker(key_, progress)
                      .Pack(temp_.content().string(), temp_.release().string(), 0, error));

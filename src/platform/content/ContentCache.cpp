@@ -142,8 +142,8 @@ bool ContentCache::HasPackage(const ReleasePackage& package, std::string& error)
         if (!bytes || !ReleaseVerifier::VerifyPackage(package, *bytes, error)) return false;
         fs::rename(*legacy, *path, ec);
         if (ec) {
-            error = "cannot move " + legacy->string() + " to " + path->string() + ": " +
-                    ec.message();
+            error =
+                "cannot move " + legacy->string() + " to " + path->string() + ": " + ec.message();
             return false;
         }
     }

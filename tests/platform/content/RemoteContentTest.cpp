@@ -77,8 +77,8 @@ protected:
         engine_ = std::make_unique<nk::Engine>();
         RemoteContent& remote = engine_->Use<RemoteContent>();
         bool done = false;
-        remote.Initialise({url, key_.PublicHex(), temp_.root() / "cache", keepFree},
-                          [&](ContentStatus s) {
+        nk::RemoteContentOptions options{url, key_.PublicHex(), temp_.root() / "cache", keepFree};
+        remote.Initialise(options, [&](ContentStatus s) {
             EXPECT_EQ(s, ContentStatus::Succeeded);
             done = true;
         });
@@ -525,7 +525,8 @@ TEST_F(RemoteContentTest, ACachedPackageThatChangedOnDiskIsFetchedAgain) {
     RemoteContent& remote = Start(Url(port));
     EXPECT_EQ(remote.servedVersion(), 0);
     EXPECT_EQ(Head(Load(remote, "Global")), Head(kBuiltGlobal));
-    EXPECT_EQ(Load(remote, "ConfigSkin"), nktest::ReadFile(temp_.content() / "tables/ConfigSkin.json"));
+    EXPECT_EQ(Load(remote, "ConfigSkin"),
+              nktest::ReadFile(temp_.content() / "tables/ConfigSkin.json"));
     for (const nk::LogCapture::Line& line : log.Lines())
         EXPECT_EQ(line.text.find(": ;"), std::string::npos) << "a reason is given: " << line.text;
     EXPECT_TRUE(log.Contains("release 1 in the cache")) << "the spoilt release is reported";
