@@ -24,10 +24,14 @@ public:
     explicit DrippingServer(std::filesystem::path root) : root_(std::move(root)) {
         server_.set_keep_alive_max_count(1);
         server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            if (request.path.find("..") != std::string::npos) {
+                response.status = 404;
+                return;
+            }
             std::ifstream in(root_ / request.path.substr(1), std::ios::binary);
             std::ostringstream bytes;
             bytes << in.rdbuf();
-            if (!in || request.path.find("..") != std::string::npos) {
+            if (!in) {
                 response.status = 404;
                 return;
             }

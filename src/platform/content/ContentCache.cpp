@@ -225,19 +225,21 @@ void ContentCache::RemoveAllBut(const std::vector<const ReleaseCatalog*>& keep,
     for (const ReleaseCatalog* catalog : keep)
         for (const ReleasePackage& package : catalog->packages)
             needed.insert(fs::path(CachedName(package)).filename().string());
+    std::vector<fs::path> unneeded;
     std::error_code ec;
     // Files::WriteTextAtomic's temporary files ("release.signed.tmp<pid>") of a store cut off.
     const std::string temporary = std::string(kReleaseFile) + ".tmp";
     for (fs::directory_iterator it(root(), ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().rfind(temporary, 0) == 0) fs::remove(it->path(), ec);
+        if (it->path().filename().string().rfind(temporary, 0) == 0) unneeded.push_back(it->path());
     for (fs::directory_iterator it(root() / kPackageFolder, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
         if (needed.count(name) || (keepPartials && it->path().extension() == kPartialSuffix))
             continue;
-        fs::remove(it->path(), ec);
+        unneeded.push_back(it->path());
     }
+    for (const fs::path& path : unneeded) fs::remove(path, ec);
 }
 
 uint64_t ContentCache::FreeBytes() const {
