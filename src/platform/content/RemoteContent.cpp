@@ -102,12 +102,23 @@ void RemoteContent::Initialise(RemoteContentOptions options,
         serverUrl_.clear();
         LogFailure("the release key", error);
         status = ContentStatus::Failed;
-    } else if (std::optional<SignedRelease> cached = cache_->LoadRelease(*verifier_, error)) {
+    } else if (std::optional<SignedRelease> cached = cache_->LoadRelease(*verifier_, error);
+               cached && cached->catalog.version <= builtVersion_) {
+        // The game was updated past it: its built content is newer than the cached release.
+        Log::Info("remote content: the cached release " + std::to_string(cached->catalog.version) +
+                  " is not above the built content's " + std::to_string(builtVersion_) +
+                  "; it is dropped");
+        cache_->RemoveAllBut({}, true);
+    } else if (cached) {
         // Once a start, every package is hashed: a release is served whole or not at all.
         cachedVersion_ = cached->catalog.version;
         bool whole = true;
+        std::string why;
         for (const ReleasePackage& package : cached->catalog.packages)
-            whole = whole && cache_->HasPackage(package, error);
+            if (!cache_->HasPackage(package, why)) {
+                if (whole) error = why;
+                whole = false;
+            }
         cache_->RemoveAllBut({&cached->catalog}, true);
         if (whole) {
             Serve(std::move(cached));

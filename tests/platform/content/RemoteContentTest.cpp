@@ -677,6 +677,13 @@ TEST_F(RemoteContentTest, NoReleaseAtOrBelowTheBuiltContentsIsTaken) {
     Pack(4, GlobalOfRelease(4));
     ASSERT_EQ(UpdateAll(remote), ContentStatus::Succeeded);
     EXPECT_EQ(remote.servedVersion(), 4);
+
+    // A game update whose built content is newer drops the cached release.
+    nktest::WriteFile(temp_.content() / "release.json", R"({"version": 5})");
+    RemoteContent& updated = Start(Url(port));
+    EXPECT_EQ(updated.servedVersion(), 0);
+    EXPECT_EQ(Head(Load(updated, "Global")), Head(kBuiltGlobal));
+    EXPECT_TRUE(Check(updated).second.empty());
     server.Stop();
 }
 
