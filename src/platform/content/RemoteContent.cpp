@@ -107,7 +107,7 @@ void RemoteContent::Initialise(RemoteContentOptions options,
         // The game was updated past it: its built content is newer than the cached release.
         Log::Info("remote content: the cached release " + std::to_string(cached->catalog.version) +
                   " is not above the built content's " + std::to_string(builtVersion_) +
-                  "; it is dropped");
+                  "; it is not served and its packages are removed");
         cache_->RemoveAllBut({}, true);
     } else if (cached) {
         // Once a start, every package is hashed: a release is served whole or not at all.
