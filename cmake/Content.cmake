@@ -1,6 +1,7 @@
 # content/ -> build/content/: the catalogue tool copies every asset file and writes
-# catalog.json (key, type, labels, file). Folders map to asset types as listed below; a
-# build step that generates assets adds its own folder with
+# catalog.json (key, type, labels, file); release.json (the content release the built
+# content is) is copied beside it. Folders map to asset types as listed below; a build step
+# that generates assets adds its own folder with
 #   set_property(GLOBAL APPEND PROPERTY NK_CONTENT_SOURCES <type> <folder> <dest>)
 #   set_property(GLOBAL APPEND PROPERTY NK_CONTENT_DEPENDS <generator target or output>)
 # before this file is included (it is included last by the top-level CMakeLists). Sprite
@@ -48,6 +49,8 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/content-files.txt CONTENT "${nk_cont
 add_custom_command(
   OUTPUT ${NK_CONTENT_OUT}/catalog.json
   COMMAND nk_catalog --out ${NK_CONTENT_OUT} ${nk_catalog_args}
+  # The release the built content is: devices take no content release at or below it.
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/content/release.json ${NK_CONTENT_OUT}/release.json
   DEPENDS nk_catalog ${NK_CONTENT_FILES} ${PROJECT_BINARY_DIR}/content-files.txt ${nk_extra_depends}
   COMMENT "Building the content catalogue"
   VERBATIM)

@@ -14,6 +14,7 @@
 #include "GameRun.h"
 #include "ReleasePacker.h"
 #include "SigningKey.h"
+#include "support/DrippingServer.h"
 
 namespace fs = std::filesystem;
 
@@ -72,12 +73,13 @@ protected:
         return "--sig:" + Hex(key_.Sign(source)) + "\n" + source;
     }
 
-    ScriptedRun Run() {
+    ScriptedRun Run(std::string url = "", const char* frames = "260") {
+        if (url.empty()) url = "http://127.0.0.1:" + std::to_string(port_);
         setenv("NK_PATCH_SIGN_KEY", key_.PublicHex().c_str(), 1);
-        setenv("NK_CONTENT_SERVER_URL", ("http://127.0.0.1:" + std::to_string(port_)).c_str(), 1);
+        setenv("NK_CONTENT_SERVER_URL", url.c_str(), 1);
         ScriptedRun run = RunScripted(
             data_, kOpenShop,
-            {"--headless", "--frames", "260", "--dt", "0.05", "--fps", "100", "--trace-events"});
+            {"--headless", "--frames", frames, "--dt", "0.05", "--fps", "100", "--trace-events"});
         unsetenv("NK_PATCH_SIGN_KEY");
         unsetenv("NK_CONTENT_SERVER_URL");
         return run;
@@ -93,7 +95,7 @@ protected:
 };
 
 TEST_F(ResUpdate, ANewReleaseIsDownloadedOnceWithProgressAndItsTablesAreUsed) {
-    Pack(1, 900);
+    Pack(2, 900);
     const auto [first, state] = Run();
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_FALSE(first.Contains("[error]")) << first.output;
@@ -124,7 +126,7 @@ TEST_F(ResUpdate, ANewReleaseIsDownloadedOnceWithProgressAndItsTablesAreUsed) {
 }
 
 TEST_F(ResUpdate, ATamperedPackageIsRefusedAndTheGameStartsOnWhatItHad) {
-    Pack(1, 900);
+    Pack(2, 900);
     for (const auto& file : fs::directory_iterator(release() / "packages")) {
         if (file.path().filename().string().rfind("tables-", 0) != 0) continue;
         std::fstream pak(file.path(), std::ios::in | std::ios::out | std::ios::binary);
@@ -137,6 +139,21 @@ TEST_F(ResUpdate, ATamperedPackageIsRefusedAndTheGameStartsOnWhatItHad) {
     EXPECT_TRUE(run.Contains("---------------[udpate] end=Failed")) << run.output;
     EXPECT_FALSE(run.Contains("ResUpdateFinish")) << run.output;
     EXPECT_EQ(state["shop"]["price"], kBuiltPrice) << run.output;
+}
+
+// A server too slow to ever finish the catalogue (yet never quiet long enough to time out)
+// holds start-up for the check's few seconds, then the game starts on its built content.
+TEST_F(ResUpdate, ASlowServerHoldsStartUpOnlyForTheCheck) {
+    Pack(2, 900);
+    nktest::DrippingServer slow(release());
+    ASSERT_GT(slow.port(), 0);
+    slow.Drip("/catalog.json");
+    const auto [run, state] = Run(slow.url(), "650");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Contains("the content server did not answer within 5 s")) << run.output;
+    EXPECT_TRUE(run.Contains("---------------[udpate] start=0")) << run.output;
+    EXPECT_LT(run.Find("start=0"), run.Find("event ConfigLoaded")) << run.output;
+    EXPECT_TRUE(run.Contains("event GameInited")) << run.output;
 }
 
 TEST_F(ResUpdate, OnlyASignedPatchChangesTheGame) {
@@ -157,7 +174,7 @@ TEST_F(ResUpdate, OnlyASignedPatchChangesTheGame) {
         {"unsigned", source, "$500", true},
         {"one byte changed", tampered, "$500", true},
     };
-    int version = 0;
+    int version = 1;  // the built content's release
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pack(++version, 500, c.patch);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <sstream>
 
 #include "ReleaseFixture.h"
@@ -171,6 +172,67 @@ TEST_F(ReleasePackerTest, RefusesContentItCannotPublishAndLeavesTheReleaseAsItWa
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(ReadFile(temp_.release() / "catalog.json"), catalogBefore) << c.what;
     }
+}
+
+// Only files inside the content folder are published: a symbolic link (to a file or through
+// a folder) could bring in anything of the packing machine, and devices refuse links too.
+TEST_F(ReleasePackerTest, RefusesContentReachedThroughASymbolicLink) {
+    const fs::path outside = temp_.root() / "outside";
+    WriteFile(outside / "Global.json", R"({"secret": true})");
+    struct Case {
+        const char* what;
+        std::function<void()> link;
+    };
+    const fs::path tables = temp_.content() / "tables";
+    const Case cases[] = {
+        {"a linked file",
+         [&] {
+             fs::remove(tables / "Global.json");
+             fs::create_symlink(outside / "Global.json", tables / "Global.json");
+         }},
+        {"a linked folder",
+         [&] {
+             WriteFile(outside / "ConfigSkin.json", R"({"dataList":[{"id":1}]})");
+             fs::remove_all(tables);
+             fs::create_symlink(outside, tables);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(temp_.content());
+        fs::remove_all(temp_.release());
+        temp_.WriteContent();
+        c.link();
+        std::string error;
+        std::ostringstream progress;
+        EXPECT_FALSE(ReleasePacker(key_, progress)
+                         .Pack(temp_.content().string(), temp_.release().string(), 0, error));
+        EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(temp_.release() / "catalog.json"));
+    }
+}
+
+// The version follows the release folder's and the built content's (release.json), and the
+// highest version there is leaves no higher one.
+TEST_F(ReleasePackerTest, TheVersionIsAboveTheReleaseFolderAndTheBuiltContent) {
+    WriteFile(temp_.content() / "release.json", R"({"version": 4})");
+    EXPECT_EQ(PackAndVerify().version, 5);
+    std::string error;
+    std::ostringstream progress;
+    fs::remove_all(temp_.release());
+    EXPECT_FALSE(ReleasePacker(key_, progress)
+                     .Pack(temp_.content().string(), temp_.release().string(), 4, error));
+    EXPECT_NE(error.find("the built content is release 4"), std::string::npos) << error;
+
+    fs::remove(temp_.content() / "release.json");
+    const std::string highest = R"({"format": 1, "version": 9223372036854775807, "packages": []})";
+    WriteFile(temp_.release() / "catalog.json", highest);
+    EXPECT_FALSE(ReleasePacker(key_, progress)
+                     .Pack(temp_.content().string(), temp_.release().string(), 0, error));
+    EXPECT_NE(error.find("holds release 9223372036854775807; there is no higher version"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(ReadFile(temp_.release() / "catalog.json"), highest);
 }
 
 }  // namespace

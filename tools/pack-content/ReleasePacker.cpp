@@ -1,11 +1,13 @@
 #include "ReleasePacker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <vector>
 
 #include "platform/assets/AssetCatalog.h"
+#include "platform/content/ContentFolder.h"
 #include "platform/content/ContentHash.h"
 #include "platform/content/ReleaseCatalog.h"
 #include "platform/io/Files.h"
@@ -44,16 +46,33 @@ bool ReleasePacker::Pack(const std::string& contentFolder, const std::string& re
         if (std::optional<ReleaseCatalog> catalog = ReleaseCatalog::Parse(*old, why))
             previous = catalog->version;
     }
-    if (version == 0) version = previous + 1;
-    if (version <= previous) {
-        error = releaseFolder + " holds release " + std::to_string(previous) +
-                "; a new release needs a higher version";
+    std::string why;
+    const int64_t built = BuiltReleaseVersion(contentFolder, why);
+    if (built < 0) {
+        error = why;
+        return false;
+    }
+    // Devices take nothing at or below the release they have, nor below the built content's.
+    const int64_t floor = std::max(previous, built);
+    const std::string above = previous >= built
+                                  ? releaseFolder + " holds release " + std::to_string(previous)
+                                  : "the built content is release " + std::to_string(built);
+    if (version == 0 && floor == INT64_MAX) {
+        error = above + "; there is no higher version";
+        return false;
+    }
+    if (version == 0) version = floor + 1;
+    if (version <= floor) {
+        error = above + "; a new release needs a higher version";
         return false;
     }
 
     std::map<std::string, std::vector<const AssetEntry*>> groups;
     for (const AssetEntry& entry : local.entries()) groups[GroupOf(entry.file)].push_back(&entry);
 
+    // Only what lies in the content folder is published, as devices read only their cache: a
+    // symbolic link could bring in any file of the machine that packs.
+    const ContentFolder content(local.folder());
     ReleaseCatalog catalog;
     catalog.version = version;
     std::vector<std::string> contents;  // each package's bytes
@@ -64,6 +83,12 @@ bool ReleasePacker::Pack(const std::string& contentFolder, const std::string& re
         package.name = group;
         std::string bytes;
         for (const AssetEntry* entry : entries) {
+            // (A name that is not plain is refused with the whole release below.)
+            if (ContentFolder::IsPlainRelativePath(entry->file, why) &&
+                !content.Resolve(entry->file, why)) {
+                error = "cannot publish " + entry->file + ": " + why;
+                return false;
+            }
             std::optional<std::string> data = Files::ReadText(local.PathOf(*entry));
             if (!data) {
                 error = "cannot read " + local.PathOf(*entry);

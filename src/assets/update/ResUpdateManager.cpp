@@ -1,5 +1,8 @@
 #include "assets/update/ResUpdateManager.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -42,6 +45,17 @@ struct Pending {
     }
 };
 
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point After(float seconds) {
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<float>(std::max(0.0f, seconds)));
+}
+
+std::string Seconds(float seconds) {
+    return std::to_string(static_cast<int64_t>(std::ceil(seconds))) + " s";
+}
+
 void OpenPanel() {
     if (UIManager::Instance) UIManager::Instance->OpenPanel(kPanel);
 }
@@ -60,6 +74,12 @@ void ResUpdateManager::OnCreate() {
 
 void ResUpdateManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+}
+
+int64_t ResUpdateManager::downloadSecondsLeft() const {
+    if (downloadEnd_ == Clock::time_point{}) return 0;
+    const std::chrono::duration<double> left = downloadEnd_ - Clock::now();
+    return left.count() > 0 ? static_cast<int64_t>(std::ceil(left.count())) : 0;
 }
 
 std::shared_ptr<const GameSetting> ResUpdateManager::EarlySetting(RunType runType) const {
@@ -94,12 +114,22 @@ nk::Routine ResUpdateManager::UpdateResource(RunType runType) {
     if (init.get() == nk::ContentStatus::Succeeded) {
         Pending<nk::ContentStatus, std::vector<std::string>> check;
         remote.CheckForCatalogUpdates(check.Setter());
-        while (!check.done()) co_await nk::NextFrame{};
-        changed = check.get<1>();
+        const Clock::time_point checkEnd = After(checkSeconds);
+        while (!check.done() && Clock::now() < checkEnd) co_await nk::NextFrame{};
+        if (check.done())
+            changed = check.get<1>();
+        else
+            LogUtil::LogError("[update] the content server did not answer within " +
+                              Seconds(checkSeconds) + "; starting with the content at hand");
     }
     // A failed start or check was logged by RemoteContent: no update, the content at hand.
     LogUtil::Log("---------------[udpate] start=" + std::to_string(changed.size()));
-    if (changed.empty()) co_return;
+    // However the routine ends, the game then plays on what is served: a release completed
+    // later (a download that outlived its bound) waits for the next start.
+    if (changed.empty()) {
+        remote.KeepForNextStart();
+        co_return;
+    }
 
     Pending<nk::ContentStatus, std::vector<nk::ContentLocator>> update;
     remote.UpdateCatalogs(changed, update.Setter());
@@ -122,16 +152,23 @@ nk::Routine ResUpdateManager::UpdateResource(RunType runType) {
         if (!failed && totalSize_ <= 0) {
             co_await nk::WaitSeconds{kEndWaitSeconds};
         } else if (!failed) {
+            downloadEnd_ = After(downloadSeconds);
             OpenPanel();
             Pending<nk::ContentStatus> download;
             remote.DownloadDependencies(keys, download.Setter());
-            while (!download.done()) {
+            while (!download.done() && Clock::now() < downloadEnd_) {
                 curLoadSize_ = remote.downloadProgress().downloaded;
                 LogUtil::Log("------------[update] download curLoadSize=" +
                              std::to_string(curLoadSize_));
                 co_await nk::NextFrame{};
             }
-            if (download.get() == nk::ContentStatus::Succeeded) {
+            downloadEnd_ = {};
+            if (!download.done()) {
+                LogUtil::LogError("[update] the download did not finish within " +
+                                  Seconds(downloadSeconds) +
+                                  "; starting with the content at hand, the rest comes later");
+                failed = true;
+            } else if (download.get() == nk::ContentStatus::Succeeded) {
                 // Every package asked for is in: the whole size came in.
                 curLoadSize_ = totalSize_;
                 LogUtil::Log("------------[update] download end curLoadSize=" +
@@ -147,6 +184,7 @@ nk::Routine ResUpdateManager::UpdateResource(RunType runType) {
             }
         }
     }
+    remote.KeepForNextStart();
     LogUtil::Log(std::string("---------------[udpate] end=") +
                  nk::ToString(failed ? nk::ContentStatus::Failed : updateStatus));
     ClosePanel();

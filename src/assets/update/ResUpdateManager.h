@@ -10,8 +10,11 @@
 // with the environment overrides applied, as the later load will see them.
 //
 // Every failure ends the routine with the content at hand after one log line: start-up
-// always goes on.
+// always goes on. So does a slow server: the check has checkSeconds and the download
+// downloadSeconds (real time; the panel counts it down), after which the game starts on the
+// content at hand while the download goes on; what it brings is served from the next start.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,8 +37,14 @@ public:
     // Where the verified release lives, under the local data path.
     static inline const std::string kCacheFolder = "ResCache";
 
+    // How long start-up waits for the server's catalogue, and for the download (real time).
+    float checkSeconds = 5;
+    float downloadSeconds = 60;
+
     int64_t totalSize() const { return totalSize_; }
     int64_t curLoadSize() const { return curLoadSize_; }
+    // Whole seconds until start-up stops waiting for the download (0 when none runs).
+    int64_t downloadSecondsLeft() const;
 
     nk::Routine UpdateResource(RunType runType);
     nk::Routine LoadPatchBytes(RunType runType);
@@ -48,6 +57,7 @@ private:
 
     int64_t totalSize_ = 0;
     int64_t curLoadSize_ = 0;
+    std::chrono::steady_clock::time_point downloadEnd_{};  // the epoch when none runs
 };
 
 }  // namespace Core

@@ -16,9 +16,19 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kReleaseFile = "release.signed";
+constexpr const char* kPackageFolder = "packages";
+constexpr const char* kPartialSuffix = ".part";
+
+std::string CachedName(const std::string& sha256) {
+    return std::string(kPackageFolder) + "/" + sha256 + ".pak";
+}
+
+std::string CachedName(const ReleasePackage& package) {
+    return CachedName(package.sha256);
+}
 
 std::string PartialName(const ReleasePackage& package) {
-    return package.file + ".part";
+    return CachedName(package) + kPartialSuffix;
 }
 
 std::string Reason(const fs::path& path, const char* doing) {
@@ -116,16 +126,30 @@ bool ContentCache::StoreRelease(const SignedRelease& release, std::string& error
     return true;
 }
 
-bool ContentCache::HasPackage(const ReleasePackage& package) {
-    if (verified_.count(package.file)) return true;
-    std::string error;
-    std::optional<fs::path> path = PathOf(package.file, error);
+bool ContentCache::HasPackage(const ReleasePackage& package, std::string& error) {
+    if (verified_.count(package.sha256)) return true;
+    std::optional<fs::path> path = PathOf(CachedName(package), error);
     if (!path) return false;
     std::error_code ec;
-    if (fs::file_size(*path, ec) != package.size || ec) return false;
+    if (!fs::exists(fs::symlink_status(*path, ec))) {
+        // The earlier layout kept it under its release's file name: take it over if it is it.
+        std::optional<fs::path> legacy = PathOf(package.file, error);
+        if (!legacy || !fs::exists(fs::symlink_status(*legacy, ec))) {
+            error = "package '" + package.name + "' is not in the cache";
+            return false;
+        }
+        std::optional<std::string> bytes = ReadWhole(*legacy, error);
+        if (!bytes || !ReleaseVerifier::VerifyPackage(package, *bytes, error)) return false;
+        fs::rename(*legacy, *path, ec);
+        if (ec) {
+            error =
+                "cannot move " + legacy->string() + " to " + path->string() + ": " + ec.message();
+            return false;
+        }
+    }
     std::optional<std::string> bytes = ReadWhole(*path, error);
     if (!bytes || !ReleaseVerifier::VerifyPackage(package, *bytes, error)) return false;
-    verified_.insert(package.file);
+    verified_.insert(package.sha256);
     return true;
 }
 
@@ -152,7 +176,8 @@ bool ContentCache::WritePartial(const ReleasePackage& package, std::string_view 
         ssize_t wrote = ::write(file.fd(), bytes.data(), bytes.size());
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
-            error = Reason(*path, "write");
+            error = Reason(*path, "write") + "; the partial downloads are given up";
+            DropPartials();
             return false;
         }
         bytes.remove_prefix(static_cast<size_t>(wrote));
@@ -162,7 +187,7 @@ bool ContentCache::WritePartial(const ReleasePackage& package, std::string_view 
 
 bool ContentCache::CommitPartial(const ReleasePackage& package, std::string& error) {
     std::optional<fs::path> partial = PathOf(PartialName(package), error);
-    std::optional<fs::path> target = PathOf(package.file, error);
+    std::optional<fs::path> target = PathOf(CachedName(package), error);
     if (!partial || !target) return false;
     std::optional<std::string> bytes = ReadWhole(*partial, error);
     if (!bytes || !ReleaseVerifier::VerifyPackage(package, *bytes, error)) {
@@ -175,7 +200,7 @@ bool ContentCache::CommitPartial(const ReleasePackage& package, std::string& err
         error = "cannot move " + partial->string() + " into place: " + ec.message();
         return false;
     }
-    verified_.insert(package.file);
+    verified_.insert(package.sha256);
     return true;
 }
 
@@ -187,10 +212,47 @@ void ContentCache::DropPartial(const ReleasePackage& package) const {
     }
 }
 
+void ContentCache::DropPartials() const {
+    std::error_code ec;
+    for (fs::directory_iterator it(root() / kPackageFolder, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->path().extension() == kPartialSuffix) fs::remove(it->path(), ec);
+}
+
+void ContentCache::RemoveAllBut(const std::vector<const ReleaseCatalog*>& keep,
+                                bool keepPartials) const {
+    std::unordered_set<std::string> needed;
+    for (const ReleaseCatalog* catalog : keep)
+        for (const ReleasePackage& package : catalog->packages)
+            needed.insert(fs::path(CachedName(package)).filename().string());
+    std::vector<fs::path> unneeded;
+    std::error_code ec;
+    // Files::WriteTextAtomic's temporary files ("release.signed.tmp<pid>") of a store cut off.
+    const std::string temporary = std::string(kReleaseFile) + ".tmp";
+    for (fs::directory_iterator it(root(), ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(temporary, 0) == 0) unneeded.push_back(it->path());
+    for (fs::directory_iterator it(root() / kPackageFolder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
+        if (needed.count(name) || (keepPartials && it->path().extension() == kPartialSuffix))
+            continue;
+        unneeded.push_back(it->path());
+    }
+    for (const fs::path& path : unneeded) fs::remove(path, ec);
+}
+
+uint64_t ContentCache::FreeBytes() const {
+    std::error_code ec;
+    fs::create_directories(root(), ec);
+    fs::space_info space = fs::space(root(), ec);
+    return ec ? 0 : static_cast<uint64_t>(space.available);
+}
+
 std::optional<std::string> ContentCache::ReadAsset(const ReleasePackage& package,
                                                    const ReleaseAsset& asset,
                                                    std::string& error) const {
-    std::optional<fs::path> path = PathOf(package.file, error);
+    std::optional<fs::path> path = PathOf(CachedName(package), error);
     if (!path) return std::nullopt;
     return ReadRange(*path, asset.offset, asset.length, error);
 }

@@ -1,9 +1,13 @@
 #include "platform/content/ReleaseCatalog.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <tuple>
 
 #include "platform/content/ContentFolder.h"
+#include "platform/io/Files.h"
 
 namespace nk {
 
@@ -88,6 +92,15 @@ bool IsSha256Hex(const std::string& text) {
     return true;
 }
 
+// "packages/<name>.pak": the release folder's packages, and nothing else it holds (the
+// catalogue, its signature) or a device keeps (its cached release, partial downloads).
+bool IsPackageFile(const std::string& file) {
+    const std::string prefix = "packages/", suffix = ".pak";
+    return file.size() > prefix.size() + suffix.size() && file.rfind(prefix, 0) == 0 &&
+           file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+           file.find('/', prefix.size()) == std::string::npos;
+}
+
 std::string Where(const char* what, size_t index, const std::string& name) {
     return std::string(what) + " " + std::to_string(index) +
            (name.empty() ? "" : " ('" + name + "')") + ": ";
@@ -123,6 +136,9 @@ std::optional<ReleaseCatalog> ReleaseCatalog::Parse(std::string_view text, std::
     if (!top.ok()) return std::nullopt;
 
     std::set<std::string> packageNames, packageFiles, assetFiles;
+    // An asset is named by its key, type and labels (in any order), as in the local catalogue:
+    // a second one of the same name would be shadowed by whichever is found first.
+    std::set<std::tuple<std::string, std::string, std::vector<std::string>>> assetNames;
     for (size_t p = 0; p < packages->size(); ++p) {
         const Json& item = (*packages)[p];
         Fields fields(item, Where("package", p, NameOf(item, "name")), error);
@@ -131,6 +147,8 @@ std::optional<ReleaseCatalog> ReleaseCatalog::Parse(std::string_view text, std::
         package.file = fields.Path("file");
         package.size = fields.Count("size");
         package.sha256 = fields.Text("sha256");
+        if (fields.ok() && !IsPackageFile(package.file))
+            fields.Fail("'file' must be packages/<name>.pak, not '" + package.file + "'");
         if (fields.ok() && !IsSha256Hex(package.sha256))
             fields.Fail("'sha256' must be 64 lower-case hex digits");
         if (fields.ok() && !packageNames.insert(package.name).second)
@@ -169,6 +187,11 @@ std::optional<ReleaseCatalog> ReleaseCatalog::Parse(std::string_view text, std::
                 asset.Fail("its bytes run past the package's " + std::to_string(package.size));
             if (asset.ok() && !assetFiles.insert(out.file).second)
                 asset.Fail("'" + out.file + "' is the file of another asset");
+            std::vector<std::string> sorted = out.labels;
+            std::sort(sorted.begin(), sorted.end());
+            if (asset.ok() && !assetNames.emplace(out.key, out.type, std::move(sorted)).second)
+                asset.Fail("another " + out.type + " asset has the key '" + out.key +
+                           "' and the same labels");
             if (!asset.ok()) return std::nullopt;
             end = out.offset + out.length;
             package.assets.push_back(std::move(out));
@@ -197,6 +220,23 @@ std::string ReleaseCatalog::ToJson() const {
     }
     Json root = {{"format", kFormat}, {"version", version}, {"packages", std::move(packagesJson)}};
     return root.dump(1) + "\n";
+}
+
+int64_t BuiltReleaseVersion(const std::string& contentFolder, std::string& error) {
+    std::string path = contentFolder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += "release.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return 0;
+    std::optional<std::string> text = Files::ReadText(path);
+    Json root = text ? Json::parse(*text, nullptr, false) : Json();
+    auto version = root.is_object() ? root.find("version") : root.end();
+    if (!text || !root.is_object() || version == root.end() || !version->is_number_unsigned() ||
+        version->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
+        error = path + " must be {\"version\": N} with N a whole number, 0 or more";
+        return -1;
+    }
+    return static_cast<int64_t>(version->get<uint64_t>());
 }
 
 }  // namespace nk

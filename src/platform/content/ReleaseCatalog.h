@@ -26,8 +26,10 @@
 //
 // Parse accepts only a catalogue that is whole and consistent: every field present with its
 // type, sizes and offsets in range, assets inside their package without overlapping, hashes in
-// lower-case hex, every file name a plain relative path (see ContentFolder) and no file named
-// twice. One bad field refuses the catalogue: a release is applied whole or not at all.
+// lower-case hex, every file name a plain relative path (see ContentFolder), every package's
+// file packages/<name>.pak, no file named twice and no two assets of one key, type and labels
+// (in any order). One bad field refuses the catalogue: a release is applied whole or not at
+// all.
 
 #include <cstdint>
 #include <optional>
@@ -65,5 +67,10 @@ struct ReleaseCatalog {
     // The JSON text Parse reads back into an equal catalogue.
     std::string ToJson() const;
 };
+
+// The release the built content is, from `contentFolder`/release.json ({"version": N}): a
+// device takes no release at or below it, and a release packed from it gets a higher one.
+// 0 when the file is absent; -1 with `error` set when it is unreadable or malformed.
+int64_t BuiltReleaseVersion(const std::string& contentFolder, std::string& error);
 
 }  // namespace nk

@@ -1,5 +1,6 @@
 #include "platform/content/RemoteContent.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/assets/AssetSystem.h"
@@ -49,7 +50,8 @@ std::optional<std::string> RemoteContent::ServedText(const AssetEntry& entry) co
                 asset.labels == entry.labels) {
                 std::string error;
                 std::optional<std::string> bytes;
-                if (cache_->HasPackage(package)) bytes = cache_->ReadAsset(package, asset, error);
+                if (cache_->HasPackage(package, error))
+                    bytes = cache_->ReadAsset(package, asset, error);
                 if (!bytes)
                     LogFailure("asset '" + entry.key + "' from the cache",
                                error + "; the built one is used");
@@ -79,11 +81,20 @@ void RemoteContent::Initialise(RemoteContentOptions options,
     download_.reset();  // it wrote into the cache being replaced; it will not call back
     serverUrl_ = options.serverUrl;
     if (!serverUrl_.empty() && serverUrl_.back() != '/') serverUrl_ += '/';
+    keepFree_ = options.keepFree;
     cache_ = std::make_unique<ContentCache>(options.cacheFolder);
     served_.reset();
     checked_.reset();
     taken_.reset();
+    cachedVersion_ = 0;
+    keepForNextStart_ = false;
     std::string error;
+    builtVersion_ = BuiltReleaseVersion(AssetSystem::ContentDir(), error);
+    if (builtVersion_ < 0) {
+        LogFailure("the built content's release", error);
+        builtVersion_ = 0;
+    }
+    error.clear();
     verifier_ = ReleaseVerifier::FromHexKey(options.publicKeyHex, error);
     ContentStatus status = ContentStatus::Succeeded;
     if (!verifier_) {
@@ -91,12 +102,35 @@ void RemoteContent::Initialise(RemoteContentOptions options,
         serverUrl_.clear();
         LogFailure("the release key", error);
         status = ContentStatus::Failed;
-    } else if (std::optional<SignedRelease> cached = cache_->LoadRelease(*verifier_, error)) {
-        Serve(std::move(cached));
-        Log::Info("remote content: serving release " + std::to_string(served_->catalog.version) +
-                  " from the cache");
+    } else if (std::optional<SignedRelease> cached = cache_->LoadRelease(*verifier_, error);
+               cached && cached->catalog.version <= builtVersion_) {
+        // The game was updated past it: its built content is newer than the cached release.
+        Log::Info("remote content: the cached release " + std::to_string(cached->catalog.version) +
+                  " is not above the built content's " + std::to_string(builtVersion_) +
+                  "; it is not served and its packages are removed");
+        cache_->RemoveAllBut({}, true);
+    } else if (cached) {
+        // Once a start, every package is hashed: a release is served whole or not at all.
+        cachedVersion_ = cached->catalog.version;
+        bool whole = true;
+        std::string why;
+        for (const ReleasePackage& package : cached->catalog.packages)
+            if (!cache_->HasPackage(package, why)) {
+                if (whole) error = why;
+                whole = false;
+            }
+        cache_->RemoveAllBut({&cached->catalog}, true);
+        if (whole) {
+            Serve(std::move(cached));
+            Log::Info("remote content: serving release " + std::to_string(cachedVersion_) +
+                      " from the cache");
+        } else {
+            LogFailure("release " + std::to_string(cachedVersion_) + " in the cache",
+                       error + "; the built content is served until it is fetched again");
+        }
     } else {
         Log::Info("remote content: no cached release (" + error + ")");
+        cache_->RemoveAllBut({}, true);
     }
     Later([done = std::move(done), status] {
         if (done) done(status);
@@ -132,21 +166,21 @@ void RemoteContent::CheckForCatalogUpdates(
             if (done) done(ContentStatus::Failed, changed);
             return;
         }
-        int64_t servedVersion = this->servedVersion();
-        bool newer = catalog->version > servedVersion;
-        // The same release again only when the cache lost some of its packages.
+        const int64_t floor = std::max(builtVersion_, cachedVersion_);
+        bool newer = catalog->version > floor;
+        // The cached release again only when the cache lost (or spoilt) some of its packages.
         bool repair = false;
-        if (served_ && catalog->version == servedVersion)
-            for (const ReleasePackage& package : served_->catalog.packages)
+        if (catalog->version == cachedVersion_ && catalog->version > builtVersion_)
+            for (const ReleasePackage& package : catalog->packages)
                 repair = repair || !cache_->HasPackage(package);
         if (newer || repair) {
             checked_ = SignedRelease{std::move(*catalog), std::move(fetch->catalog.body),
                                      std::move(fetch->signature.body)};
             changed.push_back(catalogName());
-        } else if (catalog->version < servedVersion) {
+        } else if (catalog->version < floor) {
             Log::Warning("remote content: the server offers release " +
-                         std::to_string(catalog->version) + ", older than the cached " +
-                         std::to_string(servedVersion) + "; kept the cached one");
+                         std::to_string(catalog->version) + ", older than release " +
+                         std::to_string(floor) + " the device has; kept what it has");
         }
         if (done) done(ContentStatus::Succeeded, changed);
     };
@@ -181,7 +215,7 @@ void RemoteContent::UpdateCatalogs(
         for (const ReleasePackage& package : taken_->catalog.packages)
             for (const ReleaseAsset& asset : package.assets) locator.keys.push_back(asset.key);
         locators.push_back(std::move(locator));
-        ServeTargetIfComplete();
+        if (!ServeTargetIfComplete()) status = ContentStatus::Failed;
     }
     Later([done = std::move(done), status, locators = std::move(locators)] {
         if (done) done(status, locators);
@@ -208,18 +242,32 @@ std::vector<const ReleasePackage*> RemoteContent::PackagesFor(
     return packages;
 }
 
-void RemoteContent::ServeTargetIfComplete() {
-    if (!taken_) return;
+bool RemoteContent::ServeTargetIfComplete() {
+    if (!taken_) return true;
     for (const ReleasePackage& package : taken_->catalog.packages)
-        if (!cache_->HasPackage(package)) return;
+        if (!cache_->HasPackage(package)) return true;
     std::string error;
+    const int64_t version = taken_->catalog.version;
     if (!cache_->StoreRelease(*taken_, error)) {
-        LogFailure("release " + std::to_string(taken_->catalog.version), error);
-        return;
+        LogFailure("release " + std::to_string(version), error + "; it is not served");
+        taken_.reset();
+        return false;
+    }
+    cachedVersion_ = version;
+    if (keepForNextStart_) {
+        std::vector<const ReleaseCatalog*> keep = {&taken_->catalog};
+        if (served_) keep.push_back(&served_->catalog);
+        cache_->RemoveAllBut(keep, false);
+        taken_.reset();
+        Log::Info("remote content: release " + std::to_string(version) +
+                  " is in the cache; it is served from the next start");
+        return true;
     }
     Serve(std::move(taken_));
     taken_.reset();
-    Log::Info("remote content: now serving release " + std::to_string(served_->catalog.version));
+    cache_->RemoveAllBut({&served_->catalog}, false);
+    Log::Info("remote content: now serving release " + std::to_string(version));
+    return true;
 }
 
 void RemoteContent::GetDownloadSize(const std::vector<std::string>& keys,
@@ -244,11 +292,27 @@ void RemoteContent::DownloadDependencies(const std::vector<std::string>& keys,
     download_ = std::make_unique<Download>();
     download_->done = std::move(done);
     download_->lastLog = std::chrono::steady_clock::now();
+    uint64_t toFetch = 0;
     for (const ReleasePackage* package : PackagesFor(keys))
         if (!cache_->HasPackage(*package)) {
             download_->queue.push_back(*package);
             download_->total += static_cast<int64_t>(package->size);
+            toFetch += package->size - std::min(package->size, cache_->PartialSize(*package));
         }
+    const uint64_t free = download_->queue.empty() ? UINT64_MAX : cache_->FreeBytes();
+    if (free < keepFree_ || free - keepFree_ < toFetch) {
+        cache_->DropPartials();
+        LogFailure("download", "the disk has " + std::to_string(free) + " bytes free, " +
+                                   std::to_string(toFetch) + " to fetch and " +
+                                   std::to_string(keepFree_) +
+                                   " kept for the game's saves; the partial files are dropped");
+        std::function<void(ContentStatus)> failed = std::move(download_->done);
+        download_.reset();
+        Later([failed = std::move(failed)] {
+            if (failed) failed(ContentStatus::Failed);
+        });
+        return;
+    }
     Log::Info("remote content: downloading " + std::to_string(download_->queue.size()) +
               " packages, " + std::to_string(download_->total) + " bytes");
     Later([this] { DownloadNext(); });
@@ -261,12 +325,12 @@ void RemoteContent::DownloadNext() {
         download.current.reset();
     }
     if (download.next == download.queue.size()) {
-        ServeTargetIfComplete();
         Log::Info("remote content: download complete, " + std::to_string(download.total) +
                   " bytes");
+        const bool stored = ServeTargetIfComplete();
         std::function<void(ContentStatus)> done = std::move(download.done);
         download_.reset();
-        if (done) done(ContentStatus::Succeeded);
+        if (done) done(stored ? ContentStatus::Succeeded : ContentStatus::Failed);
         return;
     }
     const ReleasePackage& package = download.queue[download.next++];

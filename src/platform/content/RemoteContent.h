@@ -17,11 +17,15 @@
 //
 // Nothing unverified is ever used. The remote catalogue must carry a valid signature by the
 // release key (the run setting PatchSignKey, the same key that vouches for the code patch)
-// and a version above the release the device already serves (a re-served old release is no
-// update: no rollback); each package must match the size and SHA-256 the signed catalogue
-// gives it before it moves into the cache (see ContentCache, PackageDownload). The device
-// goes on serving its current release until every package of the new one is in the cache;
-// only then does the new release replace it, in one rename.
+// and a version above both the release in the cache and the one the built content is
+// (release.json; a re-served old release is no update: no rollback, not even on a fresh
+// install); each package must match the size and SHA-256 the signed catalogue gives it before
+// it moves into the cache (see ContentCache, PackageDownload), and the cached release's
+// packages are hashed again when it is opened: one whose bytes changed leaves the release
+// unserved until the check fetches it again. The device goes on serving its current release
+// until every package of the new one is in the cache; only then does the new release replace
+// it, in one rename, and the packages only the old one needed are removed. A download starts
+// only when the disk keeps room for the game's saves once it is done.
 //
 // The release server serves one catalogue, named by its address (serverUrl + "catalog.json").
 
@@ -50,6 +54,8 @@ struct RemoteContentOptions {
     std::string serverUrl;     // the release folder's address; empty: no remote content
     std::string publicKeyHex;  // the release key's public half, 64 hex digits
     std::filesystem::path cacheFolder;
+    // Bytes a download must leave free on the cache's disk: the player's saves come first.
+    uint64_t keepFree = 16 << 20;
 };
 
 // A catalogue brought up to date and the keys of the assets it holds, in catalogue order.
@@ -76,7 +82,8 @@ public:
     RemoteContent();
     ~RemoteContent() override;
 
-    // Reads the release the cache holds (when its signature verifies with the key). Fails
+    // Reads the release the cache holds (when its signature verifies with the key and every
+    // package matches its hash) and removes what it does not need but partial downloads. Fails
     // when the key is malformed; with no server address it succeeds and nothing is fetched.
     // Called again, it starts over (a running download is dropped without calling back).
     void Initialise(RemoteContentOptions options, std::function<void(ContentStatus)> done);
@@ -94,7 +101,8 @@ public:
     void GetDownloadSize(const std::vector<std::string>& keys,
                          std::function<void(ContentStatus, int64_t bytes)> done);
     // Fetches those packages one after another; downloadProgress() follows it. One download
-    // at a time: a second call while one runs fails.
+    // at a time: a second call while one runs fails. It fails at once, dropping the partial
+    // files, when the disk lacks the room for what is left to fetch and keepFree.
     void DownloadDependencies(const std::vector<std::string>& keys,
                               std::function<void(ContentStatus)> done);
     DownloadProgress downloadProgress() const;
@@ -110,13 +118,20 @@ public:
     // The version of the release being served (0: none, only the built content).
     int64_t servedVersion() const { return served_ ? served_->catalog.version : 0; }
 
+    // The game has started on what is served: a download that completes from now on is kept
+    // for the next start instead of being served, since a release swapped in mid-play would
+    // mix its assets with those already loaded. A running download goes on.
+    void KeepForNextStart() { keepForNextStart_ = true; }
+
     void Step(float) override;
 
 private:
     // The release downloads are for: the one taken by UpdateCatalogs, else the one served.
     const SignedRelease* Target() const;
     std::vector<const ReleasePackage*> PackagesFor(const std::vector<std::string>& keys) const;
-    void ServeTargetIfComplete();
+    // Serves (or, after KeepForNextStart, stores) the taken release once all its packages are
+    // in; false when storing it failed (logged), so it is not served.
+    bool ServeTargetIfComplete();
     void Serve(std::optional<SignedRelease> release);
     // The served release's copy of a built asset (same key, type and labels), if it has one.
     std::optional<std::string> ServedText(const AssetEntry& entry) const;
@@ -125,6 +140,10 @@ private:
     std::string catalogName() const { return serverUrl_ + "catalog.json"; }
 
     std::string serverUrl_;  // ends in '/' when set
+    uint64_t keepFree_ = 0;
+    int64_t builtVersion_ = 0;   // the release the built content is
+    int64_t cachedVersion_ = 0;  // the release in the cache, served or not (incomplete)
+    bool keepForNextStart_ = false;
     std::optional<ReleaseVerifier> verifier_;
     std::unique_ptr<ContentCache> cache_;
     HttpClient client_;

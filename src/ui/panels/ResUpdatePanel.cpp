@@ -11,6 +11,7 @@ namespace Core {
 void ResUpdatePanel::Describe(nk::FieldList<ResUpdatePanel>& f) {
     DescribePanel(f);
     f.Field("percentLabel", &ResUpdatePanel::percentLabel);
+    f.Field("timeLabel", &ResUpdatePanel::timeLabel);
 }
 
 void ResUpdatePanel::Init() {
@@ -19,7 +20,12 @@ void ResUpdatePanel::Init() {
 
 void ResUpdatePanel::LateUpdate() {
     const ResUpdateManager* update = ResUpdateManager::Instance;
-    if (updateFinish || !update || !percentLabel) return;
+    if (updateFinish || !update) return;
+    if (timeLabel && update->downloadSecondsLeft() != shownSeconds_) {
+        shownSeconds_ = update->downloadSecondsLeft();
+        timeLabel->text = shownSeconds_ > 0 ? std::to_string(shownSeconds_) + " s" : "";
+    }
+    if (!percentLabel) return;
     if (update->curLoadSize() == shownLoaded_ && update->totalSize() == shownTotal_) return;
     shownLoaded_ = update->curLoadSize();
     shownTotal_ = update->totalSize();
@@ -29,6 +35,7 @@ void ResUpdatePanel::LateUpdate() {
 void ResUpdatePanel::OnFinish(const std::any&) {
     updateFinish = true;
     if (percentLabel) percentLabel->text = kFinishedText;
+    if (timeLabel) timeLabel->text = "";
 }
 
 }  // namespace Core

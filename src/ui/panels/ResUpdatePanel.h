@@ -1,7 +1,7 @@
 #pragma once
-// The start-up download's progress, "loaded/total" in bytes, over a plain screen; the content
-// update opens it before the first byte and closes it when done. Once ResUpdateFinish
-// arrives it says the update is complete.
+// The start-up download's progress, "loaded/total" in bytes, and the seconds start-up still
+// waits for it, over a plain screen; the content update opens it before the first byte and
+// closes it when done. Once ResUpdateFinish arrives it says the update is complete.
 
 #include <cstdint>
 
@@ -19,6 +19,7 @@ public:
     static inline const std::string kFinishedText = "更新完成";
 
     nk::Ref<nk::Text> percentLabel;
+    nk::Ref<nk::Text> timeLabel;  // optional: "<seconds> s" left of the download's bound
     bool updateFinish = false;
 
     static void Describe(nk::FieldList<ResUpdatePanel>& f);
@@ -35,6 +36,7 @@ private:
     // What the label shows, so that an unchanged count is not formatted again.
     int64_t shownLoaded_ = -1;
     int64_t shownTotal_ = -1;
+    int64_t shownSeconds_ = -1;
 };
 
 }  // namespace Core

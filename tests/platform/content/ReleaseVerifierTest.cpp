@@ -185,6 +185,13 @@ TEST_F(ReleaseVerifierTest, RefusesASignedCatalogueWithAMalformedField) {
          "is the file of another package"},
         {[](Json& j) { j["packages"][0]["file"] = "/srv/release/tables.pak"; }, "is absolute"},
         {[](Json& j) { j["packages"][0]["file"] = "../tables.pak"; }, "'..' part"},
+        // A package lies only where the release keeps packages, never on the device's own files.
+        {[](Json& j) { j["packages"][0]["file"] = "release.signed"; }, "packages/<name>.pak"},
+        {[](Json& j) { j["packages"][0]["file"] = "packages/tables-1.pak.part"; },
+         "packages/<name>.pak"},
+        {[](Json& j) { j["packages"][0]["file"] = "packages/old/tables-1.pak"; },
+         "packages/<name>.pak"},
+        {[](Json& j) { j["packages"][0]["file"] = "packages/.pak"; }, "packages/<name>.pak"},
         {[](Json& j) { j["packages"][0]["size"] = -1; }, "('tables'): 'size' must be a whole"},
         {[](Json& j) { j["packages"][0]["size"] = 1e30; }, "'size' must be a whole number"},
         {[](Json& j) { j["packages"][0]["sha256"] = "abc"; }, "64 lower-case hex digits"},
@@ -204,6 +211,17 @@ TEST_F(ReleaseVerifierTest, RefusesASignedCatalogueWithAMalformedField) {
         {[&](Json& j) { asset(j, 0, 1)["file"] = "..\\..\\x"; }, "backslash"},
         {[&](Json& j) { asset(j, 0, 1)["file"] = "templates/Coin@EN@Type2.json"; },
          "is the file of another asset"},
+        // The same key, type and labels twice (labels in another order, or in another package).
+        {[&](Json& j) { asset(j, 0, 1)["key"] = "ConfigSkin"; }, "has the key 'ConfigSkin' and"},
+        {[&](Json& j) {
+             Json copy = asset(j, 1, 0);
+             copy["labels"] = {"Type2", "EN"};
+             copy["file"] = "templates/Coin2.json";
+             copy["offset"] = templates_.size();
+             copy["length"] = 0;
+             j["packages"][1]["assets"].push_back(copy);
+         },
+         "another template asset has the key 'Coin'"},
         {[&](Json& j) { asset(j, 0, 1)["offset"] = 20; }, "start before the previous asset's end"},
         {[&](Json& j) { asset(j, 0, 1)["length"] = 1000; }, "run past the package's"},
         {[&](Json& j) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <chrono>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -16,6 +20,7 @@
 #include "SigningKey.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "support/DroppingServer.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +30,11 @@ using nk::RemoteContent;
 namespace {
 
 const std::string kBuiltGlobal = R"({"dataList":[{"fail_timer":5}]})";
+
+// The start of a text, enough to tell the releases' tables apart in a failure message.
+std::string Head(const std::string& text) {
+    return text.substr(0, 32);
+}
 
 // A Global table big enough that a download can be cut off several times.
 std::string GlobalOfRelease(int version) {
@@ -62,12 +72,13 @@ protected:
     }
 
     // A device start: a new engine (the systems of the last one are gone) on the same cache.
-    RemoteContent& Start(const std::string& url) {
+    RemoteContent& Start(const std::string& url, uint64_t keepFree = 0) {
         engine_.reset();
         engine_ = std::make_unique<nk::Engine>();
         RemoteContent& remote = engine_->Use<RemoteContent>();
         bool done = false;
-        remote.Initialise({url, key_.PublicHex(), temp_.root() / "cache"}, [&](ContentStatus s) {
+        nk::RemoteContentOptions options{url, key_.PublicHex(), temp_.root() / "cache", keepFree};
+        remote.Initialise(options, [&](ContentStatus s) {
             EXPECT_EQ(s, ContentStatus::Succeeded);
             done = true;
         });
@@ -149,6 +160,18 @@ protected:
         auto [status, changed] = Check(remote);
         if (status != ContentStatus::Succeeded) return status;
         return Download(remote, Update(remote, changed));
+    }
+
+    nk::ReleaseCatalog Served(const fs::path& release = {}) const {
+        std::string error;
+        return *nk::ReleaseCatalog::Parse(
+            nktest::ReadFile((release.empty() ? temp_.release() : release) / "catalog.json"),
+            error);
+    }
+
+    // Where the device's cache keeps a package: under its hash.
+    fs::path Cached(const nk::ReleasePackage& package) const {
+        return temp_.root() / "cache" / "packages" / (package.sha256 + ".pak");
     }
 
     int64_t PackageBytes() const {
@@ -342,9 +365,7 @@ TEST_F(RemoteContentTest, AnOlderOrEqualReleaseIsNoUpdateUnlessThePackagesAreGon
         EXPECT_EQ(Load(remote, "Global"), GlobalOfRelease(2));
     }
 
-    for (const fs::directory_entry& file :
-         fs::directory_iterator(temp_.root() / "cache" / "packages"))
-        if (file.path().filename().string().rfind("tables-", 0) == 0) fs::remove(file.path());
+    ASSERT_TRUE(fs::remove(Cached(Served().packages.at(1))));
     RemoteContent& remote = Start(Url(currentPort));
     EXPECT_EQ(Load(remote, "Global"), kBuiltGlobal);
     auto [status, changed] = Check(remote);
@@ -407,7 +428,7 @@ TEST_F(RemoteContentTest, ADroppedDownloadResumes) {
         SCOPED_TRACE(c.name);
         fs::remove_all(temp_.root() / "cache");
         if (!c.stalePartial.empty())
-            nktest::WriteFile(temp_.root() / "cache" / (tables.file + ".part"), c.stalePartial);
+            nktest::WriteFile(Cached(tables).string() + ".part", c.stalePartial);
         RemoteContent& remote = Start(server.url());
         auto [status, changed] = Check(remote);
         ASSERT_EQ(status, ContentStatus::Succeeded);
@@ -440,7 +461,7 @@ TEST_F(RemoteContentTest, ALinkInTheCacheIsNotFollowed) {
         *nk::ReleaseCatalog::Parse(nktest::ReadFile(temp_.release() / "catalog.json"), error);
     fs::path outside = temp_.root() / "outside.txt";
     nktest::WriteFile(outside, "keep");
-    fs::path partial = temp_.root() / "cache" / (catalog.packages.at(0).file + ".part");
+    fs::path partial = Cached(catalog.packages.at(0)).string() + ".part";
     fs::create_directories(partial.parent_path());
     fs::create_symlink(outside, partial);
 
@@ -448,6 +469,241 @@ TEST_F(RemoteContentTest, ALinkInTheCacheIsNotFollowed) {
     EXPECT_EQ(UpdateAll(remote), ContentStatus::Failed);
     EXPECT_EQ(nktest::ReadFile(outside), "keep");
     EXPECT_EQ(remote.servedVersion(), 0);
+    server.Stop();
+}
+
+// A release may give new bytes a file name an earlier one used. The cache keeps packages by
+// hash, so the copy the device serves is never overwritten by a download of another release,
+// even one that fails halfway.
+TEST_F(RemoteContentTest, ANameReusedWithOtherBytesLeavesTheServedReleaseWhole) {
+    Pack(1, GlobalOfRelease(1));
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(UpdateAll(Start(Url(port))), ContentStatus::Succeeded);
+
+    // Release 2: new tables under release 1's tables file name, then a package that is gone.
+    const fs::path other = temp_.root() / "release-2";
+    Pack(2, GlobalOfRelease(2), other);
+    nk::ReleaseCatalog first = Served(), second = Served(other);
+    nk::ReleaseCatalog reuse = second;
+    reuse.packages = {second.packages.at(1), first.packages.at(2)};
+    reuse.packages[0].file = first.packages.at(1).file;
+    reuse.packages[1].file = "packages/templates-gone.pak";
+    reuse.packages[1].sha256 = std::string(64, 'e');
+    nktest::WriteFile(temp_.release() / reuse.packages[0].file,
+                      nktest::ReadFile(other / second.packages.at(1).file));
+    const std::string text = reuse.ToJson();
+    nktest::WriteFile(temp_.release() / "catalog.json", text);
+    nktest::WriteFile(temp_.release() / "catalog.json.sig", key_.Sign(text));
+
+    RemoteContent& remote = Start(Url(port));
+    EXPECT_EQ(UpdateAll(remote), ContentStatus::Failed);
+    EXPECT_EQ(remote.servedVersion(), 1);
+    EXPECT_EQ(Head(Load(remote, "Global")), Head(GlobalOfRelease(1)));
+    RemoteContent& restarted = Start(Url(port));
+    EXPECT_EQ(restarted.servedVersion(), 1);
+    EXPECT_EQ(Head(Load(restarted, "Global")), Head(GlobalOfRelease(1)));
+    server.Stop();
+}
+
+// The cached packages are hashed at every start: one whose bytes changed on disk (same size)
+// leaves its release unserved, rather than served with the built copy of some assets, and the
+// next check fetches that package again.
+TEST_F(RemoteContentTest, ACachedPackageThatChangedOnDiskIsFetchedAgain) {
+    Pack(1, GlobalOfRelease(1));
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(UpdateAll(Start(Url(port))), ContentStatus::Succeeded);
+    const nk::ReleasePackage tables = Served().packages.at(1);
+    std::string bytes = nktest::ReadFile(Cached(tables));
+    bytes[bytes.size() / 2] ^= 0x01;
+    nktest::WriteFile(Cached(tables), bytes);
+
+    nk::LogCapture log;
+    RemoteContent& remote = Start(Url(port));
+    EXPECT_EQ(remote.servedVersion(), 0);
+    EXPECT_EQ(Head(Load(remote, "Global")), Head(kBuiltGlobal));
+    EXPECT_EQ(Load(remote, "ConfigSkin"),
+              nktest::ReadFile(temp_.content() / "tables/ConfigSkin.json"));
+    for (const nk::LogCapture::Line& line : log.Lines())
+        EXPECT_EQ(line.text.find(": ;"), std::string::npos) << "a reason is given: " << line.text;
+    EXPECT_TRUE(log.Contains("release 1 in the cache")) << "the spoilt release is reported";
+
+    auto [status, changed] = Check(remote);
+    ASSERT_EQ(changed.size(), 1u);
+    std::vector<std::string> keys = Update(remote, changed);
+    EXPECT_EQ(Size(remote, keys), static_cast<int64_t>(tables.size));
+    EXPECT_EQ(Download(remote, keys), ContentStatus::Succeeded);
+    EXPECT_EQ(remote.servedVersion(), 1);
+    EXPECT_EQ(Head(Load(remote, "Global")), Head(GlobalOfRelease(1)));
+    server.Stop();
+}
+
+// The cache holds what the served release needs and nothing else: superseded packages and
+// the temporary files of a store that was cut off go once a newer release is served, and at
+// the next start.
+TEST_F(RemoteContentTest, WhatNoReleaseNeedsIsRemovedFromTheCache) {
+    Pack(1, GlobalOfRelease(1));
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    const fs::path cache = temp_.root() / "cache";
+    auto files = [&] {
+        std::set<std::string> names;
+        for (const fs::directory_entry& file : fs::recursive_directory_iterator(cache))
+            if (!file.is_directory()) names.insert(fs::relative(file.path(), cache).string());
+        return names;
+    };
+    auto expected = [&] {
+        std::set<std::string> names = {"release.signed"};
+        for (const nk::ReleasePackage& package : Served().packages)
+            names.insert(fs::relative(Cached(package), cache).string());
+        return names;
+    };
+    ASSERT_EQ(UpdateAll(Start(Url(port))), ContentStatus::Succeeded);
+    EXPECT_EQ(files(), expected());
+
+    nktest::WriteFile(cache / "release.signed.tmp4242", "cut off");
+    Pack(2, GlobalOfRelease(2));
+    ASSERT_EQ(UpdateAll(Start(Url(port))), ContentStatus::Succeeded);
+    EXPECT_EQ(files(), expected()) << "release 1's tables and the temporary file are gone";
+
+    nktest::WriteFile(cache / "release.signed.tmp77", "cut off");
+    nktest::WriteFile(cache / "packages" / "stray.pak", "stray");
+    nktest::WriteFile(cache / "packages" / "resume.pak.part", "partial");
+    EXPECT_EQ(Start(Url(port)).servedVersion(), 2);
+    std::set<std::string> kept = expected();
+    kept.insert("packages/resume.pak.part");  // a download to resume is kept at a start
+    EXPECT_EQ(files(), kept);
+    server.Stop();
+}
+
+// A cache of the earlier layout (packages under their release's file names) is taken over.
+TEST_F(RemoteContentTest, ACacheOfTheEarlierLayoutIsServedAndMovedToTheHashNames) {
+    Pack(1, GlobalOfRelease(1));
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(UpdateAll(Start(Url(port))), ContentStatus::Succeeded);
+    const fs::path cache = temp_.root() / "cache";
+    for (const nk::ReleasePackage& package : Served().packages)
+        fs::rename(Cached(package), cache / package.file);
+
+    RemoteContent& remote = Start(Url(port));
+    EXPECT_EQ(remote.servedVersion(), 1);
+    EXPECT_EQ(Head(Load(remote, "Global")), Head(GlobalOfRelease(1)));
+    EXPECT_TRUE(Check(remote).second.empty());
+    for (const nk::ReleasePackage& package : Served().packages) {
+        EXPECT_TRUE(fs::exists(Cached(package))) << package.name;
+        EXPECT_FALSE(fs::exists(cache / package.file)) << package.name;
+    }
+    server.Stop();
+}
+
+// A release that cannot be stored is not served and the download does not report success.
+TEST_F(RemoteContentTest, AReleaseThatCannotBeStoredIsAFailure) {
+    Pack(1, GlobalOfRelease(1));
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    // Nothing can be renamed over a folder that holds a file.
+    nktest::WriteFile(temp_.root() / "cache" / "release.signed" / "in-the-way", "x");
+    RemoteContent& remote = Start(Url(port));
+    EXPECT_EQ(UpdateAll(remote), ContentStatus::Failed);
+    EXPECT_EQ(remote.servedVersion(), 0);
+    EXPECT_EQ(Head(Load(remote, "Global")), Head(kBuiltGlobal));
+    server.Stop();
+}
+
+// The player's saves need the disk more than a download: a write that fails mid-download
+// (here the file size limit, as a full disk would) leaves no partial file behind, and a
+// download that would not leave the room asked for is not started.
+TEST_F(RemoteContentTest, ADiskTooFullForTheDownloadKeepsNoPartialFiles) {
+    Pack(1, GlobalOfRelease(1));
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    auto partials = [&] {
+        std::vector<fs::path> found;
+        for (const fs::directory_entry& file :
+             fs::recursive_directory_iterator(temp_.root() / "cache"))
+            if (file.path().extension() == ".part") found.push_back(file.path());
+        return found;
+    };
+
+    RemoteContent& remote = Start(Url(port));
+    auto [status, changed] = Check(remote);
+    std::vector<std::string> keys = Update(remote, changed);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 10000;  // below the tables package
+    signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ContentStatus filled = Download(remote, keys);
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(filled, ContentStatus::Failed);
+    EXPECT_EQ(partials(), std::vector<fs::path>{});
+    EXPECT_EQ(remote.servedVersion(), 0);
+
+    const nk::ReleasePackage tables = Served().packages.at(1);
+    nktest::WriteFile(Cached(tables).string() + ".part", "left by an earlier run");
+    // Asks for more room than the disk has (with margin for what others free meanwhile).
+    RemoteContent& full = Start(Url(port), 2 * fs::space(temp_.root()).available + (1ull << 30));
+    std::tie(status, changed) = Check(full);
+    EXPECT_EQ(Download(full, Update(full, changed)), ContentStatus::Failed);
+    EXPECT_EQ(partials(), std::vector<fs::path>{});
+    EXPECT_EQ(full.servedVersion(), 0);
+    server.Stop();
+}
+
+// A release older than the one the built content is (release.json) is refused on a fresh
+// install too.
+TEST_F(RemoteContentTest, NoReleaseAtOrBelowTheBuiltContentsIsTaken) {
+    Pack(3, GlobalOfRelease(3));
+    nktest::WriteFile(temp_.content() / "release.json", R"({"version": 3})");
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    RemoteContent& remote = Start(Url(port));
+    auto [status, changed] = Check(remote);
+    EXPECT_EQ(status, ContentStatus::Succeeded);
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(Head(Load(remote, "Global")), Head(kBuiltGlobal));
+
+    Pack(4, GlobalOfRelease(4));
+    ASSERT_EQ(UpdateAll(remote), ContentStatus::Succeeded);
+    EXPECT_EQ(remote.servedVersion(), 4);
+
+    // A game update whose built content is newer drops the cached release.
+    nktest::WriteFile(temp_.content() / "release.json", R"({"version": 5})");
+    RemoteContent& updated = Start(Url(port));
+    EXPECT_EQ(updated.servedVersion(), 0);
+    EXPECT_EQ(Head(Load(updated, "Global")), Head(kBuiltGlobal));
+    EXPECT_TRUE(Check(updated).second.empty());
+    server.Stop();
+}
+
+// Once the game plays on, a download that completes is kept for the next start: a release
+// swapped in mid-play would mix its assets with those already loaded.
+TEST_F(RemoteContentTest, ADownloadThatCompletesAfterStartUpIsServedAtTheNextStart) {
+    Pack(1, GlobalOfRelease(1));
+    nk::tools::ContentServer server(temp_.release().string());
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    RemoteContent& remote = Start(Url(port));
+    auto [status, changed] = Check(remote);
+    std::vector<std::string> keys = Update(remote, changed);
+    remote.KeepForNextStart();
+    EXPECT_EQ(Download(remote, keys), ContentStatus::Succeeded);
+    EXPECT_EQ(remote.servedVersion(), 0);
+    EXPECT_EQ(Head(Load(remote, "Global")), Head(kBuiltGlobal));
+    RemoteContent& restarted = Start(Url(port));
+    EXPECT_EQ(restarted.servedVersion(), 1);
+    EXPECT_EQ(Head(Load(restarted, "Global")), Head(GlobalOfRelease(1)));
     server.Stop();
 }
 

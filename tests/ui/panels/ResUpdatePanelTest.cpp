@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "SigningKey.h"
 #include "assets/update/ResUpdateManager.h"
 #include "platform/ui/Text.h"
+#include "support/DrippingServer.h"
 #include "ui/framework/UIFrameworkFixture.h"
 #include "ui/panels/PanelsComponents.h"
 #include "ui/panels/ResUpdatePanel.h"
@@ -27,9 +29,11 @@ protected:
         RegisterPanelsComponents();
         content.Add("ResUpdatePanel", "template", R"({"name": "ResUpdatePanel", "components": [
             {"type": "RectTransform"},
-            {"type": "ResUpdatePanel", "fields": {"layer": "High", "percentLabel": {"ref": "L"}}}],
-            "children": [{"name": "L", "components": [
-                {"type": "RectTransform"}, {"type": "Text"}]}]})");
+            {"type": "ResUpdatePanel", "fields": {"layer": "High", "percentLabel": {"ref": "L"},
+                                                  "timeLabel": {"ref": "T"}}}],
+            "children": [
+                {"name": "L", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+                {"name": "T", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})");
         content.Add("Global", "text", R"({"dataList":[{"skin_base_price":500}]})");
         EventManager::Instance().AddListener(EventType::ResUpdateFinish,
                                              Listener::Of(this, &ResUpdatePanelTest::Finished));
@@ -67,6 +71,9 @@ protected:
             if (panel && panel->IsOpen() &&
                 (labels.empty() || labels.back() != panel->percentLabel->text))
                 labels.push_back(panel->percentLabel->text);
+            if (panel && panel->IsOpen() &&
+                (times.empty() || times.back() != panel->timeLabel->text))
+                times.push_back(panel->timeLabel->text);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_TRUE(routine.done()) << "the update ends";
@@ -75,6 +82,7 @@ protected:
 
     nk::tools::SigningKey key = nk::tools::SigningKey::Generate();
     int finished = 0;
+    std::vector<std::string> times;  // the time label of every frame the panel was open
 };
 
 TEST_F(ResUpdatePanelTest, TheLabelCountsTheBytesUpToTheTotalThenSaysTheUpdateIsDone) {
@@ -111,6 +119,58 @@ TEST_F(ResUpdatePanelTest, AServerThatIsNotThereEndsTheUpdateWithoutAPanel) {
     EXPECT_EQ(Update(*manager), std::vector<std::string>{});
     EXPECT_EQ(log.Count("---------------[udpate] start=0"), 1);
     EXPECT_EQ(finished, 0);
+}
+
+// A server that sends ten bytes a second (no stall, no end) holds start-up no longer than the
+// check's bound, or, once a download runs, the download's, which the panel counts down. The
+// game then starts on the content at hand.
+TEST_F(ResUpdatePanelTest, ASlowServerHoldsTheUpdateNoLongerThanItsBounds) {
+    const std::filesystem::path release = std::filesystem::path(data.path()) / "release";
+    nktest::DrippingServer server(release);
+    ASSERT_GT(server.port(), 0);
+    Serve(server.url(), release);
+    StartUI();
+    ResUpdateManager* manager = root->AddComponent<ResUpdateManager>();
+    manager->checkSeconds = 1;
+    manager->downloadSeconds = 2;
+    struct Case {
+        const char* name;
+        const char* drips;
+        float bound;
+        bool panel;
+    };
+    const Case cases[] = {
+        {"the catalogue drips", "/catalog.json", 1, false},
+        {"a package drips", "/packages/", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Drip(c.drips);
+        log.Clear();
+        times.clear();
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<std::string> labels = Update(*manager);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took.count(), c.bound);
+        EXPECT_LT(took.count(), c.bound + 2);
+        EXPECT_EQ(!labels.empty(), c.panel);
+        EXPECT_EQ(log.Count("---------------[udpate] start=1"), c.panel ? 1 : 0);
+        EXPECT_EQ(log.Count("---------------[udpate] end=Failed"), c.panel ? 1 : 0);
+        EXPECT_EQ(log.Count(c.panel ? "the download did not finish within 2 s"
+                                    : "the content server did not answer within 1 s"),
+                  1);
+        if (c.panel) {
+            EXPECT_EQ(times.front(), "2 s");
+            EXPECT_NE(std::find(times.begin(), times.end(), "1 s"), times.end());
+        }
+        EXPECT_FALSE(UIManager::Instance->FindPanel("ResUpdatePanel") &&
+                     UIManager::Instance->FindPanel("ResUpdatePanel")->IsOpen());
+        EXPECT_EQ(finished, 0);
+        std::shared_ptr<const nk::TextAsset> global =
+            engine.Use<nk::AssetSystem>().LoadNow<nk::TextAsset>("Global");
+        ASSERT_TRUE(global);
+        EXPECT_EQ(global->text, R"({"dataList":[{"skin_base_price":500}]})");
+    }
 }
 
 }  // namespace
