@@ -238,8 +238,7 @@ TEST_F(AttributionClientTest, OfflineTheNewestFiftyWaitAndSurviveARestart) {
     {
         Engine engine;
         AttributionClient& client = Start(engine, server.port());
-        // A loopback endpoint never asks the device, so the probe stands in for it.
-        client.SetReachabilityForTests([] { return false; });
+        engine.Use<Device>().SetReachabilityForTests(NetworkReachability::NotReachable);
         for (int i = 0; i < 55; ++i) client.SendEvent("e" + std::to_string(i), {});
         PumpFor(engine, 100ms);
         EXPECT_EQ(engine.Use<HttpWorker>().inFlight(), 0) << "offline: nothing is even tried";
