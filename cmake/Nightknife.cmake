@@ -31,7 +31,7 @@ function(nk_test prefix name)
   # Where the tests find the repository and the built content, wherever ctest runs them.
   target_compile_definitions(${name} PRIVATE
     NK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NK_CONTENT_DIR="${PROJECT_BINARY_DIR}/content")
-  # Temporary files go to the build's test folder, which must be empty again at the end.
+  # Temporary files go to the tests' own folder, which must be empty again at the end.
   set(properties ENVIRONMENT_MODIFICATION "TMPDIR=set:${NK_TEST_TEMP_DIR}"
     FIXTURES_REQUIRED nk_test_temp)
   if(ARG_ENVIRONMENT)
@@ -41,9 +41,17 @@ function(nk_test prefix name)
     PROPERTIES ${properties})
 endfunction()
 
-# Every test runs with TMPDIR in this folder of the build. It is made empty before the tests
+# Every test runs with TMPDIR in this folder, one per build tree, outside the repository (a
+# test may check that a file it writes is not inside one). It is made empty before the tests
 # and checked after them: a test removes what it makes, so a run leaves nothing behind.
-set(NK_TEST_TEMP_DIR "${PROJECT_BINARY_DIR}/test-tmp")
+if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+  set(nk_system_temp "$ENV{TMPDIR}")
+else()
+  set(nk_system_temp "/tmp")
+endif()
+string(MD5 nk_build_hash "${PROJECT_BINARY_DIR}")
+string(SUBSTRING "${nk_build_hash}" 0 12 nk_build_hash)
+set(NK_TEST_TEMP_DIR "${nk_system_temp}/nightknife-tests-${nk_build_hash}")
 function(nk_test_temp_folder)
   add_test(NAME tests.temp.prepare COMMAND ${CMAKE_COMMAND} -DMODE=prepare
     -DDIR=${NK_TEST_TEMP_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/TestTempFolder.cmake)
