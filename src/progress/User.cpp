@@ -118,7 +118,8 @@ bool WarnRepaired(const Json& root) {
     };
     check(root, "", kMembers);
     auto currency = root.find("Currency");
-    if (currency != root.end() && currency->is_object()) check(*currency, "Currency.", kCurrencyMembers);
+    if (currency != root.end() && currency->is_object())
+        check(*currency, "Currency.", kCurrencyMembers);
     if (!missing.empty())
         LogUtil::LogWarning("profile: no " + Names(missing) +
                             " in the save; a new profile's values used");
@@ -165,8 +166,7 @@ std::string User::ToJson() const {
     return j.dump();
 }
 
-std::optional<User> User::FromJson(const std::string& text, std::string& error,
-                                   bool* repaired) {
+std::optional<User> User::FromJson(const std::string& text, std::string& error, bool* repaired) {
     Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         error = "not JSON";

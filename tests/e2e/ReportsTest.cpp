@@ -254,8 +254,8 @@ TEST(Reports, ARunReachesNoServerItsTestDidNotStart) {
     for (const char* settings : {"DebugSetting.json", "DevelopSetting.json"})
         EditJson(content / "settings" / settings, [&](nlohmann::json& setting) {
             setting["ReportUrl"] = bystander.url();
-            setting["AfEndpoint"] = "http://127.0.0.1:" + std::to_string(bystander.port()) +
-                                    "/attribution/{0}";
+            setting["AfEndpoint"] =
+                "http://127.0.0.1:" + std::to_string(bystander.port()) + "/attribution/{0}";
         });
     GameRun run = RunGame({"--headless", "--frames", "120", "--dt", "0.05", "--fps", "400",
                            "--mobile", "--data-dir", data.str(), "--content", content.string()});

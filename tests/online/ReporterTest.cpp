@@ -356,10 +356,14 @@ TEST_F(ReporterTest, TheFailureFileIsCutToTheQueuesCapacityAndItsPathsToTheRepor
     };
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (int step = 0; step < 300; ++step) list.push_back(log("api/s02/funnellogs", step));
-    const char* outside[] = {"api/s02/../../admin", "api/s02/funnellogs/../../../x",
-                             "api/s02/%2e%2e/x",    "api/s02/funnellogs?to=x",
-                             "api/s03/funnellogs",  "http://elsewhere.example/api/s02/x",
-                             "api/s02/",            "../api/s02/funnellogs"};
+    const char* outside[] = {"api/s02/../../admin",
+                             "api/s02/funnellogs/../../../x",
+                             "api/s02/%2e%2e/x",
+                             "api/s02/funnellogs?to=x",
+                             "api/s03/funnellogs",
+                             "http://elsewhere.example/api/s02/x",
+                             "api/s02/",
+                             "../api/s02/funnellogs"};
     for (const char* path : outside) list.push_back(log(path, -1));
     list.push_back(log("api/s02/logins", -2, std::string(1 << 20, 'n')));
     list.push_back(log("api/s02/logins", 300, std::string(200, 'n')));

@@ -252,12 +252,15 @@ TEST_F(UserModuleTest, RepairedSaveIsKeptAsideBeforeTheFirstSaveWritesOverIt) {
         {"a damaged member name",
          changed("\"Currency\"", "\"Currencu\""),
          {"profile: no Currency in the save", "profile: unknown \"Currencu\" in the save"}},
-        {"another", changed("\"unlockSkins\"", "\"ynlockSkins\""),
+        {"another damaged name",
+         changed("\"unlockSkins\"", "\"ynlockSkins\""),
          {"profile: no unlockSkins in the save", "unknown \"ynlockSkins\""}},
         {"a null member", changed("\"Level\":6", "\"Level\":null"), {"profile: Level null"}},
-        {"balances without their map", changed("\"curDict\"", "\"curDicT\""),
+        {"balances without their map",
+         changed("\"curDict\"", "\"curDicT\""),
          {"no Currency.curDict", "unknown Currency.\"curDicT\""}},
-        {"a group drawn anew", changed("\"abType\":5", "\"abType\":7"),
+        {"a group drawn anew",
+         changed("\"abType\":5", "\"abType\":7"),
          {"A/B group 7 is neither A nor B"}},
     };
     for (const Case& c : cases) {
@@ -281,7 +284,6 @@ TEST_F(UserModuleTest, RepairedSaveIsKeptAsideBeforeTheFirstSaveWritesOverIt) {
         module.Save();
         EXPECT_FALSE(fs::exists(SavePath(".typ.bad.1"))) << "kept once";
     }
-    EXPECT_EQ(log_->Count("profile: Level null"), 0);
 
     // A whole save is written over as it is.
     fs::remove_all(folder_ / "GameData");

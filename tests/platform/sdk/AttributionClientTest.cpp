@@ -336,8 +336,8 @@ TEST_F(AttributionClientTest, RetriesWaitTheFirstBackOffThenDoubleUpToTheLongest
     const std::chrono::milliseconds waits[] = {200ms, 400ms, 800ms, 800ms};
     std::lock_guard lock(mutex);
     for (size_t i = 0; i < std::size(waits); ++i) {
-        auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(arrivals[i + 1] -
-                                                                         arrivals[i]);
+        auto gap =
+            std::chrono::duration_cast<std::chrono::milliseconds>(arrivals[i + 1] - arrivals[i]);
         SCOPED_TRACE("retry " + std::to_string(i + 1) + " after " + std::to_string(gap.count()) +
                      " ms");
         EXPECT_GE(gap, waits[i]);
