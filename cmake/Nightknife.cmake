@@ -31,10 +31,32 @@ function(nk_test prefix name)
   # Where the tests find the repository and the built content, wherever ctest runs them.
   target_compile_definitions(${name} PRIVATE
     NK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NK_CONTENT_DIR="${PROJECT_BINARY_DIR}/content")
+  # Temporary files go to the tests' own folder, which must be empty again at the end.
+  set(properties ENVIRONMENT_MODIFICATION "TMPDIR=set:${NK_TEST_TEMP_DIR}"
+    FIXTURES_REQUIRED nk_test_temp)
   if(ARG_ENVIRONMENT)
-    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 30
-      PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
-  else()
-    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 30)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 30
+    PROPERTIES ${properties})
+endfunction()
+
+# Every test runs with TMPDIR in this folder, one per build tree, outside the repository (a
+# test may check that a file it writes is not inside one). It is made empty before the tests
+# and checked after them: a test removes what it makes, so a run leaves nothing behind.
+if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+  set(nk_system_temp "$ENV{TMPDIR}")
+else()
+  set(nk_system_temp "/tmp")
+endif()
+string(MD5 nk_build_hash "${PROJECT_BINARY_DIR}")
+string(SUBSTRING "${nk_build_hash}" 0 12 nk_build_hash)
+set(NK_TEST_TEMP_DIR "${nk_system_temp}/nightknife-tests-${nk_build_hash}")
+function(nk_test_temp_folder)
+  add_test(NAME tests.temp.prepare COMMAND ${CMAKE_COMMAND} -DMODE=prepare
+    -DDIR=${NK_TEST_TEMP_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/TestTempFolder.cmake)
+  add_test(NAME tests.temp.left-empty COMMAND ${CMAKE_COMMAND} -DMODE=check
+    -DDIR=${NK_TEST_TEMP_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/TestTempFolder.cmake)
+  set_tests_properties(tests.temp.prepare PROPERTIES FIXTURES_SETUP nk_test_temp)
+  set_tests_properties(tests.temp.left-empty PROPERTIES FIXTURES_CLEANUP nk_test_temp)
 endfunction()

@@ -268,7 +268,7 @@ void Reporter::Tick() {
 
 void Reporter::UpdateQueue() {
     if (!running_ || IsNotOpen() || failMsgQueue_.empty()) return;
-    if (TheDevice().Reachability() == nk::NetworkReachability::NotReachable) return;
+    if (!TheDevice().Reaches(Setting().ReportUrl)) return;
     size_t n = std::min(static_cast<size_t>(std::max(tickDequeueCount, 0)), failMsgQueue_.size());
     for (size_t i = 0; i < n; ++i) {
         Message message = std::move(failMsgQueue_.front());
@@ -307,16 +307,50 @@ void Reporter::LoadQueue() {
                           " is not a list of logs; it is replaced at the next failure");
         return;
     }
-    size_t skipped = 0;
+    int skipped = 0, outside = 0, oversized = 0;
     for (const auto& entry : stored) {
-        if (Message message = HttpReqMessage::FromJson(entry))
-            failMsgQueue_.push_back(std::move(message));
-        else
+        Message message = HttpReqMessage::FromJson(entry);
+        if (!message)
             ++skipped;
+        else if (!IsReportPath(message->extendUrl()))
+            ++outside;
+        else if (entry.dump().size() > kMaxLogBytes)
+            ++oversized;
+        else
+            failMsgQueue_.push_back(std::move(message));
     }
     if (skipped)
         LogUtil::LogWarningFormat("the failure file holds {0} entries that are no logs; left out",
-                                  static_cast<int>(skipped));
+                                  skipped);
+    if (outside)
+        LogUtil::LogWarningFormat(
+            "the failure file holds {0} logs whose path is outside the report API; left out",
+            outside);
+    if (oversized)
+        LogUtil::LogWarningFormat("the failure file holds {0} logs over {1} bytes; left out",
+                                  oversized, static_cast<int>(kMaxLogBytes));
+    // The queue never holds more than its capacity; the newest logs are the ones kept.
+    size_t capacity = static_cast<size_t>(std::max(CacheCount, 0));
+    if (failMsgQueue_.size() > capacity) {
+        size_t dropped = failMsgQueue_.size() - capacity;
+        failMsgQueue_.erase(failMsgQueue_.begin(), failMsgQueue_.begin() + dropped);
+        LogUtil::LogWarningFormat(
+            "the failure file holds {0} logs, more than the {1} the queue keeps; the {2} oldest "
+            "left out",
+            static_cast<int>(capacity + dropped), static_cast<int>(capacity),
+            static_cast<int>(dropped));
+    }
+    // What was left out leaves the file at the next save too.
+    if (failMsgQueue_.size() < stored.size()) dirty = true;
+}
+
+bool Reporter::IsReportPath(const std::string& extendUrl) {
+    // "api/s02/" and a kind of letters, digits and "_": nothing that could leave the API's
+    // folder once the path is put into the server's address ("..", "/", "%2e", "?").
+    const std::string prefix = Format(extUrl, "");
+    if (!extendUrl.starts_with(prefix) || extendUrl.size() == prefix.size()) return false;
+    return std::all_of(extendUrl.begin() + prefix.size(), extendUrl.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
 void Reporter::WriteFile(bool withPostsOut) {

@@ -38,7 +38,12 @@ public:
     static inline const std::string FAIL_FILE = "fail";
     static constexpr float kTickSeconds = 10.0f;
 
-    // Room for first-time failures; re-sends that fail again always go back.
+    // The most a log may take in the failure file. The game's logs take a few hundred bytes;
+    // one that grew past this (a huge player name) would weigh on every start's queue.
+    static constexpr size_t kMaxLogBytes = 16 * 1024;
+
+    // Room for first-time failures; re-sends that fail again always go back. The failure
+    // file is cut to it when it is read.
     int CacheCount = 100;
     int tickDequeueCount = 5;
 
@@ -55,6 +60,8 @@ public:
     static bool IsNotOpen();
     // ReportUrl with `extendUrl` in its "{0}", or after it (and a "/") when it has none.
     static std::string GetUrl(const std::string& extendUrl);
+    // A path of the report API, "api/s02/<kind>": the only ones a stored log may go to.
+    static bool IsReportPath(const std::string& extendUrl);
     // Logs the message and posts it; a failure queues it.
     static void SendLog(Message message);
     // Writes the failure file when the logs not yet delivered have changed since it was

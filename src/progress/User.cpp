@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "config/RowFields.h"
 #include "core/LogUtil.h"
@@ -87,15 +89,46 @@ constexpr const char* kMembers[] = {
     "Uid",         "Token",        "abType",     "IsA",           "Currency",  "Level",  "Node",
     "RandomLevel", "RandomCount",  "RandomNode", "TempMoney",     "TempScore", "Health", "skin",
     "unlockSkins", "skinProgress", "CreateTime", "LastLoginTime", "UserName"};
+constexpr const char* kCurrencyMembers[] = {"curDict"};
 
-// A save written by hand, or by an older game, may lack members: said once, since what
-// they fall back to is a new profile's value rather than what the player had.
-void WarnMissing(const Json& root) {
-    std::string missing;
-    for (const char* name : kMembers)
-        if (!root.contains(name)) missing += (missing.empty() ? "" : ", ") + std::string(name);
+std::string Names(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// A save written by hand, by an older game or damaged on the way may lack members, hold
+// them as null or hold names the profile does not know (a changed byte turns "Currency"
+// into "Currencu"). Such a save is still read, each of these said once, since what the
+// members fall back to is a new profile's value rather than what the player had. True when
+// there was anything to say.
+bool WarnRepaired(const Json& root) {
+    std::vector<std::string> missing, null, unknown;
+    auto check = [&](const Json& object, const std::string& prefix, const auto& members) {
+        for (const char* name : members) {
+            auto it = object.find(name);
+            if (it == object.end())
+                missing.push_back(prefix + name);
+            else if (it->is_null() && std::string_view(name) != "Token")  // null until set
+                null.push_back(prefix + name);
+        }
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (std::find(std::begin(members), std::end(members), it.key()) == std::end(members))
+                unknown.push_back(prefix + Json(it.key()).dump());  // quoted and escaped
+    };
+    check(root, "", kMembers);
+    auto currency = root.find("Currency");
+    if (currency != root.end() && currency->is_object())
+        check(*currency, "Currency.", kCurrencyMembers);
     if (!missing.empty())
-        LogUtil::LogWarning("profile: no " + missing + " in the save; a new profile's values used");
+        LogUtil::LogWarning("profile: no " + Names(missing) +
+                            " in the save; a new profile's values used");
+    if (!null.empty())
+        LogUtil::LogWarning("profile: " + Names(null) +
+                            " null in the save; a new profile's values used");
+    if (!unknown.empty())
+        LogUtil::LogWarning("profile: unknown " + Names(unknown) + " in the save; ignored");
+    return !missing.empty() || !null.empty() || !unknown.empty();
 }
 
 }  // namespace
@@ -133,7 +166,7 @@ std::string User::ToJson() const {
     return j.dump();
 }
 
-std::optional<User> User::FromJson(const std::string& text, std::string& error) {
+std::optional<User> User::FromJson(const std::string& text, std::string& error, bool* repaired) {
     Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         error = "not JSON";
@@ -168,7 +201,8 @@ std::optional<User> User::FromJson(const std::string& text, std::string& error) 
         error = r.error();
         return std::nullopt;
     }
-    WarnMissing(root);
+    bool anyRepair = WarnRepaired(root);
+    if (repaired) *repaired = anyRepair;
     return user;
 }
 

@@ -44,10 +44,12 @@ public:
     void SetUserName(std::string name) { userName = std::move(name); }
 
     std::string ToJson() const;
-    // Members are matched by name and missing ones keep a fresh record's value, with one
-    // warning naming them; nothing, and `error` says why, when the text is not a profile (bad
-    // JSON or a member of the wrong kind).
-    static std::optional<User> FromJson(const std::string& text, std::string& error);
+    // Members are matched by name. Missing and null ones keep a fresh record's value and
+    // unknown ones are ignored, with a warning for each of these kinds naming them, and
+    // `repaired` (when given) says whether there was any. Nothing, and `error` says why, when
+    // the text is not a profile (bad JSON or a member of the wrong kind).
+    static std::optional<User> FromJson(const std::string& text, std::string& error,
+                                        bool* repaired = nullptr);
 
 private:
     std::optional<std::string> userName;

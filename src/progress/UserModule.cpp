@@ -13,6 +13,7 @@
 #include "core/LogUtil.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/RandomSource.h"
+#include "platform/io/Files.h"
 #include "progress/IUserReporter.h"
 
 namespace Core {
@@ -63,16 +64,20 @@ void UserModule::Init() {
     std::optional<std::string> text =
         res.LoadLocalFile(Global::USER_SAVE_PATH, Global::TEXT_SUFFIX);
     std::string why;
+    bool repaired = false;
     if (!text) {
         why = "the file cannot be read";
     } else if (!text->empty()) {
-        if (std::optional<User> loaded = User::FromJson(*text, why))
+        if (std::optional<User> loaded = User::FromJson(*text, why, &repaired))
             user = std::make_unique<User>(std::move(*loaded));
     }
     // A damaged save must not stop the game, nor be lost.
     if (!user && !why.empty()) KeepSaveAside(why);
     if (!user) CreateUser();
-    DrawMissingIdentity();
+    if (DrawMissingIdentity()) repaired = true;
+    // What a repair put in place of a member may be far from what the player had (a damaged
+    // name loses the balances): the save as it was stays beside the new one.
+    keepBeforeSave_ = repaired;
     user->CreateTime = LocalDateTime::Now();
     if (IUserReporter* reporter = IUserReporter::Instance) {
         reporter->ActionLog(10001, int(Reason::None));
@@ -80,16 +85,20 @@ void UserModule::Init() {
     }
 }
 
-void UserModule::DrawMissingIdentity() {
+bool UserModule::DrawMissingIdentity() {
+    bool drawn = false;
     if (user->Uid.empty()) {
         user->Uid = NewUid();
         LogUtil::LogWarning("profile: no player id in the save; a new one is drawn");
+        drawn = true;
     }
     if (user->abType != int(ABType::A) && user->abType != int(ABType::B)) {
         LogUtil::LogWarning("profile: A/B group " + std::to_string(user->abType) +
                             " is neither A nor B; a new one is drawn");
         user->abType = int(Draw01() > 0.5f ? ABType::A : ABType::B);
+        drawn = true;
     }
+    return drawn;
 }
 
 void UserModule::KeepSaveAside(const std::string& why) {
@@ -144,6 +153,18 @@ void UserModule::Save() {
                             " holds a save that could not be read, left as it is");
         return;
     }
+    if (keepBeforeSave_ && !nk::Files::Missing(SavePath())) {
+        std::optional<std::string> kept = ResManager::Instance->MoveLocalFileAside(
+            Global::USER_SAVE_PATH, Global::TEXT_SUFFIX, kBadSuffix);
+        if (!kept) {
+            LogUtil::LogError("profile not saved: " + SavePath() +
+                              " was repaired when read and could not be moved aside");
+            return;
+        }
+        LogUtil::LogWarning("profile: the save as read before its repair is kept as " +
+                            std::filesystem::path(*kept).filename().string());
+    }
+    keepBeforeSave_ = false;
     ResManager::Instance->SaveLocalFile(Global::USER_SAVE_PATH, user->ToJson(),
                                         Global::TEXT_SUFFIX);
 }

@@ -31,23 +31,25 @@ public:
     // balance, add).
     void ChangeCurrency(const CurrencyType& type, int value, bool add, Reason reason);
     // Writes the profile to "data.typ"; nothing before Init, nor when a save that could not
-    // be read could not be moved out of the way either.
+    // be read could not be moved out of the way either. A save that was read with repairs
+    // (members missing, null or unknown, an identity drawn anew) is first moved aside, once.
     void Save() override;
 
-    // Added to the save file's name to keep one that could not be read ("data.typ.bad",
-    // then "data.typ.bad.1", ...), beside the save file.
+    // Added to the save file's name to keep one that could not be read, or was repaired
+    // ("data.typ.bad", then "data.typ.bad.1", ...), beside the save file.
     static constexpr const char* kBadSuffix = ".bad";
 
 private:
     // A loaded save without a player id or a valid A/B group draws them as a new profile
-    // does: every report carries both.
-    void DrawMissingIdentity();
+    // does: every report carries both. True when it drew either.
+    bool DrawMissingIdentity();
     // Moves an unreadable save out of the way; if that fails, nothing is saved this run so
     // the file stays as it is.
     void KeepSaveAside(const std::string& why);
 
     std::unique_ptr<User> user;
     bool saveBlocked_ = false;
+    bool keepBeforeSave_ = false;  // the save on disk was repaired and is not yet set aside
 };
 
 }  // namespace Core

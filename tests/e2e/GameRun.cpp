@@ -1,5 +1,8 @@
 #include "GameRun.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,9 +11,50 @@
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
+#include <utility>
+
+namespace {
+
+// A loopback port this test process holds without listening on it: what is posted there is
+// refused at once, and no other program (a developer's report collector) can take the port
+// while the tests run.
+int RefusingPort() {
+    static const int port = [] {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return 0;
+        return int(ntohs(address.sin_port));  // fd stays open until the tests end
+    }();
+    return port;
+}
+
+// The run settings send reports and attribution events to a fixed local port, where a
+// developer's own collector may listen: a run reaches only the servers its test started,
+// through the variables the test set, and the refusing port for the others.
+std::string ServiceOverrides() {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(RefusingPort());
+    const std::pair<const char*, std::string> services[] = {
+        {"NK_REPORT_URL", refused + "/{0}"},
+        {"NK_AF_ENDPOINT", refused + "/attribution/{0}"},
+        {"NK_GAME_SERVER_URL", refused + "/{0}"},
+    };
+    std::string assignments;
+    for (const auto& [name, url] : services) {
+        const char* set = std::getenv(name);
+        if (!set || !*set) assignments += std::string(name) + "='" + url + "' ";
+    }
+    return assignments;
+}
+
+}  // namespace
 
 GameRun RunGame(const std::vector<std::string>& args) {
-    std::string command = "'" NK_GAME_BINARY "'";
+    std::string command = ServiceOverrides() + "'" NK_GAME_BINARY "'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " 2>&1";
     GameRun run;

@@ -243,3 +243,24 @@ TEST(Reports, AServerThatNeverAnswersCostsTheRunNothingAndItsLogsWaitForTheNextS
     EXPECT_EQ(kept.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(answered.path() / "GameData/fail.typ"));
 }
+
+// The run settings name a local port where a developer's own collector may be listening; a
+// test's run never posts there, reports nor attribution events, unless the test says so.
+TEST(Reports, ARunReachesNoServerItsTestDidNotStart) {
+    TempFolder data;
+    Collector bystander;
+    ASSERT_GT(bystander.port(), 0);
+    const std::filesystem::path content = CopyContent(data);
+    for (const char* settings : {"DebugSetting.json", "DevelopSetting.json"})
+        EditJson(content / "settings" / settings, [&](nlohmann::json& setting) {
+            setting["ReportUrl"] = bystander.url();
+            setting["AfEndpoint"] =
+                "http://127.0.0.1:" + std::to_string(bystander.port()) + "/attribution/{0}";
+        });
+    GameRun run = RunGame({"--headless", "--frames", "120", "--dt", "0.05", "--fps", "400",
+                           "--mobile", "--data-dir", data.str(), "--content", content.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Contains("msg-------------:api/s02/logins")) << "the run did report";
+    EXPECT_TRUE(run.Contains("send gaid=")) << "and send its attribution event";
+    EXPECT_EQ(Posts(bystander.db()).size(), 0u) << run.output;
+}

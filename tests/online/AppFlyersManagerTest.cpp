@@ -59,20 +59,12 @@ protected:
         EventManager::ResetForTests();
         DataManager::ResetForTests();
         LogUtil::Init(LogEnableType::Debug);
-        savedFolder_ = nk::Files::DataFolder();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("nk_appflyers_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        nk::Files::SetDataFolder(folder_.string() + "/");
     }
     void TearDown() override {
         AppFlyersManager::ResetForTests();
         EventManager::ResetForTests();
         DataManager::ResetForTests();
         LogUtil::ResetForTests();
-        nk::Files::SetDataFolder(savedFolder_);
-        std::filesystem::remove_all(folder_);
     }
 
     void LoadSettings() {
@@ -107,14 +99,33 @@ protected:
         PumpUntil([&] { return std::chrono::steady_clock::now() > end; });
     }
 
+    // The test's own data folder, set before the engine is made and removed only after it
+    // is gone: the attribution client writes its backlog there as it closes.
+    class DataFolder {
+    public:
+        DataFolder()
+            : saved_(nk::Files::DataFolder()),
+              path_(std::filesystem::temp_directory_path() /
+                    ("nk_appflyers_" + std::to_string(getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+            std::filesystem::remove_all(path_);
+            nk::Files::SetDataFolder(path_.string() + "/");
+        }
+        ~DataFolder() {
+            nk::Files::SetDataFolder(saved_);
+            std::filesystem::remove_all(path_);
+        }
+
+    private:
+        std::string saved_;
+        std::filesystem::path path_;
+    };
+
+    DataFolder dataFolder;
     nk::LogCapture log;
     Collector collector;
     nk::Engine engine;
     nk::Device& device = engine.Use<nk::Device>();
-
-private:
-    std::string savedFolder_;
-    std::filesystem::path folder_;
 };
 
 TEST_F(AppFlyersManagerTest, StartsOnlyOnAPhoneAndLogsInWithTheAdvertisingId) {

@@ -24,6 +24,7 @@
 #include "core/Modules.h"
 #include "core/Schedules.h"
 #include "online/Reporter.h"
+#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
@@ -99,9 +100,12 @@ protected:
         Core::DataManager::Setting = setting;
     }
 
-    // A start of the game: the managers, then the reporter, then start-up's end.
-    Reporter& Start(int tickDequeueCount = 5) {
+    // A start of the game: the managers, then the reporter, then start-up's end. The device
+    // is online whatever the machine running the test is.
+    Reporter& Start(int tickDequeueCount = 5,
+                    nk::NetworkReachability network = nk::NetworkReachability::ViaLocalNetwork) {
         engine_ = std::make_unique<nk::Engine>();
+        engine_->Use<nk::Device>().SetReachabilityForTests(network);
         nk::GameObject* root = engine_->scene().CreateObject("GameRoot");
         root->AddComponent<Core::ResManager>();
         root->AddComponent<Core::Schedules>();
@@ -150,6 +154,9 @@ protected:
     nlohmann::ordered_json FailFile() const {
         auto text = nk::Files::ReadText((folder_ / "GameData/fail.typ").string());
         return text ? nlohmann::ordered_json::parse(*text) : nlohmann::ordered_json();
+    }
+    void WriteFailFile(const nlohmann::ordered_json& list) const {
+        nk::Files::WriteTextAtomic((folder_ / "GameData/fail.typ").string(), list.dump());
     }
     std::vector<int> QueuedSteps(const Reporter& reporter) const {
         std::vector<int> steps;
@@ -282,6 +289,107 @@ TEST_F(ReporterTest, ReSentLogsAreNotSentAgainAfterARestartAndAPostOutAtQuitIsKe
     nlohmann::ordered_json file = FailFile();
     ASSERT_EQ(file.size(), 1u);
     EXPECT_EQ(file[0]["jsonObj"]["game_step_id"], 42);
+}
+
+TEST_F(ReporterTest, OfflineTheTickSendsNothingAndTheLogsWaitForTheNetwork) {
+    collector::ReportStore store(":memory:");
+    collector::CollectorServer server(store, {200, 0});
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    Reporter& reporter = Start(5, nk::NetworkReachability::NotReachable);
+    FailFunnelLogs(reporter, 3, 3);
+    UseServer(port);
+    NextTick();
+    NextTick();
+    Settle();
+    EXPECT_EQ(store.count(), 0) << "a loopback server is no network either";
+    EXPECT_EQ(reporter.failMsgQueue().size(), 3u);
+
+    engine_->Use<nk::Device>().SetReachabilityForTests(nk::NetworkReachability::ViaLocalNetwork);
+    NextTick();
+    ASSERT_TRUE(Pump([&] { return store.count() == 3 && reporter.failMsgQueue().empty(); }));
+}
+
+// At quit the posts still out go into the file after the queue, as far as CacheCount goes.
+TEST_F(ReporterTest, AtQuitThePostsStillOutAreKeptNeverPastCacheCount) {
+    collector::ReportStore slowStore(":memory:");
+    collector::CollectorServer slow(slowStore, {200, 10000});
+    int slowPort = slow.Start(0);
+    ASSERT_GT(slowPort, 0);
+    struct Case {
+        int queued, postsOut;
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {0, 3, {100, 101, 102}},
+        {3, 4, {0, 1, 2, 100, 101}},
+        {5, 2, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.queued) + " queued, " + std::to_string(c.postsOut) + " out");
+        fs::remove_all(folder_ / "GameData");
+        log_.Clear();
+        UseServer(kClosedPort);
+        Reporter& reporter = Start();
+        reporter.CacheCount = 5;
+        FailFunnelLogs(reporter, c.queued, size_t(c.queued));
+        UseServer(slowPort);
+        for (int i = 0; i < c.postsOut; ++i) Reporter::SendFunnelLog(100 + i);
+        for (int i = 0; i < 20; ++i) engine_->Frame(1.0f / 60);
+        EXPECT_EQ(reporter.failMsgQueue().size(), size_t(c.queued)) << "the posts are still out";
+        Quit();
+        Stop();
+        std::vector<int> kept;
+        for (const auto& entry : FailFile()) kept.push_back(entry["jsonObj"]["game_step_id"]);
+        EXPECT_EQ(kept, c.kept);
+    }
+    slow.Stop();
+}
+
+// A failure file written by another build, or by hand, is read only as far as the queue
+// goes: no more logs than it holds, none too big, none to a path outside the report API.
+TEST_F(ReporterTest, TheFailureFileIsCutToTheQueuesCapacityAndItsPathsToTheReportApi) {
+    auto log = [](const std::string& path, int step, std::string name = "") {
+        nlohmann::ordered_json body = {{"game_id", "g1"}, {"game_step_id", step}};
+        if (!name.empty()) body["name"] = std::move(name);
+        return nlohmann::ordered_json{{"jsonObj", body}, {"extendUrl", path}};
+    };
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (int step = 0; step < 300; ++step) list.push_back(log("api/s02/funnellogs", step));
+    const char* outside[] = {"api/s02/../../admin",
+                             "api/s02/funnellogs/../../../x",
+                             "api/s02/%2e%2e/x",
+                             "api/s02/funnellogs?to=x",
+                             "api/s03/funnellogs",
+                             "http://elsewhere.example/api/s02/x",
+                             "api/s02/",
+                             "../api/s02/funnellogs"};
+    for (const char* path : outside) list.push_back(log(path, -1));
+    list.push_back(log("api/s02/logins", -2, std::string(1 << 20, 'n')));
+    list.push_back(log("api/s02/logins", 300, std::string(200, 'n')));
+    WriteFailFile(list);
+
+    collector::ReportStore store(":memory:");
+    collector::CollectorServer server(store, {200, 0});
+    int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    UseServer(port);
+    Reporter& reporter = Start(1000);
+    ASSERT_EQ(reporter.failMsgQueue().size(), 100u);
+    EXPECT_EQ(QueuedSteps(reporter).front(), 201) << "the oldest are left out";
+    EXPECT_EQ(QueuedSteps(reporter).back(), 300);
+    EXPECT_EQ(log_.Count("8 logs whose path is outside the report API; left out"), 1);
+    EXPECT_EQ(log_.Count("1 logs over 16384 bytes; left out"), 1);
+    EXPECT_EQ(log_.Count("holds 301 logs, more than the 100 the queue keeps; the 201 oldest"), 1);
+
+    NextTick();
+    ASSERT_TRUE(Pump([&] { return store.count() == 100; })) << store.count();
+    Settle();
+    std::set<std::string> paths;
+    for (const Post& post : Posts(store)) paths.insert(post.path);
+    EXPECT_EQ(paths, (std::set<std::string>{"/api/s02/funnellogs", "/api/s02/logins"}));
+    Reporter::Save();
+    EXPECT_EQ(FailFile(), nlohmann::ordered_json::array());
 }
 
 TEST_F(ReporterTest, FocusLossReportsWholeForegroundSecondsAndNewPlayersTheirGroups) {

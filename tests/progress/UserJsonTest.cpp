@@ -63,7 +63,7 @@ TEST(UserJson, MissingMembersKeepANewProfilesValuesAndUnknownOnesAreIgnored) {
     EXPECT_TRUE(user->Currency.curDict.empty());
     EXPECT_EQ(user->UserName(), "");
     EXPECT_EQ(log.Count("profile: no Uid, abType, IsA, Node, RandomLevel"), 1);
-    EXPECT_EQ(log.Count("Nickname"), 0);
+    EXPECT_EQ(log.Count("profile: unknown \"Nickname\" in the save; ignored"), 1);
     EXPECT_EQ(log.Count("profile: no "), 1) << "a whole save says nothing";
 }
 

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <random>
 #include <regex>
 
 #include "assets/ResManager.h"
@@ -224,6 +226,119 @@ TEST_F(UserModuleTest, DamagedSaveIsKeptAsideAndANewProfileStarts) {
         module.Save();
         std::string why;
         EXPECT_TRUE(Core::User::FromJson(ReadSave(), why)) << why;
+    }
+}
+
+// A save read with repairs is played as read, and kept as it was before the first save
+// writes over it: what the repair put in place may be far from what the player had.
+TEST_F(UserModuleTest, RepairedSaveIsKeptAsideBeforeTheFirstSaveWritesOverIt) {
+    const std::string good =
+        R"({"Uid":"0b6f3e0e-1c1a-4d55-8b0a-2a1f9d3c4e5f","Token":null,"abType":5,"IsA":true,)"
+        R"("Currency":{"curDict":{"1":1234}},"Level":6,"Node":2,"RandomLevel":0,"RandomCount":0,)"
+        R"("RandomNode":0,"TempMoney":80,"TempScore":200,"Health":2,"skin":2,)"
+        R"("unlockSkins":[1,2],"skinProgress":0.5,"CreateTime":"2024-05-01T21:07:33+08:00",)"
+        R"("LastLoginTime":"2024-04-01T08:00:00+08:00","UserName":""})";
+    auto changed = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* label;
+        std::string text;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"a damaged member name",
+         changed("\"Currency\"", "\"Currencu\""),
+         {"profile: no Currency in the save", "profile: unknown \"Currencu\" in the save"}},
+        {"another damaged name",
+         changed("\"unlockSkins\"", "\"ynlockSkins\""),
+         {"profile: no unlockSkins in the save", "unknown \"ynlockSkins\""}},
+        {"a null member", changed("\"Level\":6", "\"Level\":null"), {"profile: Level null"}},
+        {"balances without their map",
+         changed("\"curDict\"", "\"curDicT\""),
+         {"no Currency.curDict", "unknown Currency.\"curDicT\""}},
+        {"a group drawn anew",
+         changed("\"abType\":5", "\"abType\":7"),
+         {"A/B group 7 is neither A nor B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(folder_ / "GameData");
+        WriteSave(c.text);
+        log_->Clear();
+        UserModule module;
+        module.Init();
+        ASSERT_NE(module.GetUser(), nullptr);
+        EXPECT_EQ(module.GetUser()->Node, 2) << "the rest of the save is played";
+        for (const std::string& line : c.said) EXPECT_EQ(log_->Count(line), 1) << line;
+        EXPECT_EQ(log_->Count("[ERROR]"), 0);
+        EXPECT_FALSE(fs::exists(SavePath(".typ.bad"))) << "nothing is moved before a save";
+
+        module.Save();
+        EXPECT_EQ(ReadSave(".typ.bad"), c.text);
+        EXPECT_EQ(log_->Count("before its repair is kept as data.typ.bad"), 1);
+        std::string why;
+        EXPECT_TRUE(Core::User::FromJson(ReadSave(), why)) << why;
+        module.Save();
+        EXPECT_FALSE(fs::exists(SavePath(".typ.bad.1"))) << "kept once";
+    }
+
+    // A whole save is written over as it is.
+    fs::remove_all(folder_ / "GameData");
+    WriteSave(good);
+    log_->Clear();
+    UserModule module;
+    module.Init();
+    module.Save();
+    EXPECT_FALSE(fs::exists(SavePath(".typ.bad")));
+    EXPECT_EQ(log_->Count("[WARNING]"), 0);
+}
+
+// Whatever one changed byte does to a save, a run either writes back every member it held
+// (the start time aside) or keeps the save as it was.
+TEST_F(UserModuleTest, NoChangedByteLosesWhatTheSaveHeldWithoutKeepingIt) {
+    using Json = nlohmann::ordered_json;
+    const std::string good =
+        R"({"Uid":"0b6f3e0e-1c1a-4d55-8b0a-2a1f9d3c4e5f","Token":null,"abType":5,"IsA":true,)"
+        R"("Currency":{"curDict":{"1":1234,"2":50}},"Level":6,"Node":2,"RandomLevel":0,)"
+        R"("RandomCount":0,"RandomNode":0,"TempMoney":80,"TempScore":200,"Health":2,"skin":2,)"
+        R"("unlockSkins":[1,2],"skinProgress":0.5,"CreateTime":"2024-05-01T21:07:33+08:00",)"
+        R"("LastLoginTime":"2024-04-01T08:00:00+08:00","UserName":""})";
+    std::mt19937 draw(20240501);
+    for (int i = 0; i < 200; ++i) {
+        std::string text = good;
+        size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(draw);
+        char was = text[at];
+        while (text[at] == was) text[at] = char(std::uniform_int_distribution<int>(0, 255)(draw));
+        SCOPED_TRACE(text);
+        fs::remove_all(folder_ / "GameData");
+        WriteSave(text);
+        log_->Clear();
+        {
+            UserModule module;
+            module.Init();
+            module.Save();
+        }
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(folder_ / "GameData"))
+            kept |= entry.path().filename().string().starts_with("data.typ.bad") &&
+                    nk::Files::ReadText(entry.path().string()) == text;
+        if (kept) continue;
+        Json read = Json::parse(text, nullptr, false);
+        Json written = Json::parse(ReadSave(), nullptr, false);
+        ASSERT_TRUE(read.is_object()) << "not a profile, and not kept";
+        ASSERT_TRUE(written.is_object());
+        for (auto it = read.begin(); it != read.end(); ++it) {
+            if (it.key() == "CreateTime") continue;
+            ASSERT_TRUE(written.contains(it.key())) << it.key() << " is gone";
+            if (it.key() == "LastLoginTime")
+                EXPECT_EQ(Core::LocalDateTime::Parse(written[it.key()].get<std::string>()),
+                          Core::LocalDateTime::Parse(it.value().get<std::string>()));
+            else
+                EXPECT_EQ(written[it.key()], it.value()) << it.key();
+        }
     }
 }
 

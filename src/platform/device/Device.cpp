@@ -71,8 +71,27 @@ const std::string& Device::DeviceUniqueIdentifier() {
     return *deviceId_;
 }
 
+namespace {
+
+bool IsLoopback(const std::string& url) {
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    std::string host = url.substr(start, url.find_first_of("/?", start) - start);
+    if (host.starts_with("[::1]")) return true;
+    host = host.substr(0, host.find(':'));
+    return host == "localhost" || host.starts_with("127.");
+}
+
+}  // namespace
+
 NetworkReachability Device::Reachability() const {
+    if (reachabilityOverride_) return *reachabilityOverride_;
     return NetworkInterfaces::ReachabilityOf(NetworkInterfaceList());
+}
+
+bool Device::Reaches(const std::string& url) const {
+    if (reachabilityOverride_) return *reachabilityOverride_ != NetworkReachability::NotReachable;
+    return IsLoopback(url) || Reachability() != NetworkReachability::NotReachable;
 }
 
 }  // namespace nk

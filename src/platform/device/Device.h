@@ -47,12 +47,20 @@ public:
     // Read again on every call: interfaces come and go while the game runs.
     std::vector<NetworkInterface> NetworkInterfaceList() const { return NetworkInterfaces::List(); }
     NetworkReachability Reachability() const;
+    // Whether a request to `url` can get out: one to a loopback address (a local collector,
+    // a test's server) always can, any other needs Reachability. What a test set stands in
+    // for both.
+    bool Reaches(const std::string& url) const;
 
     // GetInstance of the phone-side class: the desktop stand-in unless a test put one in.
     GameCoreBridge& GameCore() { return *gameCore_; }
 
     void SetPlatformForTests(RuntimePlatform platform) { platformOverride_ = platform; }
     void SetSystemLanguageForTests(std::string tag) { languageOverride_ = std::move(tag); }
+    // Tests decide whether the device is online rather than the machine they run on.
+    void SetReachabilityForTests(NetworkReachability reachability) {
+        reachabilityOverride_ = reachability;
+    }
     void SetGameCoreForTests(std::unique_ptr<GameCoreBridge> bridge) {
         gameCore_ = std::move(bridge);
     }
@@ -61,6 +69,7 @@ private:
     bool actsAsPhone_ = false;
     std::optional<RuntimePlatform> platformOverride_;
     std::optional<std::string> languageOverride_;
+    std::optional<NetworkReachability> reachabilityOverride_;
     std::optional<std::string> deviceId_;
     std::unique_ptr<GameCoreBridge> gameCore_;
 };

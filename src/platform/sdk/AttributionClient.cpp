@@ -19,16 +19,6 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// A loopback endpoint (a test or a local collector) is reachable without any network.
-bool IsLoopback(const std::string& url) {
-    size_t start = url.find("://");
-    start = start == std::string::npos ? 0 : start + 3;
-    std::string host = url.substr(start, url.find_first_of("/?", start) - start);
-    if (host.starts_with("[::1]")) return true;
-    host = host.substr(0, host.find(':'));
-    return host == "localhost" || host.starts_with("127.");
-}
-
 nlohmann::json ToJson(const AttributionClient::Event& event) {
     return {{"name", event.name},
             {"values", event.values},
@@ -190,9 +180,7 @@ void AttributionClient::RetryLater(const std::string& why) {
 }
 
 bool AttributionClient::Reachable() const {
-    if (reachable_) return reachable_();
-    if (IsLoopback(url_)) return true;
-    return Engine::Instance().Use<Device>().Reachability() != NetworkReachability::NotReachable;
+    return Engine::Instance().Use<Device>().Reaches(url_);
 }
 
 std::string AttributionClient::Body(const Event& event) const {

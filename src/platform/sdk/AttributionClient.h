@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,10 +59,6 @@ public:
 
     // The first retry waits `first`, each further one twice as long, up to `longest`.
     void SetBackoff(std::chrono::milliseconds first, std::chrono::milliseconds longest);
-    // Stands in for the device's reachability (loopback endpoints never ask it).
-    void SetReachabilityForTests(std::function<bool()> reachable) {
-        reachable_ = std::move(reachable);
-    }
 
     bool started() const { return started_; }
     bool firstLaunch() const { return firstLaunch_; }
@@ -105,7 +100,6 @@ private:
     std::optional<SteadyClock::time_point> retryAt_;
     std::chrono::milliseconds firstBackoff_{1000};
     std::chrono::milliseconds longestBackoff_{60000};
-    std::function<bool()> reachable_;
     // Answers that arrive after the client is gone find it expired and do nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadContentTest, ::testing::ValuesIn(kCases),
 // A catalogue can arrive over the network: an entry must not make the game read files
 // outside the content folder.
 TEST(BadCatalogueTest, EntriesOutsideTheContentFolderAreLeftOut) {
-    test::ContentFixture content;
+    test::ContentFixture content("content");
     content.Add("Good", "text", "inside");
     content.WriteFile("../outside.json", "outside");
     std::string catalogue = R"({"assets": [

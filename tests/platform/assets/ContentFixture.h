@@ -34,7 +34,13 @@ private:
 
 class ContentFixture {
 public:
-    const std::string& dir() const { return folder_.path(); }
+    ContentFixture() = default;
+    // The content in `subfolder` of the throw-away folder, for files a test puts beside it
+    // ("../outside.json"), which go with the folder too.
+    explicit ContentFixture(const std::string& subfolder)
+        : dir_(folder_.path() + subfolder + "/") {}
+
+    const std::string& dir() const { return dir_; }
 
     // Lists an asset and writes its file (unless `text` is null: then the file is missing).
     void Add(const std::string& key, const std::string& type, const char* text,
@@ -56,6 +62,7 @@ public:
 
 private:
     TempFolder folder_;
+    std::string dir_ = folder_.path();
     nlohmann::json entries_ = nlohmann::json::array();
 };
 

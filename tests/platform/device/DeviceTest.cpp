@@ -93,6 +93,24 @@ TEST(Device, TheIdIsKeptInTheDataFolderAcrossEngines) {
     std::filesystem::remove_all(folder);
 }
 
+// A request to this machine needs no network; a test's setting decides for every address.
+TEST(Device, LoopbackAddressesAlwaysReachAndATestDecidesForEveryAddress) {
+    nk::Engine engine;
+    nk::Device& device = engine.Use<nk::Device>();
+    const char* loopback[] = {"http://127.0.0.1:18090/{0}", "http://127.1.2.3/x",
+                              "http://localhost:80/a?b", "http://[::1]:8080/", "localhost"};
+    for (const char* url : loopback) EXPECT_TRUE(device.Reaches(url)) << url;
+    const char* elsewhere[] = {"http://10.0.0.1/x", "https://reports.example.com/{0}",
+                               "http://localhost.example.com/"};
+    device.SetReachabilityForTests(nk::NetworkReachability::NotReachable);
+    EXPECT_EQ(device.Reachability(), nk::NetworkReachability::NotReachable);
+    for (const char* url : loopback) EXPECT_FALSE(device.Reaches(url)) << url;
+    for (const char* url : elsewhere) EXPECT_FALSE(device.Reaches(url)) << url;
+    device.SetReachabilityForTests(nk::NetworkReachability::ViaLocalNetwork);
+    EXPECT_EQ(device.Reachability(), nk::NetworkReachability::ViaLocalNetwork);
+    for (const char* url : elsewhere) EXPECT_TRUE(device.Reaches(url)) << url;
+}
+
 TEST(Device, VibrationGoesToThePhoneSideBridge) {
     nk::Engine engine;
     nk::Device& device = engine.Use<nk::Device>();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -238,8 +239,7 @@ TEST_F(AttributionClientTest, OfflineTheNewestFiftyWaitAndSurviveARestart) {
     {
         Engine engine;
         AttributionClient& client = Start(engine, server.port());
-        // A loopback endpoint never asks the device, so the probe stands in for it.
-        client.SetReachabilityForTests([] { return false; });
+        engine.Use<Device>().SetReachabilityForTests(NetworkReachability::NotReachable);
         for (int i = 0; i < 55; ++i) client.SendEvent("e" + std::to_string(i), {});
         PumpFor(engine, 100ms);
         EXPECT_EQ(engine.Use<HttpWorker>().inFlight(), 0) << "offline: nothing is even tried";
@@ -278,20 +278,72 @@ TEST_F(AttributionClientTest, AnEventStillInFlightAtQuitGoesOutOnTheNextRun) {
     EXPECT_EQ(server.names(), std::vector<std::string>{"af_login"});
 }
 
+// An answer that will come again (the endpoint refusing the event itself) drops the event;
+// one that may change (a time-out, too many requests, a server error) has it tried again.
+// Without any answer it waits too (WithoutAnAnswerEventsWait...).
 TEST_F(AttributionClientTest, ARefusedEventIsDroppedAndABusyEndpointIsRetried) {
     LogCapture log;
-    int busyAnswers = 0;
+    struct Case {
+        int firstAnswer;
+        bool retried;
+    };
+    const Case cases[] = {{400, false}, {401, false}, {404, false}, {422, false},
+                          {408, true},  {429, true},  {500, true},  {502, true},
+                          {503, true},  {599, true},  {201, false}, {204, false}};
+    std::mutex mutex;
+    std::map<std::string, int> attempts;
     EndpointServer server(0, [&](const std::string& name) {
-        if (name == "bad") return 400;
-        if (name == "busy" && busyAnswers++ == 0) return 503;
-        return 200;
+        std::lock_guard lock(mutex);
+        return attempts[name]++ == 0 ? std::stoi(name) : 200;
     });
     Engine engine;
     AttributionClient& client = Start(engine, server.port());
-    for (const char* name : {"bad", "busy", "fine"}) client.SendEvent(name, {});
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        std::string name = std::to_string(c.firstAnswer);
+        client.SendEvent(name, {});
+        expected.insert(expected.end(), c.retried ? 2 : 1, name);
+    }
     ASSERT_TRUE(PumpUntil(engine, [&] { return client.queue().empty(); }));
-    EXPECT_EQ(server.names(), (std::vector<std::string>{"bad", "busy", "busy", "fine"}));
-    EXPECT_TRUE(log.Contains("refused event bad (400)"));
+    PumpFor(engine, 100ms);  // a stray retry would arrive now
+    EXPECT_EQ(server.names(), expected);
+    for (const Case& c : cases) {
+        std::string line = "refused event " + std::to_string(c.firstAnswer);
+        EXPECT_EQ(log.Contains(line), c.firstAnswer >= 400 && !c.retried) << line;
+    }
+}
+
+// The first retry waits the first back-off, each further one twice as long as the one
+// before, up to the longest.
+TEST_F(AttributionClientTest, RetriesWaitTheFirstBackOffThenDoubleUpToTheLongest) {
+    LogCapture log;
+    std::mutex mutex;
+    std::vector<WallClock::time_point> arrivals;
+    EndpointServer server(0, [&](const std::string&) {
+        std::lock_guard lock(mutex);
+        arrivals.push_back(WallClock::now());
+        return 503;
+    });
+    Engine engine;
+    AttributionClient& client = Start(engine, server.port());
+    client.SetBackoff(200ms, 800ms);
+    client.SendEvent("busy", {});
+    auto count = [&] {
+        std::lock_guard lock(mutex);
+        return arrivals.size();
+    };
+    ASSERT_TRUE(PumpUntil(engine, [&] { return count() == 5; }));
+    const std::chrono::milliseconds waits[] = {200ms, 400ms, 800ms, 800ms};
+    std::lock_guard lock(mutex);
+    for (size_t i = 0; i < std::size(waits); ++i) {
+        auto gap =
+            std::chrono::duration_cast<std::chrono::milliseconds>(arrivals[i + 1] - arrivals[i]);
+        SCOPED_TRACE("retry " + std::to_string(i + 1) + " after " + std::to_string(gap.count()) +
+                     " ms");
+        EXPECT_GE(gap, waits[i]);
+        // An answer and a frame take milliseconds; the next longer wait is 200 ms away.
+        EXPECT_LT(gap, waits[i] + 150ms);
+    }
 }
 
 TEST_F(AttributionClientTest, AnEndpointThatNeverAnswersCostsTheFrameNothing) {
