@@ -147,6 +147,34 @@ TEST_F(ActorsTest, AHurtToZeroKillsOnceAndTheFailPanelFollowsTwoSecondsLater) {
     EXPECT_EQ(PanelCalls(), Names{"FailPanel.OnOpen(-)"});
 }
 
+// Guards walk up to the body into the weapon's trigger, and a swing may be on its way: the dead
+// knife nobody, so no kill counts, and a slow motion the death cut short is over with it.
+TEST_F(ActorsTest, TheDeadKnifeNobodyAndDyingEndsTheSlowMotion) {
+    WearArmedPlayer();
+    AddMap({FromStart(0, 6)});  // the last live enemy: a hit on it slows time
+    LoadCurrent();
+    nk::Clock& clock = engine.clock();
+    player()->attackIntervalTimer = 1000;  // only the weapon and the test swing
+    EnemyBase& enemy = *Enemy(0);
+    enemy.health = 5;
+    enemy.protectTime = 0;
+    enemy.Init(true);
+    player()->Attack(&enemy.gameObject());
+    RunFor(0.34f);
+    ASSERT_EQ(clock.timeScale(), player()->slowTimeScale);
+    player()->Attack(&enemy.gameObject());  // its hit is due when the player is dead
+    user().Health = 1;
+    player()->Hurt(1);
+    EXPECT_EQ(clock.timeScale(), 1.f) << "the slow motion ends with the player";
+    int& heard = Count(EventType::EnemyBeKilled);
+    enemy.transform().SetPosition(FromStart(0, 1));  // into the weapon's trigger
+    RunFor(3);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(enemy.curHealth, 4);
+    EXPECT_EQ(clock.timeScale(), 1.f);
+    EXPECT_EQ(map()->GetKillEnemy(), 0);
+}
+
 TEST_F(ActorsTest, AnEnemyIgnoresHitsInsideItsProtectionWindow) {
     AddMap({FromStart(0, 6)});
     LoadCurrent();
