@@ -247,6 +247,21 @@ TEST_F(ActorsTest, APickupIsCollectedWithinPointTwoOfTheAimAndWaitsForANewTouchA
     Frames(5);
     EXPECT_FALSE(coin.aim) << "a pooled pickup waits for a new touch";
     EXPECT_EQ(again->transform().position(), (nk::Vec3{20, 0, 20}));
+
+    // Handed back in mid-flight, as when its map goes, it forgets the player too.
+    again->transform().SetPosition(aimPoint + nk::Vec3{3, 0, 0});
+    coin.aim = nk::Ref<nk::GameObject>(role().GetPlayer());
+    Frames(2);
+    ResManager::Instance->ReturnObject(again);
+    nk::GameObject* third = nullptr;
+    ResManager::Instance->InstantiateTemplateAsync("scene_money",
+                                                   [&](nk::GameObject* o) { third = o; });
+    ASSERT_EQ(third, got);
+    third->transform().SetPosition({20, 0, 20});
+    Frames(5);
+    EXPECT_FALSE(coin.aim) << "returned before it arrived";
+    EXPECT_EQ(third->transform().position(), (nk::Vec3{20, 0, 20}));
+    EXPECT_EQ(level().curMoney, 10);
 }
 
 TEST_F(ActorsTest, TheWeaponTriggerAttacksAnEnemyInsideItOncePerInterval) {
