@@ -66,6 +66,10 @@ TEST_F(ActorsTest, TheReachCheckKnifesTheNearestEnemyWithNoWallBetween) {
             const int full = i == 0 && c.firstDying ? 0 : 1;
             EXPECT_EQ(Enemy(i)->curHealth, i == c.struck ? 0 : full) << "enemy " << i;
         }
+        // The next load checks reach in its first frame, before a map it replaces would go:
+        // this case's walls must be gone by then.
+        engine.scene().Destroy(&map()->gameObject());
+        Frames(1);
     }
 }
 
