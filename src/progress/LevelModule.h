@@ -65,10 +65,11 @@ public:
     static std::shared_ptr<const ConfigMapRow> GetMapRow(int mapId);
     static std::shared_ptr<const ConfigLevelBean> GetLevelRow(int level);
 
-private:
-    static User& CurUser();
     // The current position: the random one in random mode, else the configured one.
     void CurPosition(int& level, int& node) const;
+
+private:
+    static User& CurUser();
 };
 
 }  // namespace Core

@@ -269,7 +269,7 @@ TEST_F(ResultPanelsTest, TheReviveCountdownRunsFromFailTimerRoundedUpThenOffersS
     EXPECT_TRUE(Shown(panel.btnContinue));
 }
 
-TEST_F(ResultPanelsTest, TheMissionRateCountsNodesInALongLevelAndKillsInASingleNodeOne) {
+TEST_F(ResultPanelsTest, TheMissionRateCountsTheNodesPassedAndTheKillsOfTheNodeFailed) {
     struct Case {
         const char* name;
         int level;
@@ -278,12 +278,17 @@ TEST_F(ResultPanelsTest, TheMissionRateCountsNodesInALongLevelAndKillsInASingleN
         int kills;
         const char* shown;
     };
+    // What was done, not where the player got to: the node failed is not done.
     const Case cases[] = {
-        {"node 3 of 4", 5, 3, 0, 0, "75%"},
+        {"node 3 of 4, none of it killed", 5, 3, 0, 0, "50%"},
+        {"node 2 of 4, half of it killed", 5, 2, 4, 2, "37%"},
+        {"the first node of two, none killed", 6, 1, 4, 0, "0%"},
+        {"the last node of two, none killed", 6, 2, 4, 0, "50%"},
         {"5 kills of 8", 1, 1, 8, 5, "62%"},
+        {"more kills than placed enemies", 1, 1, 2, 5, "100%"},
         {"a map without enemies", 1, 1, 0, 0, "0%"},
     };
-    Levels({{5, {101, 102, 103, 101}, false}});
+    Levels({{5, {101, 102, 103, 101}, false}, {6, {101, 102}, false}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AddMap(std::vector<nk::Vec3>(c.enemies, nk::Vec3{4, 0, 4}));
