@@ -73,10 +73,11 @@ public:
     static std::shared_ptr<const ConfigMapRow> GetMapRow(int mapId);
     static std::shared_ptr<const ConfigLevelBean> GetLevelRow(int level);
 
-private:
-    static User& CurUser();
     // The current position: the random one in random mode, else the configured one.
     void CurPosition(int& level, int& node) const;
+
+private:
+    static User& CurUser();
     // Whether this step goes on in random levels: there is no configured level after the
     // current one, and random levels are under way, or its last node is done, or a skip
     // leaves it.

@@ -133,6 +133,10 @@ bool WarnRepaired(const Json& root) {
 
 }  // namespace
 
+float User::SkinProgressIn(float value) {
+    return std::isnan(value) ? 0.f : std::clamp(value, 0.f, 1.f);
+}
+
 const std::string& User::UserName() const {
     static const std::string empty;
     return userName ? *userName : empty;
@@ -194,6 +198,7 @@ std::optional<User> User::FromJson(const std::string& text, std::string& error, 
     r.Read("skin", user.skin);
     r.Read("unlockSkins", user.unlockSkins);
     ReadFinite(r, "skinProgress", user.skinProgress);
+    user.skinProgress = SkinProgressIn(user.skinProgress);
     ReadTime(r, "CreateTime", user.CreateTime);
     ReadTime(r, "LastLoginTime", user.LastLoginTime);
     ReadOptional(r, "UserName", user.userName);

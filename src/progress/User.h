@@ -36,9 +36,13 @@ public:
     int Health = 0;
     int skin = 1;
     std::vector<int> unlockSkins = {1};  // in the order they were obtained
-    float skinProgress = 0;              // full at 1
+    float skinProgress = 0;              // full at 1; kept within 0..1 (see SkinProgressIn)
     LocalDateTime CreateTime;
     LocalDateTime LastLoginTime;
+
+    // `value` as a skin progress: within 0..1, and none for a NaN. Past 1 the bar is full and
+    // the next step unlocks; a save or tuning far outside it would otherwise never come back.
+    static float SkinProgressIn(float value);
 
     const std::string& UserName() const;
     void SetUserName(std::string name) { userName = std::move(name); }

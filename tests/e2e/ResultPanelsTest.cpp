@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -259,7 +260,9 @@ TEST(ResultPanels, TheFailPanelCountsDownFromFailTimerThenSkipsOrRestarts) {
 // The same guard shoots a player on four health points who has set off to the left: they die
 // off the start, the finger still down until after the HUD has gone. On a phone the revive's
 // video is watched to its end, past the countdown's end; the player stands again on the start
-// point with full health under the HUD, and stays there: the finger lifted long ago.
+// point with full health under the HUD. The guard that came up to the body is still about (the
+// dead knife nobody), and the player knifes it as it passes the start; then it stands: the
+// finger was lifted long ago, so it does not walk on to the left.
 TEST(ResultPanels, ARevivedPlayerStandsOnTheStartWithFullHealthEvenAfterTheCountdown) {
     AttributionEndpoint endpoint;
     TempFolder data;
@@ -269,6 +272,7 @@ TEST(ResultPanels, ARevivedPlayerStandsOnTheStartWithFullHealthEvenAfterTheCount
     WriteSave(data, 1, 4);
     const std::string walkLeft =
         "1.5 down 375 300\n1.55 move 330 300\n1.6 move 290 300\n4.2 up 290 300\n";
+    constexpr float kDt = 0.05f;
     auto run = [&](int frames, const std::string& script) {
         return RunScripted(data, walkLeft + script,
                            {"--headless", "--frames", std::to_string(frames), "--dt", "0.05",
@@ -279,14 +283,28 @@ TEST(ResultPanels, ARevivedPlayerStandsOnTheStartWithFullHealthEvenAfterTheCount
     ASSERT_EQ(died["panels"], nlohmann::json::array({"FailPanel"}));
     ASSERT_NE(died["player"]["position"], died["map"]["startPoint"]) << "died off the start";
 
+    const std::string revive = "4.5 tap " + kFail + "BtnKeep\n10 tap AdOverlay/Card/Close\n";
+    const auto flat = [](const nlohmann::json& a, const nlohmann::json& b) {
+        return std::hypot(a[0].get<float>() - b[0].get<float>(),
+                          a[2].get<float>() - b[2].get<float>());
+    };
     WriteSave(data, 1, 4);
-    const auto [revived, state] =
-        run(210, "4.5 tap " + kFail + "BtnKeep\n10 tap AdOverlay/Card/Close\n");
+    const auto [back, justBack] = run(201, revive);  // the frame after the video closed
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    EXPECT_EQ(justBack["panels"], nlohmann::json::array({"MainPanel"}));
+    EXPECT_EQ(justBack["health"], 10);
+    EXPECT_LE(flat(justBack["player"]["position"], justBack["map"]["startPoint"]), 6 * kDt + 1e-3f)
+        << "a frame's run from the start";
+
+    WriteSave(data, 1, 4);
+    const auto [revived, state] = run(230, revive);
     ASSERT_EQ(revived.exitCode, 0) << revived.output;
     EXPECT_FALSE(revived.Contains("[error]")) << revived.output;
     EXPECT_EQ(state["panels"], nlohmann::json::array({"MainPanel"}));
     EXPECT_EQ(state["health"], 10);
-    EXPECT_EQ(state["player"]["position"], state["map"]["startPoint"]);
+    EXPECT_EQ(state["map"]["kills"], 1);
+    EXPECT_LT(flat(state["player"]["position"], state["map"]["startPoint"]), 2.f)
+        << "it stands where it knifed the guard";
     EXPECT_EQ(state["level"], 1);
     const std::vector<std::string> events = endpoint.Events(data);
     EXPECT_TRUE(Sent(events, "af_res_click")) << events.size();

@@ -109,6 +109,26 @@ TEST(UserJson, ABrokenFloatIsNeverWrittenAsNull) {
     }
 }
 
+// A progress past either end, written by hand or by an older game, would never fill the bar
+// again (or never empty it): it reads as the nearer end, and is saved so.
+TEST(UserJson, ASkinProgressBeyondEmptyOrFullReadsAsTheNearerEnd) {
+    const std::pair<const char*, float> cases[] = {
+        {"1e30", 1.f}, {"-1e30", 0.f}, {"1.5", 1.f}, {"-0.25", 0.f}, {"0.5", 0.5f}};
+    for (const auto& [written, read] : cases) {
+        SCOPED_TRACE(written);
+        std::string text = kSaved;
+        const std::string member = R"("skinProgress":)";
+        text.replace(text.find(member) + member.size(), 4, written);
+        std::string why;
+        std::optional<User> user = User::FromJson(text, why);
+        ASSERT_TRUE(user) << why;
+        EXPECT_EQ(user->skinProgress, read);
+        std::optional<User> again = User::FromJson(user->ToJson(), why);
+        ASSERT_TRUE(again) << why;
+        EXPECT_EQ(again->skinProgress, read);
+    }
+}
+
 TEST(UserJson, BalancesStopAtTheEndsOfTheIntRange) {
     constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
     struct Case {

@@ -221,6 +221,8 @@ void PlayerController::SetRunType(runType type) {
 }
 
 void PlayerController::Attack(nk::GameObject* go) {
+    // The weapon trigger still touches guards that walk up to the body: the dead knife nobody.
+    if (CurHealth() <= 0) return;
     EnemyBase* enemy = go ? go->GetComponent<EnemyBase>() : nullptr;
     if (!enemy || enemy->IsDeath() || enemy->IsProtect()) return;
     Schedules::CancelTimer(lookAtTimer);
@@ -238,7 +240,8 @@ void PlayerController::Attack(nk::GameObject* go) {
 }
 
 void PlayerController::Hit(nk::Ref<EnemyBase> enemy) {
-    if (!enemy || enemy->IsDeath() || enemy->IsProtect()) {
+    // A swing that was under way when the player died lands on nobody either.
+    if (!enemy || enemy->IsDeath() || enemy->IsProtect() || CurHealth() <= 0) {
         lookAt = {};
         return;
     }
@@ -303,6 +306,10 @@ void PlayerController::Hurt(int value) {
 }
 
 void PlayerController::Death() {
+    // The frame tick that would end a slow motion stops with the player: end it here, or the
+    // fail panel's countdown runs at the slow scale.
+    slowTimer = 0;
+    nk::Engine::Instance().clock().SetTimeScale(1);
     PlaySound("player_death");
     if (animator) animator->SetTrigger("beDeath");
     PlaySpeedLineEffect(false);

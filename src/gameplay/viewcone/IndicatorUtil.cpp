@@ -249,11 +249,13 @@ void IndicatorUtil::GetPointsWithinView(Vec3 position, Vec3 forward, float viewA
     };
     ConeTest cone(forward, halfAngle);
     out.clear();
-    auto append = [&](Vec3 at) {
-        Vec3 dir = (at - position).Normalized();
-        if (!cone.Inside(dir)) return;
+    auto appendDir = [&](Vec3 dir) {
         std::array<Vec3, 3> ends = ThreeRays(dir, position, far, cast);
         out.insert(out.end(), ends.begin(), ends.end());
+    };
+    auto append = [&](Vec3 at) {
+        Vec3 dir = (at - position).Normalized();
+        if (cone.Inside(dir)) appendDir(dir);
     };
     // Every corner and crossing first: room for all of their rays is made before the first,
     // so a cone that turns towards more of them does not reallocate.
@@ -268,8 +270,11 @@ void IndicatorUtil::GetPointsWithinView(Vec3 position, Vec3 forward, float viewA
     }
     buffers.Reserve(3 * aims.size() + arcs + 7);
     for (Vec3 at : aims) append(at);
-    append(position + RotateAboutUp(forward, halfAngle));
-    append(position + RotateAboutUp(forward, -halfAngle));
+    // The edges by their directions, as the plain fan casts them: aimed at a point beside a
+    // guard far from the world's origin, the direction back from it is rounded off by more
+    // than the cone's own test allows, and the edge wedges would go undrawn.
+    appendDir(RotateAboutUp(forward, halfAngle).Normalized());
+    appendDir(RotateAboutUp(forward, -halfAngle).Normalized());
     const Quat step = Quat::AngleAxis(viewAngle / static_cast<float>(arcs), Vec3::Up());
     Vec3 dir = RotateAboutUp(forward, -halfAngle).Normalized();
     for (int k = 1; k < arcs; ++k) {

@@ -1,5 +1,6 @@
 #include "ui/panels/FailPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -118,16 +119,22 @@ void FailPanel::OpenFinish() {
 int FailPanel::GetMissionRate() const {
     LevelModule* level = Modules::Instance().LevelModule;
     if (!level) return 0;
+    // What was done, not how far the player got: the nodes passed before this one, and of
+    // this one the share of its enemies killed. The node being played is not done.
+    int levelId = 0, node = 1;
+    level->CurPosition(levelId, node);
     int total = 0;
-    if (level->TryGetCurLevelTotalNode(total)) {
-        const UserModule* users = Modules::Instance().UserModule;
-        const User* user = users ? users->GetUser() : nullptr;
-        return user ? user->Node * 100 / total : 0;
-    }
+    if (!level->TryGetCurLevelTotalNode(total)) total = 1;
+    const int passed = std::clamp(node, 1, total) - 1;
     const MapController* map = level->GetCurMapController();
-    // A map without enemies has nothing to count: none of it is done.
-    if (!map || map->GetTotalEnemy() <= 0) return 0;
-    return map->GetKillEnemy() * 100 / map->GetTotalEnemy();
+    const int enemies = map ? map->GetTotalEnemy() : 0;
+    // Wave enemies count as kills too; the node is done at most once.
+    const int kills = map ? std::clamp(map->GetKillEnemy(), 0, enemies) : 0;
+    // In hundredths of a node, rounded down once at the end; a map without enemies has
+    // nothing of its own to count.
+    const long long perNode = std::max(enemies, 1);
+    const long long done = passed * 100LL * perNode + kills * 100LL;
+    return static_cast<int>(done / (total * perNode));
 }
 
 void FailPanel::BtnKeepClick() {

@@ -10,6 +10,7 @@
 #include "core/EventPayloads.h"
 #include "core/Modules.h"
 #include "core/Schedules.h"
+#include "gameplay/enemies/EnemyBase.h"
 #include "gameplay/player/PlayerController.h"
 #include "online/Reporter.h"
 #include "online/SDKManager.h"
@@ -457,7 +458,9 @@ void MainPanel::RemoveEnemyTipHandler(const std::any& payload) {
 
 void MainPanel::UpdateEnemyTips() {
     for (const EnemyTipStruct& pair : curEnemyTipList) {
-        if (!pair.enemy) {
+        // A guard that died while the HUD was closed never told it: the dead carry no marker.
+        const EnemyBase* enemy = pair.enemy ? pair.enemy->GetComponent<EnemyBase>() : nullptr;
+        if (!pair.enemy || (enemy && enemy->IsDeath())) {
             tempEnemyTipList.push_back(pair);
             continue;
         }

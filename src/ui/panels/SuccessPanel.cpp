@@ -105,8 +105,11 @@ void SuccessPanel::OnOpen(const std::any& arg) {
     PlayerController* player = role ? role->GetPlayerController() : nullptr;
     SetText(txtCombo, std::to_string(player ? player->GetSuperKillAmount() : 0));
 
+    // Reopened after the unlock the bar starts again from empty: the text must say so too.
     User* user = CurUser();
-    if (barSkin && user) barSkin->fillAmount = user->skinProgress;
+    const float progress = user ? User::SkinProgressIn(user->skinProgress) : 0.f;
+    if (barSkin) barSkin->fillAmount = progress;
+    ShowSkinPercent(progress);
     ModelTable::ShowIn(imageTable);
     if (isUpSkinProgress && !allSkins)
         RefreshSkinPrgress();
@@ -120,9 +123,13 @@ void SuccessPanel::OnOpen(const std::any& arg) {
 void SuccessPanel::RefreshSkinPrgress() {
     User* user = CurUser();
     if (!user) return;
-    user->skinProgress += Tuning::SkinProgressUp();
+    // The bar holds 0..1 whatever the save or the tuning say; a step that is not a number
+    // adds nothing.
+    const float before = User::SkinProgressIn(user->skinProgress);
+    const float after = before + Tuning::SkinProgressUp();
+    user->skinProgress = std::isnan(after) ? before : User::SkinProgressIn(after);
     const float progress = user->skinProgress;
-    SetText(txtSkin, std::to_string(static_cast<int>(std::floor(progress * 100))) + "%");
+    ShowSkinPercent(progress);
     if (!barSkin) {
         SkinBarFilled();
         return;
@@ -137,6 +144,10 @@ void SuccessPanel::RefreshSkinPrgress() {
         ->OnComplete([self = nk::Ref<SuccessPanel>(this)] {
             if (self) self->SkinBarFilled();
         });
+}
+
+void SuccessPanel::ShowSkinPercent(float progress) {
+    SetText(txtSkin, std::to_string(static_cast<int>(std::floor(progress * 100))) + "%");
 }
 
 void SuccessPanel::SkinBarFilled() {

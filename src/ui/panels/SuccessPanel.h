@@ -61,6 +61,8 @@ private:
     // The ad button at once, the continue button showBtnContinueTime seconds later.
     void ShowButtons();
     void SkinBarFilled();
+    // txtSkin: the whole percent of `progress` (0..1), rounded down.
+    void ShowSkinPercent(float progress);
     void LeaveWithRate(int rate);
 };
 

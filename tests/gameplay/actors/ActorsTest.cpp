@@ -66,6 +66,10 @@ TEST_F(ActorsTest, TheReachCheckKnifesTheNearestEnemyWithNoWallBetween) {
             const int full = i == 0 && c.firstDying ? 0 : 1;
             EXPECT_EQ(Enemy(i)->curHealth, i == c.struck ? 0 : full) << "enemy " << i;
         }
+        // The next load checks reach in its first frame, before a map it replaces would go:
+        // this case's walls must be gone by then.
+        engine.scene().Destroy(&map()->gameObject());
+        Frames(1);
     }
 }
 
@@ -147,6 +151,34 @@ TEST_F(ActorsTest, AHurtToZeroKillsOnceAndTheFailPanelFollowsTwoSecondsLater) {
     EXPECT_EQ(PanelCalls(), Names{"FailPanel.OnOpen(-)"});
 }
 
+// Guards walk up to the body into the weapon's trigger, and a swing may be on its way: the dead
+// knife nobody, so no kill counts, and a slow motion the death cut short is over with it.
+TEST_F(ActorsTest, TheDeadKnifeNobodyAndDyingEndsTheSlowMotion) {
+    WearArmedPlayer();
+    AddMap({FromStart(0, 6)});  // the last live enemy: a hit on it slows time
+    LoadCurrent();
+    nk::Clock& clock = engine.clock();
+    player()->attackIntervalTimer = 1000;  // only the weapon and the test swing
+    EnemyBase& enemy = *Enemy(0);
+    enemy.health = 5;
+    enemy.protectTime = 0;
+    enemy.Init(true);
+    player()->Attack(&enemy.gameObject());
+    RunFor(0.34f);
+    ASSERT_EQ(clock.timeScale(), player()->slowTimeScale);
+    player()->Attack(&enemy.gameObject());  // its hit is due when the player is dead
+    user().Health = 1;
+    player()->Hurt(1);
+    EXPECT_EQ(clock.timeScale(), 1.f) << "the slow motion ends with the player";
+    int& heard = Count(EventType::EnemyBeKilled);
+    enemy.transform().SetPosition(FromStart(0, 1));  // into the weapon's trigger
+    RunFor(3);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(enemy.curHealth, 4);
+    EXPECT_EQ(clock.timeScale(), 1.f);
+    EXPECT_EQ(map()->GetKillEnemy(), 0);
+}
+
 TEST_F(ActorsTest, AnEnemyIgnoresHitsInsideItsProtectionWindow) {
     AddMap({FromStart(0, 6)});
     LoadCurrent();
@@ -219,6 +251,21 @@ TEST_F(ActorsTest, APickupIsCollectedWithinPointTwoOfTheAimAndWaitsForANewTouchA
     Frames(5);
     EXPECT_FALSE(coin.aim) << "a pooled pickup waits for a new touch";
     EXPECT_EQ(again->transform().position(), (nk::Vec3{20, 0, 20}));
+
+    // Handed back in mid-flight, as when its map goes, it forgets the player too.
+    again->transform().SetPosition(aimPoint + nk::Vec3{3, 0, 0});
+    coin.aim = nk::Ref<nk::GameObject>(role().GetPlayer());
+    Frames(2);
+    ResManager::Instance->ReturnObject(again);
+    nk::GameObject* third = nullptr;
+    ResManager::Instance->InstantiateTemplateAsync("scene_money",
+                                                   [&](nk::GameObject* o) { third = o; });
+    ASSERT_EQ(third, got);
+    third->transform().SetPosition({20, 0, 20});
+    Frames(5);
+    EXPECT_FALSE(coin.aim) << "returned before it arrived";
+    EXPECT_EQ(third->transform().position(), (nk::Vec3{20, 0, 20}));
+    EXPECT_EQ(level().curMoney, 10);
 }
 
 TEST_F(ActorsTest, TheWeaponTriggerAttacksAnEnemyInsideItOncePerInterval) {

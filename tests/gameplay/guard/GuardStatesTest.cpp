@@ -236,6 +236,44 @@ TEST_F(GuardStatesTest, AKnockBackStopsShortOfAWallBehindTheGuard) {
     }
 }
 
+// The body is a capsule, not a point: it must not sink into a wall that the line of its centre
+// misses, past a wall's end or thrown at a slant, nor deeper into one it already touches.
+TEST_F(GuardStatesTest, AThrownBodyKeepsItsCapsuleOutOfEveryWall) {
+    constexpr float kRadius = 0.34f;  // the guard's capsule
+    const nk::Vec3 start{0, 0, 4};
+    struct Case {
+        const char* what;
+        nk::Vec3 player;
+        Box wall;
+        float minTravel;  // the free part of the way
+    };
+    const Case cases[] = {
+        {"past a wall's end", {0, 0, -3}, {{2.2f, 0, 5.5f}, {4, 1.2f, 1}}, 0.5f},
+        {"at a slant", {-2.5f, 0, -0.33f}, {{1.1f, 0, 5}, {0.6f, 1.2f, 20}}, 0.5f},
+        {"along a wall it touches", {0, 0, -3}, {{0.62f, 0, 5}, {0.6f, 1.2f, 6}}, 1.9f},
+    };
+    // How far the body's centre stands from the wall's footprint.
+    const auto gap = [](nk::Vec3 p, const Box& b) {
+        const float dx = std::max(0.f, std::abs(p.x - b.center.x) - b.size.x / 2);
+        const float dz = std::max(0.f, std::abs(p.z - b.center.z) - b.size.z / 2);
+        return std::hypot(dx, dz);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadGuards({{start, 0, {}, "{}"}}, {c.wall});
+        NormalEnemyController* guard = Guard(0);
+        Frames(1);
+        PlacePlayer(c.player);
+        const nk::Vec3 from = guard->transform().position();
+        guard->Hurt(1, false);
+        RunFor(1);
+        const nk::Vec3 at = guard->transform().position();
+        EXPECT_GE(Flat(at, from), c.minTravel) << "still thrown";
+        EXPECT_GE(gap(at, c.wall), std::min(kRadius, gap(from, c.wall)) - 1e-3f)
+            << "at (" << at.x << ", " << at.z << ")";
+    }
+}
+
 TEST_F(GuardStatesTest, WatchingAndWalkingAllocatesNothingFrameByFrame) {
     // Two guards on their rings past a wall, cones rebuilt and sight tested every frame.
     LoadGuards({{{-4, 0, 2}, 90, {{-4, 0, 2}, {4, 0, 2}}, R"({"viewDistance": 4})"},

@@ -386,53 +386,62 @@ double WidestDifference(const std::vector<double>& a, const std::vector<double>&
 // corner draws it, on busy random maps with turned, crossing and touching walls, for short and
 // long sights: the same everywhere but in wedges as narrow as the side rays' 0.1 degrees past a
 // corner, where no fan is sure. (The full fan also cuts across where two walls cross, unless
-// some corner lies that way.)
+// some corner lies that way.) Also on maps far from the world's origin, where a direction worked
+// out from two points is rounded off by more than near it.
 TEST_F(ViewCone, WithinTheViewDistanceTheCheapConeIsTheFloorTheGuardSees) {
     GameObject* ground = engine.scene().CreateObject("Ground");
     MakeGuard({}, 0);
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> spot(-12, 12), size(0.3f, 4), turn(0, 360);
-    std::vector<MeshFilter*> walls;
-    for (int i = 0; i < 120; ++i) {
-        walls.push_back(Wall({spot(rng), 0, spot(rng)}, {size(rng), 1.5f, size(rng) / 3}));
-        if (i % 3 == 0) walls.back()->transform().SetEulerAngles({0, turn(rng), 0});
+    for (Vec3 offset : {Vec3{}, Vec3{90, 0, -70}, Vec3{-180, 0, 150}}) {
+        SCOPED_TRACE("map centre (" + std::to_string(offset.x) + ", " + std::to_string(offset.z) +
+                     ")");
+        const auto at = [&](float x, float z) { return offset + Vec3{x, 0, z}; };
+        std::vector<MeshFilter*> walls;
+        for (int i = 0; i < 120; ++i) {
+            walls.push_back(Wall(at(spot(rng), spot(rng)), {size(rng), 1.5f, size(rng) / 3}));
+            if (i % 3 == 0) walls.back()->transform().SetEulerAngles({0, turn(rng), 0});
+        }
+        for (float side : {-13.f, 13.f}) {  // the border
+            walls.push_back(Wall(at(side, 0), {1, 1.5f, 27}));
+            walls.push_back(Wall(at(0, side), {27, 1.5f, 1}));
+        }
+        const std::vector<Vec3> corners =
+            IndicatorUtil::CollectWallPointList(walls, ground->transform(), kEye);
+        constexpr double kStep = 0.005;
+        auto reach = [&](Core::ConeRays rays, const std::vector<Vec3>& aims, float angle,
+                         float distance) {
+            buffers.rays = rays;
+            Rebuild(aims, angle, distance);
+            if (rays == Core::ConeRays::WithinView) ExpectFanInAngleOrder();
+            return DrawnReach(filter->sharedMesh()->vertices(), angle, distance, kStep);
+        };
+        double widestCheap = 0, widestFull = 0;
+        for (int trial = 0; trial < 60; ++trial) {
+            SCOPED_TRACE(trial);
+            guard->transform().SetPosition(at(spot(rng), spot(rng)));
+            guard->transform().SetEulerAngles({0, turn(rng), 0});
+            float angle = trial % 2 ? 120.f : 75.f, distance = trial % 3 ? 2.f : 6.f;
+            std::vector<Vec3> dense = corners;
+            Vec3 eye = guard->transform().position() + Vec3{0, kEye, 0};
+            for (float a = -angle / 2; a <= angle / 2; a += 0.02f)
+                dense.push_back(eye +
+                                Quat::AngleAxis(a, Vec3::Up()) * guard->transform().forward());
+            std::vector<double> seen = reach(Core::ConeRays::Gathered, dense, angle, distance);
+            std::vector<double> cheap = reach(Core::ConeRays::WithinView, corners, angle, distance);
+            std::vector<double> full = reach(Core::ConeRays::Gathered, corners, angle, distance);
+            double slack = 1e-3 * distance;
+            widestCheap = std::max(widestCheap, WidestDifference(cheap, seen, kStep, slack));
+            widestFull = std::max(widestFull, WidestDifference(full, seen, kStep, slack));
+        }
+        std::printf(
+            "the floor seen and the cheap cone differ in wedges of at most %.3f degrees, "
+            "the full cone in wedges of %.3f\n",
+            widestCheap, widestFull);
+        EXPECT_LE(widestCheap, 0.1 + 2 * kStep);
+        for (MeshFilter* w : walls) engine.scene().Destroy(&w->gameObject());
+        engine.Frame(1.f / 60);
     }
-    for (float side : {-13.f, 13.f}) {  // the border
-        walls.push_back(Wall({side, 0, 0}, {1, 1.5f, 27}));
-        walls.push_back(Wall({0, 0, side}, {27, 1.5f, 1}));
-    }
-    const std::vector<Vec3> corners =
-        IndicatorUtil::CollectWallPointList(walls, ground->transform(), kEye);
-    constexpr double kStep = 0.005;
-    auto reach = [&](Core::ConeRays rays, const std::vector<Vec3>& aims, float angle,
-                     float distance) {
-        buffers.rays = rays;
-        Rebuild(aims, angle, distance);
-        if (rays == Core::ConeRays::WithinView) ExpectFanInAngleOrder();
-        return DrawnReach(filter->sharedMesh()->vertices(), angle, distance, kStep);
-    };
-    double widestCheap = 0, widestFull = 0;
-    for (int trial = 0; trial < 60; ++trial) {
-        SCOPED_TRACE(trial);
-        guard->transform().SetPosition({spot(rng), 0, spot(rng)});
-        guard->transform().SetEulerAngles({0, turn(rng), 0});
-        float angle = trial % 2 ? 120.f : 75.f, distance = trial % 3 ? 2.f : 6.f;
-        std::vector<Vec3> dense = corners;
-        Vec3 eye = guard->transform().position() + Vec3{0, kEye, 0};
-        for (float a = -angle / 2; a <= angle / 2; a += 0.02f)
-            dense.push_back(eye + Quat::AngleAxis(a, Vec3::Up()) * guard->transform().forward());
-        std::vector<double> seen = reach(Core::ConeRays::Gathered, dense, angle, distance);
-        std::vector<double> cheap = reach(Core::ConeRays::WithinView, corners, angle, distance);
-        std::vector<double> full = reach(Core::ConeRays::Gathered, corners, angle, distance);
-        double slack = 1e-3 * distance;
-        widestCheap = std::max(widestCheap, WidestDifference(cheap, seen, kStep, slack));
-        widestFull = std::max(widestFull, WidestDifference(full, seen, kStep, slack));
-    }
-    std::printf(
-        "the floor seen and the cheap cone differ in wedges of at most %.3f degrees, "
-        "the full cone in wedges of %.3f\n",
-        widestCheap, widestFull);
-    EXPECT_LE(widestCheap, 0.1 + 2 * kStep);
 }
 
 // Ray ends a hair apart in angle but at different ranges, as a wall's corner and the wall

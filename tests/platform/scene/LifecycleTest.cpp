@@ -111,16 +111,31 @@ TEST_F(LifecycleTest, ObjectsDestroyedByOnDestroyGoInTheSameFrame) {
     EXPECT_EQ(scene.objectCount(), 0u);
 }
 
+// Ticks by appending its id. Its memory is handed out again last freed first, as allocators
+// tend to but do not promise: a tick list that still pointed at a destroyed counter reaches
+// the one made in its place, which then ticks twice a frame.
+struct RecycledCounter : Component {
+    int id = 0;
+    std::vector<int>* order = nullptr;
+    void Update() override { order->push_back(id); }
+
+    static inline std::vector<void*> freed;
+    static void* operator new(size_t size) {
+        if (freed.empty()) return ::operator new(size);
+        void* memory = freed.back();
+        freed.pop_back();
+        return memory;
+    }
+    static void operator delete(void* memory) { freed.push_back(memory); }
+};
+
+// A survivor the compaction moved must still leave the list when it goes; were its slot
+// wrong, the list would keep a pointer to it, otherwise seen only by the sanitizers.
 TEST_F(LifecycleTest, TickListStaysRightAcrossItsCompaction) {
-    struct Counter : Component {
-        int id = 0;
-        std::vector<int>* order = nullptr;
-        void Update() override { order->push_back(id); }
-    };
     std::vector<int> order;
-    std::vector<Counter*> counters;
+    std::vector<RecycledCounter*> counters;
     auto add = [&](int id) {
-        Counter* c = scene.CreateObject("T")->AddComponent<Counter>();
+        RecycledCounter* c = scene.CreateObject("T")->AddComponent<RecycledCounter>();
         c->id = id;
         c->order = &order;
         counters.push_back(c);
@@ -130,21 +145,36 @@ TEST_F(LifecycleTest, TickListStaysRightAcrossItsCompaction) {
     // Well past the number of dead entries that makes the list close its gaps.
     for (int i = 0; i < 150; ++i) scene.Destroy(counters[i]);
     engine.Frame(1.f / 60);
-    // One more goes and one comes after the compaction has moved the survivors.
-    Ref<Counter> last(counters[199]);
-    scene.Destroy(counters[199]);
-    add(200);
+    order.clear();
     engine.Frame(1.f / 60);
-    EXPECT_FALSE(last);
+    std::vector<int> survivors;
+    for (int i = 150; i < 200; ++i) survivors.push_back(i);
+    EXPECT_EQ(order, survivors) << "each survivor once, in the order they came";
+    // The first, a middle one and the last of the moved survivors go; once they are gone,
+    // as many come.
+    std::vector<Ref<RecycledCounter>> gone;
+    for (int i : {150, 170, 199}) {
+        gone.emplace_back(counters[i]);
+        scene.Destroy(counters[i]);
+    }
+    engine.Frame(1.f / 60);
+    for (const Ref<RecycledCounter>& c : gone) EXPECT_FALSE(c);
+    for (int id : {200, 201, 202}) add(id);
     order.clear();
     engine.Frame(1.f / 60);
     engine.Frame(1.f / 60);
     std::vector<int> once;
-    for (int i = 150; i < 199; ++i) once.push_back(i);
-    once.push_back(200);
+    for (int i = 151; i < 199; ++i)
+        if (i != 170) once.push_back(i);
+    for (int id : {200, 201, 202}) once.push_back(id);
     std::vector<int> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(order, twice);
+
+    scene.UnloadNonPersistent();
+    engine.Frame(1.f / 60);
+    for (void* memory : RecycledCounter::freed) ::operator delete(memory);
+    RecycledCounter::freed.clear();
 }
 
 TEST_F(LifecycleTest, DestroyingAParentTakesItsChildren) {

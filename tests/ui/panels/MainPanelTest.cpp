@@ -306,6 +306,32 @@ TEST_F(MainPanelTest, GuardMarkersComeFromThePoolFlipBetweenAlertAndTraceAndGoBa
     EXPECT_EQ(markerOf(guardA), markerB) << "the last one back is the first out";
 }
 
+// Closed while the player is dead, the HUD does not hear a guard's death; opened again on the
+// revive, it must not keep that guard's marker over the body.
+TEST_F(MainPanelTest, AGuardThatDiedWhileTheHudWasClosedLosesItsMarker) {
+    LookDownAt({});
+    AddMap({{2, 0, 2}, {-2, 0, 2}});
+    Open();
+    for (int i : {0, 1})
+        EventManager::Instance().Dispatch(
+            EventType::SetEnemyTip, GameEvent<bool, nk::Ref<nk::GameObject>>(
+                                        false, nk::Ref<nk::GameObject>(&Enemy(i)->gameObject())));
+    ui->ClosePanel("MainPanel");
+    Frames(1);
+    Enemy(0)->Hurt(1, false);
+    EventManager::Instance().Dispatch(EventType::RemoveEnemyTip,
+                                      nk::Ref<nk::GameObject>(&Enemy(0)->gameObject()));
+    Frames(1);
+    ui->OpenPanel("MainPanel");
+    Frames(2);
+    auto& panel = *dynamic_cast<MainPanel*>(ui->FindPanel("MainPanel"));
+    ASSERT_EQ(panel.curEnemyTipList.size(), 1u);
+    EXPECT_EQ(panel.curEnemyTipList[0].enemy.get(), &Enemy(1)->gameObject())
+        << "the living keep theirs";
+    ASSERT_EQ(panel.enemyTipPool.size(), 1u);
+    EXPECT_FALSE(panel.enemyTipPool[0]->activeSelf());
+}
+
 TEST_F(MainPanelTest, TheCountdownShowsWholeMinutesAndSecondsLeftAfterThisFrame) {
     struct Case {
         float endTimer;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -156,6 +157,50 @@ TEST_F(ResultPanelsTest, FourQuarterStepsFillTheSkinBarAndTheFourthHandsOverToTh
         EXPECT_EQ(ui->OpenPanelNames(), Names{"SkinUnlockPanel"});
     }
     EXPECT_EQ(models, Names(4, "TestPlayer")) << "every opening shows the worn skin";
+    ui->ClosePanel("SkinUnlockPanel");
+    SuccessPanel& again = OpenSuccess(false);  // as the unlock panel reopens it on closing
+    EXPECT_EQ(again.barSkin->fillAmount, 0.f);
+    EXPECT_EQ(again.txtSkin->text, "0%") << "the text follows the emptied bar";
+}
+
+// The bar holds 0..1 whatever a save, or the tuning's step, says; past full it unlocks.
+TEST_F(ResultPanelsTest, TheSkinProgressStaysWithinEmptyAndFullWhateverItOrItsStepWas) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float stored;
+        float step;
+        const char* shown;
+        bool unlocks;
+        float after;
+    };
+    const Case cases[] = {
+        {"far past full", 1e30f, 0.25f, "100%", true, 0},
+        {"far below empty", -1e30f, 0.25f, "25%", false, 0.25f},
+        {"a step past full", 0.9f, 0.3f, "100%", true, 0},
+        {"an endless step", 0.5f, kInf, "100%", true, 0},
+        {"an endless step down", 0.5f, -kInf, "0%", false, 0},
+        {"a step that is no number", 0.5f, kNaN, "50%", false, 0.5f},
+        {"a progress that is no number", kNaN, 0.25f, "25%", false, 0.25f},
+    };
+    LoadCurrent();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tuning([&c](Global& g) { g.skin_progress_up = c.step; });
+        user().skinProgress = c.stored;
+        SuccessPanel& panel = OpenSuccess(true);
+        EXPECT_EQ(panel.txtSkin->text, c.shown);
+        RunFor(0.5f);
+        EXPECT_GE(panel.barSkin->fillAmount, 0.f);
+        EXPECT_LE(panel.barSkin->fillAmount, 1.f);
+        RunFor(0.6f);
+        EXPECT_EQ(PanelCalls(), c.unlocks ? Names{"SkinUnlockPanel.OnOpen(-)"} : Names{});
+        EXPECT_EQ(user().skinProgress, c.after);
+        ui->ClosePanel("SuccessPanel");
+        ui->ClosePanel("SkinUnlockPanel");
+        PanelCalls();
+    }
 }
 
 TEST_F(ResultPanelsTest, WithoutProgressOrWithEverySkinOwnedTheButtonsComeAtOnce) {
@@ -177,6 +222,7 @@ TEST_F(ResultPanelsTest, WithoutProgressOrWithEverySkinOwnedTheButtonsComeAtOnce
         SuccessPanel& panel = OpenSuccess(c.upSkinProgress);
         EXPECT_EQ(Shown(panel.skinProgress), c.progressShown);
         EXPECT_EQ(panel.barSkin->fillAmount, 0.5f);
+        EXPECT_EQ(panel.txtSkin->text, "50%") << "the text says what the bar shows";
         EXPECT_EQ(user().skinProgress, 0.5f) << "nothing to advance";
         EXPECT_TRUE(Shown(panel.btnAd));
         RunFor(1.9f);
@@ -270,7 +316,7 @@ TEST_F(ResultPanelsTest, TheReviveCountdownRunsFromFailTimerRoundedUpThenOffersS
     EXPECT_TRUE(Shown(panel.btnContinue));
 }
 
-TEST_F(ResultPanelsTest, TheMissionRateCountsNodesInALongLevelAndKillsInASingleNodeOne) {
+TEST_F(ResultPanelsTest, TheMissionRateCountsTheNodesPassedAndTheKillsOfTheNodeFailed) {
     struct Case {
         const char* name;
         int level;
@@ -279,12 +325,17 @@ TEST_F(ResultPanelsTest, TheMissionRateCountsNodesInALongLevelAndKillsInASingleN
         int kills;
         const char* shown;
     };
+    // What was done, not where the player got to: the node failed is not done.
     const Case cases[] = {
-        {"node 3 of 4", 5, 3, 0, 0, "75%"},
+        {"node 3 of 4, none of it killed", 5, 3, 0, 0, "50%"},
+        {"node 2 of 4, half of it killed", 5, 2, 4, 2, "37%"},
+        {"the first node of two, none killed", 6, 1, 4, 0, "0%"},
+        {"the last node of two, none killed", 6, 2, 4, 0, "50%"},
         {"5 kills of 8", 1, 1, 8, 5, "62%"},
+        {"more kills than placed enemies", 1, 1, 2, 5, "100%"},
         {"a map without enemies", 1, 1, 0, 0, "0%"},
     };
-    Levels({{5, {101, 102, 103, 101}, false}});
+    Levels({{5, {101, 102, 103, 101}, false}, {6, {101, 102}, false}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AddMap(std::vector<nk::Vec3>(c.enemies, nk::Vec3{4, 0, 4}));
