@@ -306,7 +306,10 @@ TEST_F(PatchRuntimeTest, CostlyLibraryCallsAreRefusedAtOnceAndSensibleOnesStillW
 
 TEST_F(PatchRuntimeTest, CollectGarbageCollectsButAtMostOnceASecond) {
     const Clock::time_point start = Clock::now();
+    // A full collection walks every live object: here a hundred thousand.
     ASSERT_TRUE(Load(R"(
+        local kept = {}
+        for i = 1, 100000 do kept[i] = {} end
         do
             local t = {}
             for i = 1, 100000 do t[i] = {} end
@@ -314,7 +317,7 @@ TEST_F(PatchRuntimeTest, CollectGarbageCollectsButAtMostOnceASecond) {
         local before = collectgarbage("count")
         collectgarbage()
         local after = collectgarbage("count")
-        assert(after < before / 2, before .. " KB before, " .. after .. " KB after")
+        assert(after < before * 0.75, before .. " KB before, " .. after .. " KB after")
         for i = 1, 10000 do collectgarbage() end
     )")) << log.Lines().back().text;
     EXPECT_LT(SecondsSince(start), 1.0);
