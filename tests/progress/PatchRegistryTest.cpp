@@ -119,8 +119,9 @@ TEST_F(PatchRegistryTest, ASkinProgressAnswerThatIsNoFractionOfTheBarIsRefused) 
     for (const char* answer : {"0/0", "1/0", "-1/0", "-1e30", "-0.25", "1.5"}) {
         PatchRegistry::ResetForTests();
         log.Clear();
-        ASSERT_TRUE(Patch(std::string("patch.replace('Global.skin_progress_up', function() return ") +
-                          answer + " end)"));
+        ASSERT_TRUE(
+            Patch(std::string("patch.replace('Global.skin_progress_up', function() return ") +
+                  answer + " end)"));
         EXPECT_FLOAT_EQ(Tuning::SkinProgressUp(), 0.25f) << answer;
         EXPECT_TRUE(log.Contains("Global.skin_progress_up failed")) << answer;
     }

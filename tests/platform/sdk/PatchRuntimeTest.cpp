@@ -262,7 +262,8 @@ TEST_F(PatchRuntimeTest, CostlyLibraryCallsAreRefusedAtOnceAndSensibleOnesStillW
         {"string.find(('a'):rep(5000), ('a*'):rep(20) .. 'b')",
          "string.find: this pattern could take too long on a subject of 5000 bytes"},
         {"local s = ('a'):rep(5000) s:match(('a*'):rep(20) .. 'b')", "string.match: this pattern"},
-        {"for _ in string.gmatch(('a'):rep(5000), 'a*a*a*b') do end", "string.gmatch: this pattern"},
+        {"for _ in string.gmatch(('a'):rep(5000), 'a*a*a*b') do end",
+         "string.gmatch: this pattern"},
         {"string.gsub(('a'):rep(5000), '^a*a*a*a*b', '')", "string.gsub: this pattern"},
         {"string.find(('a'):rep(1 << 20), ('a'):rep(1 << 10) .. 'b', 1, true)",
          "string.find: this pattern"},
@@ -279,7 +280,8 @@ TEST_F(PatchRuntimeTest, CostlyLibraryCallsAreRefusedAtOnceAndSensibleOnesStillW
         EXPECT_TRUE(log.Contains(c.reason)) << c.call << ": " << log.Lines().back().text;
     }
     // And as a replacement: the built-in answers.
-    ASSERT_TRUE(Load("patch.replace('Shop.Price', function() return #string.rep('', 1 << 62) end)"));
+    ASSERT_TRUE(
+        Load("patch.replace('Shop.Price', function() return #string.rep('', 1 << 62) end)"));
     EXPECT_EQ(Price(1), std::nullopt);
     EXPECT_TRUE(log.Contains("Shop.Price failed (patch:1: string.rep: at most"));
     EXPECT_LT(SecondsSince(start), 2.0);
