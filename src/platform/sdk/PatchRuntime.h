@@ -18,9 +18,9 @@
 // a patch that loops or hoards is stopped with an error, never a hung frame.
 //
 // A failing patch never takes the game down: a load that errors applies none of its
-// replacements, and a replacement that errors, or returns the wrong type, is logged and
-// the caller runs the built-in instead (which may then have run twice: patch value
-// operations, not ones with side effects).
+// replacements, and a replacement that errors, or answers with the wrong type, a float that
+// is not finite or a value outside its range, is logged and the caller runs the built-in
+// instead (which may then have run twice: patch value operations, not ones with side effects).
 
 #include <chrono>
 #include <cstddef>
@@ -104,7 +104,6 @@ private:
     void Unref(int ref);
     void Begin(long instructions, std::chrono::milliseconds time);
     void CheckTime(lua_State* L);
-    void Stop(lua_State* L, const char* why);  // raises the Lua error that ends the entry
 
     Limits limits_;
     size_t memoryUsed_ = 0;
