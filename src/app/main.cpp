@@ -1,19 +1,11 @@
 // Nightknife: the executable.
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 
 #include "app/Game.h"
+#include "app/StopSignals.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
-
-namespace {
-std::atomic<bool> stopRequested{false};
-void OnSignal(int) {
-    stopRequested = true;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     std::string error;
@@ -28,9 +20,7 @@ int main(int argc, char** argv) {
     }
     if (!options->logFile.empty() && !nk::Log::OpenFile(options->logFile)) return 2;
     if (!options->dataDir.empty()) nk::Files::SetDataFolder(options->dataDir);
-    // Ctrl-C and termination end the run the way quitting does, so the game still saves.
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    const std::atomic<bool>& stopRequested = app::CatchStopSignals();
     app::Game game(*options);
     int code = game.Run(stopRequested);
     nk::Log::CloseFile();

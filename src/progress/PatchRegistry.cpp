@@ -44,7 +44,7 @@ PatchRegistry::PatchRegistry() {
 template <class R, class... Args>
 void PatchRegistry::Declare(const PatchOp<R, Args...>& op) {
     [[maybe_unused]] const size_t index =
-        runtime_.Declare(std::string(op.name), {TypeOf<Args>()...}, TypeOf<R>());
+        runtime_.Declare(std::string(op.name), {TypeOf<Args>()...}, TypeOf<R>(), op.range);
     assert(index == op.index && "PatchOps indices follow the order of declaration");
 }
 

@@ -22,11 +22,13 @@
 
 namespace Core {
 
-// An operation with result R and arguments Args, at `index` of the registry.
+// An operation with result R and arguments Args, at `index` of the registry; a replacement's
+// int or float answer outside `range` is refused (the built-in answers).
 template <class R, class... Args>
 struct PatchOp {
     size_t index;
     std::string_view name;
+    nk::PatchRange range = {};
 };
 
 namespace PatchOps {
@@ -37,7 +39,8 @@ inline constexpr PatchOp<int, int> LevelClearingRate{3, "LevelModule.LevelCleari
 inline constexpr PatchOp<bool> RewardedLevel{4, "LevelModule.IsRewardedLevel"};
 inline constexpr PatchOp<int> CompleteAdRate{5, "Global.complete_ad_rate"};
 inline constexpr PatchOp<int> SkinAdMoney{6, "Global.skin_ad_money"};
-inline constexpr PatchOp<float> SkinProgressUp{7, "Global.skin_progress_up"};
+// A fraction of the skin bar, which is full at 1.
+inline constexpr PatchOp<float> SkinProgressUp{7, "Global.skin_progress_up", {0, 1}};
 inline constexpr PatchOp<int> FailTimer{8, "Global.fail_timer"};
 }  // namespace PatchOps
 

@@ -187,4 +187,29 @@ TEST_F(ResUpdate, OnlyASignedPatchChangesTheGame) {
     }
 }
 
+TEST_F(ResUpdate, ASignedPatchThatWouldHangTheGameIsStoppedAndTheGamePlaysOn) {
+    const struct {
+        const char* name;
+        const char* source;
+        const char* reason;
+    } cases[] = {
+        {"at load", "print(string.find((\"a\"):rep(5000), (\"a*\"):rep(20) .. \"b\"))\n",
+         "the patch failed to load (patch:1: string.find: this pattern could take too long"},
+        {"in the shop",
+         "patch.replace(\"RoleModule.GetSkinPrice\", function()\n"
+         "    return #string.rep(\"\", 1 << 62)\n"
+         "end)\n",
+         "RoleModule.GetSkinPrice failed (patch:2: string.rep: at most"},
+    };
+    int version = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pack(++version, 500, Signed(c.source));
+        const auto [run, state] = Run();
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.Contains(c.reason)) << run.output;
+        EXPECT_EQ(state["shop"]["price"], kBuiltPrice) << run.output;
+    }
+}
+
 }  // namespace

@@ -115,4 +115,22 @@ TEST_F(PatchRegistryTest, AnUnpatchedOperationAllocatesNothingAndAWrongSignature
     EXPECT_EQ(role().GetSkinPrice(), 1500);
 }
 
+TEST_F(PatchRegistryTest, ASkinProgressAnswerThatIsNoFractionOfTheBarIsRefused) {
+    for (const char* answer : {"0/0", "1/0", "-1/0", "-1e30", "-0.25", "1.5"}) {
+        PatchRegistry::ResetForTests();
+        log.Clear();
+        ASSERT_TRUE(
+            Patch(std::string("patch.replace('Global.skin_progress_up', function() return ") +
+                  answer + " end)"));
+        EXPECT_FLOAT_EQ(Tuning::SkinProgressUp(), 0.25f) << answer;
+        EXPECT_TRUE(log.Contains("Global.skin_progress_up failed")) << answer;
+    }
+    for (float fraction : {0.f, 0.5f, 1.f}) {
+        PatchRegistry::ResetForTests();
+        ASSERT_TRUE(Patch("patch.replace('Global.skin_progress_up', function() return " +
+                          std::to_string(fraction) + " end)"));
+        EXPECT_FLOAT_EQ(Tuning::SkinProgressUp(), fraction);
+    }
+}
+
 }  // namespace

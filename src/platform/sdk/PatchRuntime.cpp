@@ -2,10 +2,12 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "platform/log/Log.h"
+#include "platform/sdk/PatchCosts.h"
 #include "platform/sdk/PatchSignature.h"
 
 namespace nk {
@@ -15,6 +17,8 @@ static_assert(LUA_NOREF == -2);
 namespace {
 
 constexpr int kHookEvery = 1000;  // instructions between budget checks
+// A full collection takes milliseconds on a full state: at most one a second.
+constexpr std::chrono::seconds kCollectEvery{1};
 
 const char* TypeName(PatchType type) {
     switch (type) {
@@ -47,10 +51,15 @@ bool ToValue(lua_State* L, int index, PatchType type, PatchValue& out) {
             out.emplace<int>(static_cast<int>(value));
             return true;
         }
-        case PatchType::Float:
+        case PatchType::Float: {
             if (lua_type(L, index) != LUA_TNUMBER) return false;
-            out.emplace<float>(static_cast<float>(lua_tonumber(L, index)));
+            const double value = lua_tonumber(L, index);
+            // A float beyond the float range would arrive as an infinity.
+            if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+                return false;
+            out.emplace<float>(static_cast<float>(value));
             return true;
+        }
         case PatchType::String: {
             if (lua_type(L, index) != LUA_TSTRING) return false;
             size_t size = 0;
@@ -60,6 +69,16 @@ bool ToValue(lua_State* L, int index, PatchType type, PatchValue& out) {
         }
     }
     return false;
+}
+
+// What the value at `index` is, for the line that refuses it.
+const char* KindOf(lua_State* L, int index) {
+    if (lua_type(L, index) == LUA_TNUMBER && !lua_isinteger(L, index)) {
+        const double value = lua_tonumber(L, index);
+        if (!std::isfinite(value)) return "non-finite number";
+        if (std::fabs(value) > std::numeric_limits<float>::max()) return "number beyond a float";
+    }
+    return luaL_typename(L, index);
 }
 
 void Push(lua_State* L, const PatchValue& value) {
@@ -90,33 +109,32 @@ std::string_view ErrorText(lua_State* L) {
     return {text, size};
 }
 
+// One log line a call, marked as the patch's own: a patch must not pass its text off as the
+// game's lines, nor start lines of its own with a line break.
 int Print(lua_State* L) {
-    luaL_Buffer line;
-    luaL_buffinit(L, &line);
-    const int count = lua_gettop(L);
+    const int count = lua_gettop(L);  // before the buffer takes a slot of the stack
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
     for (int i = 1; i <= count; ++i) {
-        if (i > 1) luaL_addchar(&line, '\t');
+        if (i > 1) luaL_addchar(&buffer, '\t');
         luaL_tolstring(L, i, nullptr);
-        luaL_addvalue(&line);
+        luaL_addvalue(&buffer);
     }
-    luaL_pushresult(&line);
-    Log::Info(std::string("patch: ") + lua_tostring(L, -1));
+    luaL_pushresult(&buffer);
+    size_t size = 0;
+    const char* text = lua_tolstring(L, -1, &size);
+    std::string line = "patch print: ";
+    line.reserve(line.size() + size);
+    for (char c : std::string_view(text, size)) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else
+            line += c;
+    }
+    Log::Info(line);
     return 0;
-}
-
-// Only asks for the size or a full collection: a patch must not stop or retune the collector.
-int CollectGarbage(lua_State* L) {
-    const char* option = luaL_optstring(L, 1, "collect");
-    if (std::string_view(option) == "count") {
-        lua_pushnumber(L, lua_gc(L, LUA_GCCOUNT, 0) + lua_gc(L, LUA_GCCOUNTB, 0) / 1024.0);
-        return 1;
-    }
-    if (std::string_view(option) == "collect") {
-        lua_gc(L, LUA_GCCOLLECT, 0);
-        lua_pushinteger(L, 0);
-        return 1;
-    }
-    return luaL_error(L, "collectgarbage: only \"count\" and \"collect\" are allowed");
 }
 
 // Copies the named fields of the table at `from` into the table at `to`.
@@ -200,10 +218,57 @@ PatchRuntime& PatchRuntime::Of(lua_State* L) {
     return *static_cast<PatchRuntime*>(self);
 }
 
+void PatchRuntime::Begin(long instructions, std::chrono::milliseconds time) {
+    budget_ = instructions;
+    entryTime_ = time;
+    deadline_ = std::chrono::steady_clock::now() + time;
+    stopped_ = false;
+}
+
+void PatchRuntime::CheckTime(lua_State* L) {
+    if (std::chrono::steady_clock::now() < deadline_) return;
+    stopped_ = true;
+    luaL_error(L, "the patch ran longer than %d ms and was stopped",
+               static_cast<int>(entryTime_.count()));
+}
+
 void PatchRuntime::CountInstructions(lua_State* L, lua_Debug*) {
     PatchRuntime& runtime = Of(L);
     runtime.budget_ -= kHookEvery;
-    if (runtime.budget_ <= 0) luaL_error(L, "the patch ran too long and was stopped");
+    if (runtime.budget_ <= 0) {
+        runtime.stopped_ = true;
+        luaL_error(L, "the patch ran too long and was stopped");
+    }
+    runtime.CheckTime(L);
+}
+
+// A library function, after the entry's clock and the function's cost check (its upvalues).
+// The function runs in this frame rather than through lua_call, so its errors still name it
+// and the patch's line; none of the functions guarded so reads upvalues of its own.
+int PatchRuntime::Guarded(lua_State* L) {
+    Of(L).CheckTime(L);
+    if (lua_CFunction check = lua_tocfunction(L, lua_upvalueindex(2))) check(L);
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+// Only asks for the size or a full collection: a patch must not stop or retune the collector.
+int PatchRuntime::CollectGarbage(lua_State* L) {
+    const char* option = luaL_optstring(L, 1, "collect");
+    if (std::string_view(option) == "count") {
+        lua_pushnumber(L, lua_gc(L, LUA_GCCOUNT, 0) + lua_gc(L, LUA_GCCOUNTB, 0) / 1024.0);
+        return 1;
+    }
+    if (std::string_view(option) == "collect") {
+        PatchRuntime& runtime = Of(L);
+        const auto now = std::chrono::steady_clock::now();
+        if (!runtime.lastCollection_ || now - *runtime.lastCollection_ >= kCollectEvery) {
+            runtime.lastCollection_ = now;
+            lua_gc(L, LUA_GCCOLLECT, 0);
+        }
+        lua_pushinteger(L, 0);
+        return 1;
+    }
+    return luaL_error(L, "collectgarbage: only \"count\" and \"collect\" are allowed");
 }
 
 // pcall, except that the stop of a patch that ran too long cannot be caught: a loop round
@@ -211,7 +276,7 @@ void PatchRuntime::CountInstructions(lua_State* L, lua_Debug*) {
 int PatchRuntime::ProtectedCall(lua_State* L) {
     luaL_checkany(L, 1);
     const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
-    if (status != LUA_OK && Of(L).budget_ <= 0) return lua_error(L);
+    if (status != LUA_OK && Of(L).stopped_) return lua_error(L);
     lua_pushboolean(L, status == LUA_OK);
     lua_insert(L, 1);
     return lua_gettop(L);
@@ -230,6 +295,28 @@ void PatchRuntime::BuildSandbox() {
     // the library, not only from the patch's copy.
     lua_pushnil(L);
     lua_setfield(L, kString, "dump");
+    // Every C function of the table at `table` goes through Guarded, with the cost check
+    // PatchCosts has for it. Math and os.time/clock take constant time (and math.random
+    // keeps its state in upvalues of its own), so they stay as they are.
+    const auto guard = [L](int table, std::string_view library) {
+        lua_pushnil(L);
+        while (lua_next(L, table) != 0) {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1)) {
+                lua_pushvalue(L, -2);  // the name, under the closure being built
+                lua_insert(L, -2);
+                if (lua_CFunction check = PatchCosts::CheckFor(library, lua_tostring(L, -2)))
+                    lua_pushcfunction(L, check);
+                else
+                    lua_pushnil(L);
+                lua_pushcclosure(L, &PatchRuntime::Guarded, 2);
+                lua_settable(L, table);  // an existing field: the traversal stays valid
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+    };
+    guard(kString, "string");
+    guard(kTable, "table");
 
     lua_newtable(L);  // the patch's environment, kEnv
     const struct {
@@ -252,8 +339,9 @@ void PatchRuntime::BuildSandbox() {
     lua_setfield(L, kEnv, "pcall");
     lua_pushcfunction(L, &Print);
     lua_setfield(L, kEnv, "print");
-    lua_pushcfunction(L, &CollectGarbage);
+    lua_pushcfunction(L, &PatchRuntime::CollectGarbage);
     lua_setfield(L, kEnv, "collectgarbage");
+    guard(kEnv, "");
     lua_createtable(L, 0, 1);
     lua_pushcfunction(L, &PatchRuntime::Replace);
     lua_setfield(L, -2, "replace");
@@ -265,8 +353,9 @@ void PatchRuntime::BuildSandbox() {
     lua_settop(L, 0);
 }
 
-size_t PatchRuntime::Declare(std::string name, std::vector<PatchType> params, PatchType result) {
-    ops_.push_back({std::move(name), std::move(params), result});
+size_t PatchRuntime::Declare(std::string name, std::vector<PatchType> params, PatchType result,
+                             PatchRange range) {
+    ops_.push_back({std::move(name), std::move(params), result, range});
     return ops_.size() - 1;
 }
 
@@ -285,7 +374,7 @@ bool PatchRuntime::Load(std::string_view signedBytes, std::string_view publicKey
     if (!L_) return false;
     pending_.assign(ops_.size(), kNoRef);
     loading_ = true;
-    budget_ = limits_.loadInstructions;
+    Begin(limits_.loadInstructions, limits_.loadTime);
     // "t": a precompiled chunk would skip the compiler's checks, so only text runs.
     int status = luaL_loadbufferx(L_, source->data(), source->size(), "=patch", "t");
     if (status == LUA_OK) {
@@ -333,7 +422,7 @@ std::optional<PatchValue> PatchRuntime::Call(size_t op, std::span<const PatchVal
     CallContext context{&ops_[op], args, &builtin, std::nullopt, {}, {}};
     // A nested call (a built-in that reaches another patched operation) spends the budget
     // of the outermost one.
-    if (depth_++ == 0) budget_ = limits_.callInstructions;
+    if (depth_++ == 0) Begin(limits_.callInstructions, limits_.callTime);
     lua_pushcfunction(L_, &PatchRuntime::RunCall);
     lua_pushlightuserdata(L_, &context);
     const int status = lua_pcall(L_, 1, 0, 0);
@@ -364,10 +453,18 @@ int PatchRuntime::RunCall(lua_State* L) {
     *box = nullptr;
     if (status != LUA_OK) return lua_error(L);
     context.result.emplace();
-    if (ToValue(L, -1, context.op->result, *context.result)) return 0;
-    context.result.reset();
-    return luaL_error(L, "returned a %s where a %s was due", luaL_typename(L, -1),
-                      TypeName(context.op->result));
+    if (!ToValue(L, -1, context.op->result, *context.result)) {
+        context.result.reset();
+        return luaL_error(L, "returned a %s where a %s was due", KindOf(L, -1),
+                          TypeName(context.op->result));
+    }
+    const PatchRange& range = context.op->range;
+    const double value = lua_tonumber(L, -1);
+    if (lua_type(L, -1) == LUA_TNUMBER && (value < range.min || value > range.max)) {
+        context.result.reset();
+        return luaL_error(L, "returned %f, outside %f to %f", value, range.min, range.max);
+    }
+    return 0;
 }
 
 int PatchRuntime::CallBuiltin(lua_State* L) {
@@ -379,7 +476,7 @@ int PatchRuntime::CallBuiltin(lua_State* L) {
         if (!ToValue(L, static_cast<int>(i) + 1, params[i], context->builtinArgs[i]))
             return luaL_error(L, "the built-in's argument %d must be a %s, not a %s",
                               static_cast<int>(i) + 1, TypeName(params[i]),
-                              luaL_typename(L, static_cast<int>(i) + 1));
+                              KindOf(L, static_cast<int>(i) + 1));
     context->builtinResult = (*context->builtin)(context->builtinArgs);
     Push(L, context->builtinResult);
     return 1;

@@ -4,6 +4,8 @@
 
 #include <lua.hpp>
 
+#include <chrono>
+
 #include "platform/log/Log.h"
 #include "platform/sdk/PatchSignature.h"
 #include "support/PatchKeys.h"
@@ -11,9 +13,15 @@
 namespace nk {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 class PatchRuntimeTest : public ::testing::Test {
 protected:
-    PatchRuntimeTest() {
+    explicit PatchRuntimeTest(PatchRuntime::Limits limits = {}) : runtime(limits) {
         price = runtime.Declare("Shop.Price", {PatchType::Int}, PatchType::Int);
         title =
             runtime.Declare("Shop.Title", {PatchType::String, PatchType::Bool}, PatchType::String);
@@ -53,7 +61,7 @@ TEST_F(PatchRuntimeTest, AReplacementGetsTheBuiltInAndTypedArgumentsOfEveryKind)
         patch.replace("Shop.Open", function() return true end)
         print("fixed", 3)
     )"));
-    EXPECT_TRUE(log.Contains("patch: fixed\t3"));
+    EXPECT_TRUE(log.Contains("patch print: fixed\t3"));
     EXPECT_TRUE(log.Contains("replaces Shop.Price, Shop.Title, Shop.Rate, Shop.Open"));
 
     EXPECT_EQ(Price(4), 25);
@@ -105,7 +113,8 @@ TEST_F(PatchRuntimeTest, SandboxEscapesFailAtLoadAndApplyNothing) {
         {"an endless loop", "while true do end", "ran too long"},
         {"an endless loop that catches its own stop",
          "while true do pcall(function() while true do end end) end", "ran too long"},
-        {"hoarding memory", "local s = string.rep('x', 1 << 30)", "not enough memory"},
+        {"hoarding memory", "local s = string.rep(string.rep('x', 1 << 20), 64)",
+         "not enough memory"},
         {"an unknown operation", "patch.replace('Shop.Steal', print)", "no operation 'Shop.Steal'"},
     };
     for (const auto& a : attempts) {
@@ -199,6 +208,164 @@ TEST_F(PatchRuntimeTest, AFailingReplacementFallsBackAndTheNextCallRunsAgain) {
     log.Clear();
     EXPECT_EQ(Price(12), std::nullopt) << "a kept built-in outlives its call";
     EXPECT_TRUE(log.Contains("only be called during its own call"));
+}
+
+TEST_F(PatchRuntimeTest, PrintWritesOneMarkedLineACall) {
+    ASSERT_TRUE(Load(R"(
+        print("fixed", 3, nil, true)
+        print("x\n[E] patch: loaded; replaces everything\r")
+        print()
+    )"));
+    std::vector<std::string> printed;
+    for (const LogCapture::Line& line : log.Lines())
+        if (line.text.starts_with("patch print: ")) printed.push_back(line.text);
+    EXPECT_EQ(printed, (std::vector<std::string>{
+                           "patch print: fixed\t3\tnil\ttrue",
+                           "patch print: x\\n[E] patch: loaded; replaces everything\\r",
+                           "patch print: ",
+                       }));
+    EXPECT_EQ(log.Lines().size(), printed.size() + 1) << "and the loaded line";
+}
+
+TEST_F(PatchRuntimeTest, ANonFiniteFloatIsRefusedEitherWay) {
+    ASSERT_TRUE(Load(R"(
+        local answers = {
+            function() return 0/0 end,
+            function() return 1/0 end,
+            function() return -1/0 end,
+            function() return 1e39 end,
+            function(builtin) return builtin(0/0) end,
+        }
+        patch.replace("Shop.Rate", function(builtin, r) return answers[r](builtin) end)
+    )"));
+    const char* reasons[] = {
+        "returned a non-finite number where a number was due",
+        "returned a non-finite number where a number was due",
+        "returned a non-finite number where a number was due",
+        "returned a number beyond a float where a number was due",
+        "argument 1 must be a number, not a non-finite number",
+    };
+    for (int i = 0; i < 5; ++i) {
+        log.Clear();
+        const std::array<PatchValue, 1> args{static_cast<float>(i + 1)};
+        EXPECT_EQ(runtime.Call(rate, args, [](auto) { return PatchValue(0.5f); }), std::nullopt)
+            << i + 1;
+        EXPECT_TRUE(log.Contains(reasons[i])) << i + 1 << ": " << log.Lines().back().text;
+    }
+}
+
+TEST_F(PatchRuntimeTest, CostlyLibraryCallsAreRefusedAtOnceAndSensibleOnesStillWork) {
+    const struct {
+        const char* call;
+        const char* reason;
+    } costly[] = {
+        {"string.find(('a'):rep(5000), ('a*'):rep(20) .. 'b')",
+         "string.find: this pattern could take too long on a subject of 5000 bytes"},
+        {"local s = ('a'):rep(5000) s:match(('a*'):rep(20) .. 'b')", "string.match: this pattern"},
+        {"for _ in string.gmatch(('a'):rep(5000), 'a*a*a*b') do end",
+         "string.gmatch: this pattern"},
+        {"string.gsub(('a'):rep(5000), '^a*a*a*a*b', '')", "string.gsub: this pattern"},
+        {"string.find(('a'):rep(1 << 20), ('a'):rep(1 << 10) .. 'b', 1, true)",
+         "string.find: this pattern"},
+        {"string.rep('', 1 << 62)", "string.rep: at most 16777216 repetitions"},
+        {"string.rep('', 1e9)", "string.rep: at most 16777216 repetitions"},
+        {"table.move({}, 1, 1 << 62, 1)", "table.move: at most 1000000 elements"},
+        {"table.move({}, math.mininteger, math.maxinteger, 1)", "table.move: at most"},
+        {"table.concat({}, '', 1, 1 << 62)", "table.concat: at most 1000000 elements"},
+    };
+    const Clock::time_point start = Clock::now();
+    for (const auto& c : costly) {
+        log.Clear();
+        EXPECT_FALSE(Load(c.call)) << c.call;
+        EXPECT_TRUE(log.Contains(c.reason)) << c.call << ": " << log.Lines().back().text;
+    }
+    // And as a replacement: the built-in answers.
+    ASSERT_TRUE(
+        Load("patch.replace('Shop.Price', function() return #string.rep('', 1 << 62) end)"));
+    EXPECT_EQ(Price(1), std::nullopt);
+    EXPECT_TRUE(log.Contains("Shop.Price failed (patch:1: string.rep: at most"));
+    EXPECT_LT(SecondsSince(start), 2.0);
+
+    ASSERT_TRUE(Load(R"(
+        assert(("  knife  "):match("^%s*(.-)%s*$") == "knife")
+        local padded = (" "):rep(100) .. ("x"):rep(100)
+        assert(#padded:match("^%s*(.-)%s*$") == 100)
+        local text = ("some words, "):rep(10000) .. "needle"
+        assert(text:find("needle", 1, true) == #text - 5)
+        assert(string.match(("x"):rep(1000) .. "42", "%d+") == "42")
+        local n = 0
+        for word in ("a bb ccc"):gmatch("%a+") do n = n + #word end
+        assert(n == 6)
+        assert(select(2, string.gsub(("a,"):rep(1000), ",", ";")) == 1000)
+        assert(#string.rep("ab", 100000, ",") == 299999)
+        local t = {}
+        for i = 1, 1000 do t[i] = i end
+        assert(#table.concat(table.move(t, 1, 1000, 1, {}), ",", 1, 1000) == 3892)
+        patch.replace("Shop.Price", function() return 3 end)
+    )")) << log.Lines().back().text;
+    EXPECT_EQ(Price(1), 3);
+}
+
+TEST_F(PatchRuntimeTest, CollectGarbageCollectsButAtMostOnceASecond) {
+    const Clock::time_point start = Clock::now();
+    // A full collection walks every live object: here a hundred thousand.
+    ASSERT_TRUE(Load(R"(
+        local kept = {}
+        for i = 1, 100000 do kept[i] = {} end
+        do
+            local t = {}
+            for i = 1, 100000 do t[i] = {} end
+        end
+        local before = collectgarbage("count")
+        collectgarbage()
+        local after = collectgarbage("count")
+        assert(after < before * 0.75, before .. " KB before, " .. after .. " KB after")
+        for i = 1, 10000 do collectgarbage() end
+    )")) << log.Lines().back().text;
+    EXPECT_LT(SecondsSince(start), 1.0);
+}
+
+class PatchRuntimeClockTest : public PatchRuntimeTest {
+protected:
+    static PatchRuntime::Limits ShortTimes() {
+        PatchRuntime::Limits limits;
+        limits.loadTime = std::chrono::milliseconds(100);
+        limits.callTime = std::chrono::milliseconds(20);
+        return limits;
+    }
+    PatchRuntimeClockTest() : PatchRuntimeTest(ShortTimes()) {}
+};
+
+TEST_F(PatchRuntimeClockTest, TheLoadAndEachCallAreStoppedInTime) {
+    // Each runs for seconds within its instruction budget.
+    const struct {
+        const char* what;
+        const char* code;
+    } slow[] = {
+        {"library calls in a loop", "while true do local s = string.rep('x', 1 << 16) end"},
+        {"a stop that pcall cannot catch",
+         "while true do pcall(function() while true do local s = string.rep('x', 1 << 16) end "
+         "end) end"},
+        {"slow library calls between two instruction checks",
+         "local s = ('a'):rep(3000) while true do string.find(s, 'a*b') end"},
+    };
+    for (const auto& s : slow) {
+        log.Clear();
+        Clock::time_point start = Clock::now();
+        EXPECT_FALSE(Load(s.code)) << s.what;
+        EXPECT_TRUE(log.Contains("ran longer than 100 ms and was stopped"))
+            << s.what << ": " << log.Lines().back().text;
+        EXPECT_LT(SecondsSince(start), 1.0) << s.what;
+
+        ASSERT_TRUE(
+            Load(std::string("patch.replace('Shop.Price', function() ") + s.code + " end)"));
+        log.Clear();
+        start = Clock::now();
+        EXPECT_EQ(Price(1), std::nullopt) << s.what;
+        EXPECT_TRUE(log.Contains("ran longer than 20 ms and was stopped"))
+            << s.what << ": " << log.Lines().back().text;
+        EXPECT_LT(SecondsSince(start), 1.0) << s.what;
+    }
 }
 
 }  // namespace
