@@ -201,7 +201,7 @@ TEST_F(ResUpdate, ASignedPatchThatWouldHangTheGameIsStoppedAndTheGamePlaysOn) {
          "end)\n",
          "RoleModule.GetSkinPrice failed (patch:2: string.rep: at most"},
     };
-    int version = 0;
+    int version = 1;  // the built content's release
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Pack(++version, 500, Signed(c.source));
