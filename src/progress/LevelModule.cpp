@@ -69,9 +69,15 @@ void LevelModule::LoadMap(int level, int node, std::function<void(nk::GameObject
     const int mapId = row->node_ids[node - 1];
     std::shared_ptr<const ConfigMapRow> map = GetMapRow(mapId);
     if (!map || !ResManager::Instance) return;
+    const int load = ++mapLoads_;
     ResManager::Instance->InstantiateTemplateAsync(
-        map->res, [this, row, mapId = map->id, node, callBack](nk::GameObject* obj) {
+        map->res, [this, row, mapId = map->id, node, callBack, load](nk::GameObject* obj) {
             if (!obj) return;
+            // A later load (two level changes before a map arrives) replaces this one.
+            if (load != mapLoads_) {
+                obj->scene().Destroy(obj);
+                return;
+            }
             currentMap = nk::Ref<nk::GameObject>(obj);
             mapController = nk::Ref<MapController>(obj->GetComponent<MapController>());
             if (mapController) mapController->SetConfig(row, mapId, node);

@@ -77,6 +77,8 @@ public:
     void CurPosition(int& level, int& node) const;
 
 private:
+    int mapLoads_ = 0;  // map loads asked for; only the newest one's map is kept
+
     static User& CurUser();
     // Whether this step goes on in random levels: there is no configured level after the
     // current one, and random levels are under way, or its last node is done, or a skip

@@ -146,6 +146,21 @@ TEST_F(LevelFlowTest, ALoadReportsTheMapThenThePlayerOnItsStartPoint) {
     EXPECT_EQ(statuses.size(), 2u) << "a level without a row or a node past its end loads nothing";
 }
 
+TEST_F(LevelFlowTest, TwoLevelChangesBeforeAMapArrivesLeaveOnlyTheNewestMap) {
+    std::vector<LevelLoadStatus> statuses;
+    level().LoadLevel(1, 1, false);
+    level().LoadLevel(2, 1, false, [&](LevelLoadStatus s) { statuses.push_back(s); });
+    Frames(5);
+    int maps = 0;
+    for (nk::Transform* root : engine.scene().rootTransforms())
+        if (root->gameObject().GetComponent<MapController>()) ++maps;
+    EXPECT_EQ(maps, 1);
+    ASSERT_NE(level().GetCurMapController(), nullptr);
+    ASSERT_NE(level().GetCurMapController()->levelConfig, nullptr);
+    EXPECT_EQ(level().GetCurMapController()->levelConfig->id, 2);
+    EXPECT_EQ(statuses.size(), 2u);
+}
+
 TEST_F(LevelFlowTest, SkippingMidLevelStartsTheNextLevelWithFullHealth) {
     user().Level = 2;
     user().Node = 2;
