@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+
 #include "ReleaseFixture.h"
+#include "support/LoopbackPeers.h"
 
 namespace fs = std::filesystem;
 using nktest::WriteFile;
@@ -65,6 +68,20 @@ TEST_F(ContentServerTest, ServesWholeFilesAndByteRangesSoADroppedDownloadResumes
     EXPECT_EQ(head->status, 200);
     EXPECT_EQ(head->get_header_value("Content-Length"), "70000");
     EXPECT_TRUE(head->body.empty());
+}
+
+// Devices that connect and go quiet are let go and never keep another's download waiting.
+TEST_F(ContentServerTest, IdleConnectionsTimeOutAndNeverHoldADownloadBack) {
+    const nktest::IdleClients idle(port_, 64);
+    ASSERT_EQ(idle.connected(), 64);
+    httplib::Client client = Client();
+    client.set_read_timeout(5, 0);
+    const auto begin = std::chrono::steady_clock::now();
+    httplib::Result catalog = client.Get("/catalog.json");
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(catalog->status, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+    EXPECT_EQ(idle.ClosedWithin(std::chrono::seconds(6)), 64);
 }
 
 TEST_F(ContentServerTest, AnswersNotFoundForEverythingThatIsNotAFileInsideTheFolder) {

@@ -1,10 +1,5 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
@@ -16,6 +11,7 @@
 #include "ReportSummary.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/WebRequest.h"
+#include "support/LoopbackPeers.h"
 
 using namespace collector;
 
@@ -122,20 +118,8 @@ TEST(CollectorServer, IdleConnectionsTimeOutAndNeverHoldAPostBack) {
     CollectorServer server(store, {});
     int port = server.Start(0);
     ASSERT_GT(port, 0);
-    std::vector<int> idle;
-    for (int i = 0; i < 64; ++i) {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        idle.push_back(fd);
-        // Paced as clients arrive: a burst faster than the server takes connections in
-        // overflows the listening socket's short backlog and waits out a resent handshake.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // all taken in
+    const nktest::IdleClients idle(port, 64);
+    ASSERT_EQ(idle.connected(), 64);
 
     auto begin = std::chrono::steady_clock::now();
     nk::WebRequest request(Url(port, "/api/s02/funnellogs"), "{}");
@@ -146,19 +130,7 @@ TEST(CollectorServer, IdleConnectionsTimeOutAndNeverHoldAPostBack) {
     EXPECT_LT(waited, std::chrono::seconds(1));
     EXPECT_EQ(store.count(), 1);
 
-    // Each idle one is closed by the server (it reads the end of the stream) within seconds.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-    int closed = 0;
-    for (int fd : idle) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd wait{fd, POLLIN, 0};
-        char byte;
-        if (poll(&wait, 1, std::max<int>(0, int(left.count()))) == 1 && recv(fd, &byte, 1, 0) == 0)
-            ++closed;
-        close(fd);
-    }
-    EXPECT_EQ(closed, 64);
+    EXPECT_EQ(idle.ClosedWithin(std::chrono::seconds(6)), 64) << "each idle one is let go";
 }
 
 TEST(ReportSummary, CountsFunnelLoginsAndCurrencyFromDeliveredPosts) {

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "ConnectionThreads.h"
 #include "LoopbackServer.h"
 
 #include "platform/io/Files.h"
@@ -20,6 +21,8 @@ ContentServer::ContentServer(const std::string& root)
     : folder_(root), server_(std::make_unique<httplib::Server>()) {
     // One request a connection, so that Stop() never waits on an idle kept-alive client.
     server_->set_keep_alive_max_count(1);
+    // Quiet connections (a stalled device, a port scan) never keep a download waiting.
+    LetIdleConnectionsGo(*server_);
     // httplib answers HEAD through this handler too (without the body), and cuts the
     // requested byte range out of the content (206, or 416 for a range past the end).
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {

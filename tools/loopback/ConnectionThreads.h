@@ -4,11 +4,12 @@
 // behind them waiting. At most `limit` run at once; beyond that a connection waits for the
 // first thread to come free. Threads end when there is nothing left to serve.
 //
-//   server.new_task_queue = [] { return new nk::tools::ConnectionThreads(256); };
+//   nk::tools::LetIdleConnectionsGo(server);
 
 #include <httplib.h>
 
 #include <cstddef>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <list>
@@ -77,5 +78,15 @@ private:
     std::deque<std::function<void()>> waiting_;
     std::list<Worker> workers_;  // a list: a worker keeps its place while others come and go
 };
+
+// A client sends its request as soon as it connects; one that sends nothing, or stalls
+// halfway, is let go after `idleSeconds`, and meanwhile has a thread to itself rather than one
+// of a few that every request would queue for.
+inline void LetIdleConnectionsGo(httplib::Server& server, time_t idleSeconds = 2,
+                                 size_t maxConnections = 256) {
+    server.set_keep_alive_timeout(idleSeconds);
+    server.set_read_timeout(idleSeconds, 0);
+    server.new_task_queue = [maxConnections] { return new ConnectionThreads(maxConnections); };
+}
 
 }  // namespace nk::tools

@@ -9,22 +9,12 @@
 
 namespace collector {
 
-namespace {
-constexpr time_t kIdleSeconds = 2;
-constexpr size_t kMaxConnections = 256;
-}  // namespace
-
 CollectorServer::CollectorServer(ReportStore& store, CollectorOptions options)
     : store_(store), options_(options), server_(std::make_unique<httplib::Server>()) {
     // One request a connection: reports are few and far between, and a kept-alive
     // connection would hold Stop() for seconds.
     server_->set_keep_alive_max_count(1);
-    // A client sends its post as soon as it connects; one that sends nothing, or stalls
-    // halfway, is let go soon, and meanwhile has a thread to itself rather than one of the
-    // few every post would queue for.
-    server_->set_keep_alive_timeout(kIdleSeconds);
-    server_->set_read_timeout(kIdleSeconds, 0);
-    server_->new_task_queue = [] { return new nk::tools::ConnectionThreads(kMaxConnections); };
+    nk::tools::LetIdleConnectionsGo(*server_);
     server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::unique_lock lock(mutex_);
         if (options_.delayMs > 0)
