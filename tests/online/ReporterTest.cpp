@@ -383,7 +383,9 @@ TEST_F(ReporterTest, TheFailureFileIsCutToTheQueuesCapacityAndItsPathsToTheRepor
     EXPECT_EQ(log_.Count("holds 301 logs, more than the 100 the queue keeps; the 201 oldest"), 1);
 
     NextTick();
-    ASSERT_TRUE(Pump([&] { return store.count() == 100; })) << store.count();
+    // A hundred posts one after another: ample time, as a slow (sanitised) build needs it.
+    ASSERT_TRUE(Pump([&] { return store.count() == 100; }, std::chrono::seconds(30)))
+        << store.count();
     Settle();
     std::set<std::string> paths;
     for (const Post& post : Posts(store)) paths.insert(post.path);
