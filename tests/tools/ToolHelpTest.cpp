@@ -38,6 +38,7 @@ TEST(ToolHelp, EveryToolPrintsItsUsageAndSucceeds) {
         {"pack-content", NK_PACK_CONTENT},
         {"content-server", NK_CONTENT_SERVER},
         {"report-collector", NK_REPORT_COLLECTOR},
+        {"nk_layer_check", NK_LAYER_CHECK},
     };
     for (const auto& tool : tools) {
         const Answer answer = AskForHelp(tool.binary);
