@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gameplay/level/LevelFixture.h"
 #include "platform/sdk/PatchSignature.h"
-#include "progress/LevelFixture.h"
 #include "progress/Tuning.h"
 #include "support/AllocationCounter.h"
 #include "support/PatchKeys.h"

@@ -23,10 +23,10 @@
 #include "core/LogUtil.h"
 #include "core/ModuleCatalog.h"
 #include "core/Modules.h"
+#include "gameplay/level/ProgressModules.h"
 #include "platform/engine/Engine.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
-#include "progress/ProgressModules.h"
 #include "progress/UserModule.h"
 
 namespace fs = std::filesystem;

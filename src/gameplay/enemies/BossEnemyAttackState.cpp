@@ -2,10 +2,10 @@
 
 #include "core/Modules.h"
 #include "gameplay/enemies/BossEnemyController.h"
+#include "gameplay/level/RoleModule.h"
 #include "gameplay/player/PlayerController.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
-#include "progress/RoleModule.h"
 
 namespace Core {
 

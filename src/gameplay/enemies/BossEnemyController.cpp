@@ -3,15 +3,15 @@
 #include <string>
 
 #include "assets/ResManager.h"
-#include "assets/audio/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "config/Global.h"
 #include "core/Modules.h"
+#include "gameplay/level/LevelModule.h"
+#include "gameplay/level/MapController.h"
+#include "gameplay/level/RoleModule.h"
 #include "gameplay/player/PlayerController.h"
 #include "platform/animation/Animator.h"
 #include "platform/templates/ComponentRegistry.h"
-#include "progress/LevelModule.h"
-#include "progress/MapController.h"
-#include "progress/RoleModule.h"
 
 namespace Core {
 

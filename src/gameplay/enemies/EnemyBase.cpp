@@ -6,6 +6,7 @@
 #include "core/EventManager.h"
 #include "core/Modules.h"
 #include "core/Schedules.h"
+#include "gameplay/level/LevelModule.h"
 #include "gameplay/player/MoneyController.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
@@ -14,7 +15,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
-#include "progress/LevelModule.h"
 
 namespace Core {
 

@@ -6,12 +6,12 @@
 #include "config/Global.h"
 #include "core/GameLayers.h"
 #include "core/Modules.h"
+#include "gameplay/level/RoleModule.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Shapes.h"
 #include "platform/scene/GameObject.h"
-#include "progress/RoleModule.h"
 
 namespace Core {
 

@@ -2,10 +2,10 @@
 
 #include "assets/ResManager.h"
 #include "core/Modules.h"
+#include "gameplay/level/LevelModule.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/templates/ComponentRegistry.h"
-#include "progress/LevelModule.h"
 
 namespace Core {
 

@@ -3,13 +3,16 @@
 #include <random>
 
 #include "assets/ResManager.h"
-#include "assets/audio/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "core/EventManager.h"
 #include "core/EventPayloads.h"
 #include "core/Modules.h"
 #include "core/Schedules.h"
 #include "gameplay/art/CharacterRig.h"
 #include "gameplay/enemies/EnemyBase.h"
+#include "gameplay/level/LevelModule.h"
+#include "gameplay/level/MapController.h"
+#include "gameplay/level/RoleModule.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/RandomSource.h"
@@ -18,9 +21,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
-#include "progress/LevelModule.h"
-#include "progress/MapController.h"
-#include "progress/RoleModule.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
 

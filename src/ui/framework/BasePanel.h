@@ -8,7 +8,7 @@
 
 #include "core/EventType.h"
 #include "core/Listener.h"
-#include "core/sceneflow/SceneType.h"
+#include "core/SceneType.h"
 #include "platform/scene/Component.h"
 #include "platform/templates/FieldListFwd.h"
 #include "ui/framework/UILayer.h"

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/Modules.h"
+#include "gameplay/level/LevelModule.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/templates/TemplateLibrary.h"
 #include "platform/ui/Text.h"
-#include "progress/LevelModule.h"
 #include "progress/UserModule.h"
 
 namespace Core {

@@ -5,9 +5,9 @@
 #include "core/EventPayloads.h"
 #include "core/Modules.h"
 #include "core/Schedules.h"
+#include "gameplay/level/LevelModule.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
-#include "progress/LevelModule.h"
 #include "ui/framework/UIManager.h"
 
 namespace Core {

@@ -5,15 +5,15 @@
 #include <random>
 #include <string>
 
-#include "assets/audio/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "core/Modules.h"
 #include "core/Schedules.h"
+#include "gameplay/level/LevelModule.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/RandomSource.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "progress/LevelModule.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/Timer.h"
+#include "gameplay/level/LevelLoadStatus.h"
 #include "platform/scene/Object.h"
-#include "progress/LevelLoadStatus.h"
 #include "ui/framework/BasePanel.h"
 
 namespace nk {

@@ -6,11 +6,14 @@
 #include <optional>
 #include <random>
 
-#include "assets/audio/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "core/EventPayloads.h"
 #include "core/Modules.h"
 #include "core/Schedules.h"
 #include "gameplay/enemies/EnemyBase.h"
+#include "gameplay/level/LevelModule.h"
+#include "gameplay/level/MapController.h"
+#include "gameplay/level/RoleModule.h"
 #include "gameplay/player/PlayerController.h"
 #include "online/Reporter.h"
 #include "online/SDKManager.h"
@@ -28,9 +31,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/WorldToCanvas.h"
 #include "progress/CurrencyType.h"
-#include "progress/LevelModule.h"
-#include "progress/MapController.h"
-#include "progress/RoleModule.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
 

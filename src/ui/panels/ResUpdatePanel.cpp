@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "assets/update/ResUpdateManager.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/ui/Text.h"
+#include "update/ResUpdateManager.h"
 
 namespace Core {
 

@@ -1,6 +1,6 @@
 #include "ui/panels/SettingPanel.h"
 
-#include "assets/audio/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"

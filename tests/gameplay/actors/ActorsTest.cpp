@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/EventManager.h"
+#include "gameplay/level/LevelFixture.h"
 #include "gameplay/player/BulletController.h"
 #include "gameplay/player/MoneyController.h"
 #include "platform/physics/Collider.h"
-#include "progress/LevelFixture.h"
 
 using namespace Core;
 using Names = std::vector<std::string>;

@@ -14,12 +14,12 @@
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/enemies/BossEnemyController.h"
 #include "gameplay/enemies/RewardedEnemyController.h"
+#include "gameplay/level/LevelFixture.h"
 #include "gameplay/player/BulletController.h"
 #include "platform/animation/Animator.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/navigation/NavigationSystem.h"
-#include "progress/LevelFixture.h"
 
 namespace Core::test {
 

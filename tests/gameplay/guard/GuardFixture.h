@@ -13,9 +13,9 @@
 #include "gameplay/art/ArtComponents.h"
 #include "gameplay/enemies/guard/GuardComponents.h"
 #include "gameplay/enemies/guard/NormalEnemyController.h"
+#include "gameplay/level/LevelFixture.h"
 #include "platform/animation/Animator.h"
 #include "platform/navigation/NavigationComponents.h"
-#include "progress/LevelFixture.h"
 
 namespace Core::test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UIFrameworkFixture.h"
-#include "core/sceneflow/SceneType.h"
+#include "core/SceneType.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/EventPayloads.h"
+#include "gameplay/level/LevelFixture.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "progress/LevelFixture.h"
 #include "ui/panels/GroupLevel.h"
 #include "ui/panels/InterludePanel.h"
 #include "ui/panels/LoadingPanel.h"

@@ -12,12 +12,12 @@
 #include "ContentServer.h"
 #include "ReleasePacker.h"
 #include "SigningKey.h"
-#include "assets/update/ResUpdateManager.h"
 #include "platform/ui/Text.h"
 #include "support/DrippingServer.h"
 #include "ui/framework/UIFrameworkFixture.h"
 #include "ui/panels/PanelsComponents.h"
 #include "ui/panels/ResUpdatePanel.h"
+#include "update/ResUpdateManager.h"
 
 using namespace Core;
 

@@ -10,10 +10,10 @@
 
 #include "config/GameSetting.h"
 #include "core/EventPayloads.h"
+#include "gameplay/level/LevelFixture.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "progress/LevelFixture.h"
 #include "ui/panels/FailPanel.h"
 #include "ui/panels/MainPanel.h"
 #include "ui/panels/PanelsComponents.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/EventManager.h"
+#include "gameplay/level/LevelFixture.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/LayerMask.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "progress/LevelFixture.h"
 #include "ui/panels/ModelTable.h"
 #include "ui/panels/PanelsComponents.h"
 #include "ui/panels/ShopPanel.h"

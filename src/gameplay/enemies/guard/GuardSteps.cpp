@@ -1,6 +1,6 @@
 #include "gameplay/enemies/guard/GuardSteps.h"
 
-#include "assets/audio/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "core/EventManager.h"
 #include "core/EventPayloads.h"
 #include "platform/navigation/NavMeshAgent.h"

@@ -3,10 +3,10 @@
 #include "core/Modules.h"
 #include "gameplay/enemies/guard/GuardSteps.h"
 #include "gameplay/enemies/guard/NormalEnemyController.h"
+#include "gameplay/level/RoleModule.h"
 #include "gameplay/player/PlayerController.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
-#include "progress/RoleModule.h"
 
 namespace Core {
 

@@ -7,15 +7,15 @@
 #include "core/EventManager.h"
 #include "core/Modules.h"
 #include "core/Schedules.h"
+#include "gameplay/level/LevelModule.h"
+#include "gameplay/level/MapController.h"
+#include "gameplay/level/RoleModule.h"
 #include "gameplay/player/PlayerController.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/templates/ComponentRegistry.h"
-#include "progress/LevelModule.h"
-#include "progress/MapController.h"
-#include "progress/RoleModule.h"
 
 namespace Core {
 
