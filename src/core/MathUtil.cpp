@@ -1,10 +1,9 @@
 #include "core/MathUtil.h"
 
-#include <algorithm>
-#include <cmath>
 #include <random>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/engine/RandomSource.h"
 
 namespace Core {
@@ -14,10 +13,9 @@ bool MathUtil::IsInRange(nk::Vec3 center, nk::Vec3 pos, float range) {
 }
 
 bool MathUtil::IsInRate(float rate) {
-    // Closed at both ends, so a rate of 1 always passes and 0 only on an exact 0.
-    std::uniform_real_distribution<float> draw(0.f, std::nextafter(1.f, 2.f));
-    return IsInRate(
-        rate, std::min(draw(nk::Engine::Instance().Use<nk::RandomSource>().generator()), 1.f));
+    // A draw from [0, 1): a rate of 1 always passes, and 0 only on an exact 0.
+    std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
+    return IsInRate(rate, nk::UniformFloat(random, 0.f, 1.f));
 }
 
 int MathUtil::GetTotalizerIndex(std::span<const int> list, int value) {

@@ -11,7 +11,7 @@ class MathUtil {
 public:
     // Squared distance within range².
     static bool IsInRange(nk::Vec3 center, nk::Vec3 pos, float range);
-    // A chance of `rate` (0..1) against a uniform draw from [0, 1].
+    // A chance of `rate` (0..1) against a uniform draw from [0, 1).
     static bool IsInRate(float rate);
     // The same against a given draw, for callers with their own random source.
     static bool IsInRate(float rate, float draw) { return rate >= draw; }

@@ -19,6 +19,7 @@
 #include "online/PlatformUtil.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/log/Log.h"
 #include "platform/net/WebRequest.h"
 #include "platform/scene/Scene.h"
@@ -97,9 +98,8 @@ void Reporter::OnCreate() {
     IUserReporter::Instance = this;
     timer = Schedules::AddTimer(0, [this] { Tick(); })->SetLoop(-1, kTickSeconds);
     LoadQueue();
-    std::random_device source;
-    uuid = MakeRunId(std::chrono::system_clock::now(),
-                     std::uniform_int_distribution<int>(0, 2147483646)(source));
+    std::mt19937 source(std::random_device{}());
+    uuid = MakeRunId(std::chrono::system_clock::now(), nk::UniformInt(source, 0, 2147483646));
     EventManager::Instance().AddListener(EventType::GameInited,
                                          Listener::Of(this, &Reporter::GameInitedHandler));
 }

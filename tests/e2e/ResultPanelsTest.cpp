@@ -22,7 +22,7 @@ const std::string kFail = "GameUI(Clone)/Canvas/Middle/FailPanel(Clone)/";
 // and a half seconds; the skin bar has filled a second later.
 const std::string kWalkUp = "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n";
 // A seed under which a guard's money falls across that walk.
-const char* const kSeed = "3";
+const char* const kSeed = "1";
 
 // A save on level 1 at `node` with `health` and the skin bar at `skinProgress`; the map table
 // (group B) and the lighting are pinned so that the run does not depend on the draw of a fresh

@@ -1,5 +1,6 @@
 #pragma once
-// Runs one of the built tools as a child process, reading its standard output.
+// Runs one of the built tools as a child process, reading its standard output (and its
+// standard error with it, when asked).
 
 #include <poll.h>
 #include <signal.h>
@@ -16,7 +17,7 @@ namespace nktest {
 
 class ToolProcess {
 public:
-    ToolProcess(std::vector<std::string> args) {
+    ToolProcess(std::vector<std::string> args, bool withErrors = false) {
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -25,6 +26,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        if (withErrors) posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);

@@ -84,6 +84,56 @@ TEST_F(ContentServerTest, IdleConnectionsTimeOutAndNeverHoldADownloadBack) {
     EXPECT_EQ(idle.ClosedWithin(std::chrono::seconds(6)), 64);
 }
 
+// The web build fetches from a page of another origin: the browser's preflight learns that it
+// may ask for byte ranges, and every answer names the allowed origin and lets the page read
+// where a range falls.
+TEST_F(ContentServerTest, PagesOfTheAllowedOriginMayFetchAndResumeDownloads) {
+    for (const std::string origin : {"*", "http://192.168.1.20:8080"}) {
+        SCOPED_TRACE(origin);
+        nk::tools::ContentServer server(temp_.release().string(), origin);
+        const int port = server.Start(0);
+        ASSERT_GT(port, 0);
+        httplib::Client client("127.0.0.1", port);
+        const httplib::Headers fromPage = {{"Origin", "http://192.168.1.20:8080"}};
+        httplib::Headers preflight = fromPage;
+        preflight.emplace("Access-Control-Request-Method", "GET");
+        preflight.emplace("Access-Control-Request-Headers", "range");
+        httplib::Result allowed = client.Options("/packages/tables-0.pak", preflight);
+        ASSERT_TRUE(allowed);
+        EXPECT_EQ(allowed->status, 204);
+        EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), origin);
+        EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Methods"), "GET, HEAD");
+        EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Headers"), "Range");
+        EXPECT_EQ(allowed->get_header_value("Access-Control-Max-Age"), "7200");
+
+        httplib::Headers ranged = fromPage;
+        ranged.emplace("Range", "bytes=40000-");
+        httplib::Result rest = client.Get("/packages/tables-0.pak", ranged);
+        ASSERT_TRUE(rest);
+        EXPECT_EQ(rest->status, 206);
+        EXPECT_EQ(rest->body, package_.substr(40000));
+        EXPECT_EQ(rest->get_header_value("Access-Control-Allow-Origin"), origin);
+        EXPECT_EQ(rest->get_header_value("Access-Control-Expose-Headers"),
+                  "Content-Range, Content-Length, Accept-Ranges");
+        EXPECT_EQ(rest->get_header_value_count("Access-Control-Allow-Origin"), 1u);
+        for (const char* path : {"/missing.pak", "/catalog.json"}) {
+            httplib::Result head = client.Head(path, fromPage);
+            ASSERT_TRUE(head) << path;
+            EXPECT_EQ(head->get_header_value("Access-Control-Allow-Origin"), origin) << path;
+        }
+    }
+}
+
+// Another address than 127.0.0.1 (all of 127/8 is this machine's too) is where it listens.
+TEST_F(ContentServerTest, ListensOnTheAddressItIsGiven) {
+    nk::tools::ContentServer server(temp_.release().string());
+    const int port = server.Start(0, "127.0.0.2");
+    ASSERT_GT(port, 0);
+    httplib::Result catalog = httplib::Client("127.0.0.2", port).Get("/catalog.json");
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(catalog->body, R"({"format":1})");
+}
+
 TEST_F(ContentServerTest, AnswersNotFoundForEverythingThatIsNotAFileInsideTheFolder) {
     httplib::Client client = Client();
     for (const char* path :

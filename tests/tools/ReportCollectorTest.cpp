@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -131,6 +132,61 @@ TEST(CollectorServer, IdleConnectionsTimeOutAndNeverHoldAPostBack) {
     EXPECT_EQ(store.count(), 1);
 
     EXPECT_EQ(idle.ClosedWithin(std::chrono::seconds(6)), 64) << "each idle one is let go";
+}
+
+// The web build posts from a page of another origin. Its preflight is answered at once, even
+// by a server told to make its answers wait, and is not stored as a report; the post's answer
+// names the allowed origin, or the browser would keep it from the page.
+TEST(CollectorServer, PagesOfTheAllowedOriginMayPost) {
+    struct Case {
+        std::string origin;
+        int delayMs;
+    };
+    const Case cases[] = {{"*", 0}, {"http://localhost:8080", 0}, {"*", 60000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin + " after " + std::to_string(c.delayMs) + " ms");
+        ReportStore store(":memory:");
+        CollectorServer server(store,
+                               {.status = 201, .delayMs = c.delayMs, .allowOrigin = c.origin});
+        const int port = server.Start(0);
+        ASSERT_GT(port, 0);
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(1, 0);
+        const httplib::Headers fromPage = {{"Origin", "http://localhost:8080"}};
+        httplib::Headers preflight = fromPage;
+        preflight.emplace("Access-Control-Request-Method", "POST");
+        preflight.emplace("Access-Control-Request-Headers", "authorization,content-type");
+        httplib::Result allowed = client.Options("/api/s02/logins", preflight);
+        ASSERT_TRUE(allowed);
+        EXPECT_EQ(allowed->status, 204);
+        EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), c.origin);
+        EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Methods"), "POST");
+        EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Headers"),
+                  "Content-Type, Authorization");
+        EXPECT_EQ(allowed->get_header_value("Access-Control-Max-Age"), "7200");
+        if (c.delayMs == 0) {
+            httplib::Result posted =
+                client.Post("/api/s02/logins", fromPage, R"({"uid":"u1"})", "application/json");
+            ASSERT_TRUE(posted);
+            EXPECT_EQ(posted->status, 201);
+            EXPECT_EQ(posted->get_header_value("Access-Control-Allow-Origin"), c.origin);
+        }
+        server.Stop();
+        EXPECT_EQ(store.count(), c.delayMs == 0 ? 1 : 0) << "the post only";
+    }
+}
+
+// Another address than 127.0.0.1 (all of 127/8 is this machine's too) is where it listens.
+TEST(CollectorServer, ListensOnTheAddressItIsGiven) {
+    ReportStore store(":memory:");
+    CollectorServer server(store, {});
+    const int port = server.Start(0, "127.0.0.2");
+    ASSERT_GT(port, 0);
+    httplib::Result posted = httplib::Client("127.0.0.2", port).Post("/x", "{}", "text/plain");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->status, 200);
+    server.Stop();
+    EXPECT_EQ(store.count(), 1);
 }
 
 TEST(ReportSummary, CountsFunnelLoginsAndCurrencyFromDeliveredPosts) {

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include "ConnectionThreads.h"
+#include "CrossOrigin.h"
 #include "LoopbackServer.h"
 
 #include "platform/io/Files.h"
@@ -17,12 +18,15 @@ const char* MimeType(const std::filesystem::path& path) {
 
 }  // namespace
 
-ContentServer::ContentServer(const std::string& root)
+ContentServer::ContentServer(const std::string& root, const std::string& allowOrigin)
     : folder_(root), server_(std::make_unique<httplib::Server>()) {
     // One request a connection, so that Stop() never waits on an idle kept-alive client.
     server_->set_keep_alive_max_count(1);
     // Quiet connections (a stalled device, a port scan) never keep a download waiting.
     LetIdleConnectionsGo(*server_);
+    // A resumed download asks with Range and reads where its bytes go in Content-Range.
+    AnswerCrossOrigin(*server_, {allowOrigin, "GET, HEAD", "Range",
+                                 "Content-Range, Content-Length, Accept-Ranges"});
     // httplib answers HEAD through this handler too (without the body), and cuts the
     // requested byte range out of the content (206, or 416 for a range past the end).
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
@@ -47,8 +51,8 @@ ContentServer::~ContentServer() {
     Stop();
 }
 
-int ContentServer::Start(int port) {
-    return nk::tools::StartOnLoopback(*server_, port, thread_);
+int ContentServer::Start(int port, const std::string& host) {
+    return StartListening(*server_, host, port, thread_);
 }
 
 void ContentServer::Stop() {

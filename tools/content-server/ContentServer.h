@@ -1,8 +1,9 @@
 #pragma once
-// Serves a release folder over HTTP on 127.0.0.1 for development and tests: GET and HEAD of
-// its files, with byte ranges so that a dropped download resumes where it stopped; 404 for
-// every path that is not a file inside the folder. A shipped release goes on any static web
-// server or CDN instead.
+// Serves a release folder over HTTP on 127.0.0.1 (or another address) for development and
+// tests: GET and HEAD of its files, with byte ranges so that a dropped download resumes where
+// it stopped; 404 for every path that is not a file inside the folder. Pages of `allowOrigin`
+// ("*": any) may fetch them too. A shipped release goes on any static web server or CDN
+// instead.
 
 #include <memory>
 #include <string>
@@ -18,13 +19,13 @@ namespace nk::tools {
 
 class ContentServer {
 public:
-    explicit ContentServer(const std::string& root);
+    explicit ContentServer(const std::string& root, const std::string& allowOrigin = "*");
     ~ContentServer();
     ContentServer(const ContentServer&) = delete;
     ContentServer& operator=(const ContentServer&) = delete;
 
     // Port 0 picks a free one. Returns the port listened on, or -1 when it cannot bind.
-    int Start(int port);
+    int Start(int port, const std::string& host = "127.0.0.1");
     void Stop();
 
 private:

@@ -1,7 +1,7 @@
 // content-server: serves a content release folder for development and tests.
-//   content-server <release-folder> [--port N]
-// Prints "listening on 127.0.0.1:<port>" (port 0, the default, picks a free one) and runs
-// until interrupted.
+//   content-server <release-folder> [--port N] [--host ADDRESS] [--allow-origin ORIGIN]
+// Prints "listening on <host>:<port>" (port 0, the default, picks a free one) and runs until
+// interrupted.
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,11 +9,18 @@
 #include <string>
 
 #include "ContentServer.h"
+#include "CrossOrigin.h"
 #include "LoopbackServer.h"
 
 namespace {
 
-const char kUsage[] = "usage: content-server <release-folder> [--port N]\n";
+const char kUsage[] =
+    "usage: content-server <release-folder> [--port N] [--host ADDRESS] [--allow-origin ORIGIN]\n"
+    "  --port N               the port to listen on (default 0: any free one)\n"
+    "  --host ADDRESS         the address to listen on (default 127.0.0.1, this machine only;\n"
+    "                         0.0.0.0 lets a phone on the same network in)\n"
+    "  --allow-origin ORIGIN  the one web page origin (http://host:port) that may fetch from\n"
+    "                         it (default *: any)\n";
 
 int Usage() {
     std::cerr << kUsage;
@@ -27,24 +34,36 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
-    if (argc != 2 && argc != 4) return Usage();
+    if (argc < 2 || argv[1][0] == '-') return Usage();
     std::string root = argv[1];
     int port = 0;
-    if (argc == 4) {
-        char* end = nullptr;
-        long value = std::strtol(argv[3], &end, 10);
-        if (std::string(argv[2]) != "--port" || end == argv[3] || *end != '\0' || value < 0 ||
-            value > 65535)
+    std::string host = "127.0.0.1";
+    std::string allowOrigin = "*";
+    for (int i = 2; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) return Usage();
+        const char* value = argv[i + 1];
+        if (option == "--port") {
+            char* end = nullptr;
+            long number = std::strtol(value, &end, 10);
+            if (end == value || *end != '\0' || number < 0 || number > 65535) return Usage();
+            port = static_cast<int>(number);
+        } else if (option == "--host" && *value != '\0') {
+            host = value;
+        } else if (option == "--allow-origin" && nk::tools::IsValidOrigin(value)) {
+            allowOrigin = value;
+        } else {
             return Usage();
-        port = static_cast<int>(value);
+        }
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(root, ec)) {
         std::cerr << "content-server: " << root << " is not a folder\n";
         return 1;
     }
-    nk::tools::ContentServer server(root);
-    int result = nk::tools::ServeUntilSignal("content-server", server.Start(port), port);
+    nk::tools::ContentServer server(root, allowOrigin);
+    int result =
+        nk::tools::ServeUntilSignal("content-server", host, server.Start(port, host), port);
     server.Stop();
     return result;
 }

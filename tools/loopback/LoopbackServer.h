@@ -1,24 +1,44 @@
 #pragma once
 // What the development servers (report-collector, content-server) share: an httplib server
-// listening on 127.0.0.1 on a thread of its own, and a main that serves until interrupted.
+// listening on 127.0.0.1 (or the address given with --host) on a thread of its own, and a
+// main that serves until interrupted.
 //
-//   int bound = nk::tools::StartOnLoopback(*server_, port, thread_);   // -1: cannot listen
-//   return nk::tools::ServeUntilSignal("content-server", bound, port);  // after Start
+//   int bound = nk::tools::StartListening(*server_, host, port, thread_);  // -1: cannot listen
+//   return nk::tools::ServeUntilSignal("content-server", host, bound, port);  // after Start
 
+#include <arpa/inet.h>
 #include <httplib.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <string>
 #include <thread>
 
 namespace nk::tools {
 
+// Only the machine itself reaches these; any other address (0.0.0.0 for a phone on the same
+// network) lets other machines in.
+inline bool IsLoopback(const std::string& host) {
+    in_addr v4{};
+    in6_addr v6{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return host == "localhost";
+}
+
+// host:port, with an IPv6 address in brackets as a URL writes it.
+inline std::string HostAndPort(const std::string& host, int port) {
+    const bool v6 = host.find(':') != std::string::npos;
+    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 // Port 0 takes any free one. Returns the port, or -1.
-inline int StartOnLoopback(httplib::Server& server, int port, std::thread& thread) {
-    int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
-                          : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+inline int StartListening(httplib::Server& server, const std::string& host, int port,
+                          std::thread& thread) {
+    int bound =
+        port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
     if (bound < 0) return -1;
     thread = std::thread([&server] { server.listen_after_bind(); });
     // This httplib has no wait-until-ready; listening starts within moments of the bind.
@@ -29,19 +49,28 @@ inline int StartOnLoopback(httplib::Server& server, int port, std::thread& threa
     return bound;
 }
 
+inline int StartOnLoopback(httplib::Server& server, int port, std::thread& thread) {
+    return StartListening(server, "127.0.0.1", port, thread);
+}
+
 inline std::atomic<bool>& Interrupted() {
     static std::atomic<bool> interrupted{false};
     return interrupted;
 }
 
-// Prints "listening on 127.0.0.1:PORT" and returns 0 once SIGINT or SIGTERM arrives; when the
-// server did not start (`bound` < 0), says so and returns 1.
-inline int ServeUntilSignal(const char* tool, int bound, int port) {
+// Prints "listening on HOST:PORT" and returns 0 once SIGINT or SIGTERM arrives; when the
+// server did not start (`bound` < 0), says so and returns 1. A server open beyond this
+// machine says so too: it serves anyone who reaches it, without a password.
+inline int ServeUntilSignal(const char* tool, const std::string& host, int bound, int port) {
     if (bound < 0) {
-        std::cerr << tool << ": cannot listen on 127.0.0.1:" << port << '\n';
+        std::cerr << tool << ": cannot listen on " << HostAndPort(host, port) << '\n';
         return 1;
     }
-    std::cout << "listening on 127.0.0.1:" << bound << std::endl;
+    if (!IsLoopback(host))
+        std::cerr << tool << ": warning: " << host
+                  << " is not a loopback address: other machines on the network can reach this "
+                     "server, and it answers them all\n";
+    std::cout << "listening on " << HostAndPort(host, bound) << std::endl;
     std::signal(SIGINT, [](int) { Interrupted() = true; });
     std::signal(SIGTERM, [](int) { Interrupted() = true; });
     while (!Interrupted()) std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "ConnectionThreads.h"
+#include "CrossOrigin.h"
 #include "LoopbackServer.h"
 
 namespace collector {
@@ -15,6 +16,10 @@ CollectorServer::CollectorServer(ReportStore& store, CollectorOptions options)
     // connection would hold Stop() for seconds.
     server_->set_keep_alive_max_count(1);
     nk::tools::LetIdleConnectionsGo(*server_);
+    // Reports go as JSON; the attribution calls carry their key in Authorization. A preflight
+    // is neither delayed nor stored.
+    nk::tools::AnswerCrossOrigin(*server_,
+                                 {options_.allowOrigin, "POST", "Content-Type, Authorization", ""});
     server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::unique_lock lock(mutex_);
         if (options_.delayMs > 0)
@@ -35,8 +40,8 @@ CollectorServer::~CollectorServer() {
     Stop();
 }
 
-int CollectorServer::Start(int port) {
-    return nk::tools::StartOnLoopback(*server_, port, thread_);
+int CollectorServer::Start(int port, const std::string& host) {
+    return nk::tools::StartListening(*server_, host, port, thread_);
 }
 
 void CollectorServer::Stop() {

@@ -1,11 +1,13 @@
 #pragma once
-// The report collector's HTTP side: on 127.0.0.1, every POST (under "/api/s02/..." or any
-// other path) is stored and answered with the configured status, after the configured
-// delay. Stop() cuts a delay short, so a test that asked for a silent server ends at once.
+// The report collector's HTTP side: on 127.0.0.1 (or another address), every POST (under
+// "/api/s02/..." or any other path) is stored and answered with the configured status, after
+// the configured delay; pages of `allowOrigin` may post too. Stop() cuts a delay short, so a
+// test that asked for a silent server ends at once.
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "ReportStore.h"
@@ -19,6 +21,7 @@ namespace collector {
 struct CollectorOptions {
     int status = 200;
     int delayMs = 0;
+    std::string allowOrigin = "*";  // "*": a page of any origin may post
 };
 
 class CollectorServer {
@@ -29,7 +32,7 @@ public:
     CollectorServer& operator=(const CollectorServer&) = delete;
 
     // Port 0 picks a free one. Returns the port listened on, or -1 when it cannot bind.
-    int Start(int port);
+    int Start(int port, const std::string& host = "127.0.0.1");
     void Stop();
 
 private:

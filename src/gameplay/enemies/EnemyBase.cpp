@@ -10,6 +10,7 @@
 #include "gameplay/player/MoneyController.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/engine/RandomSource.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
@@ -113,11 +114,10 @@ void EnemyBase::DeathDropMoney() {
             t.SetPosition(at);
             MoneyController* pickup = money->GetComponent<MoneyController>();
             if (pickup) pickup->SetColliderEnable(false);
-            std::uniform_int_distribution<int> turn(0, 359);
-            std::uniform_int_distribution<int> distance(1, 2);
             std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
-            t.Rotate({0, static_cast<float>(turn(random)), 0});
-            const nk::Vec3 end = t.position() + t.forward() * static_cast<float>(distance(random));
+            t.Rotate({0, static_cast<float>(nk::UniformInt(random, 0, 359)), 0});
+            const float distance = static_cast<float>(nk::UniformInt(random, 1, 2));
+            const nk::Vec3 end = t.position() + t.forward() * distance;
             nk::Tween::Move(t, end, kDropFlight)
                 ->OnComplete([ref = nk::Ref<MoneyController>(pickup)] {
                     if (ref) ref->SetColliderEnable(true);

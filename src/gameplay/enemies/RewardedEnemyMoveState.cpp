@@ -6,6 +6,7 @@
 #include "gameplay/enemies/RewardedEnemyController.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/engine/RandomSource.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -28,8 +29,8 @@ void RewardedEnemyMoveState::OnStateUpdate(nk::Animator&) {
         return;
     // A fresh turn on every frame the wall is still ahead: the latest one wins, and the
     // enemy keeps turning until it looks clear of the wall.
-    std::uniform_int_distribution<int> turn(kTurnMin, kTurnMax);
-    const int angle = turn(nk::Engine::Instance().Use<nk::RandomSource>().generator());
+    std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
+    const int angle = nk::UniformInt(random, kTurnMin, kTurnMax);
     nk::Tween::Rotate(t, t.eulerAngles() + nk::Vec3{0, static_cast<float>(angle), 0}, kTurnTime);
 }
 

@@ -17,6 +17,7 @@
 #include "online/AppFlyersManager.h"
 #include "online/SDKManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/engine/RandomSource.h"
 #include "platform/scene/Scene.h"
 #include "progress/PatchRegistry.h"
@@ -242,8 +243,8 @@ int LevelModule::DrawRandomLevel() {
     const std::vector<int>& pool = Global::Instance ? Global::Instance->random_map : kNone;
     // An empty pool leaves no level to draw.
     if (pool.empty()) return 0;
-    std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
-    return pool[pick(nk::Engine::Instance().Use<nk::RandomSource>().generator())];
+    std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
+    return pool[nk::UniformIndex(random, pool.size())];
 }
 
 bool LevelModule::LeaveLevelBeyondTables(User& user) {

@@ -21,6 +21,7 @@
 #include "gameplay/viewcone/IndicatorUtil.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/engine/RandomSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
@@ -156,12 +157,11 @@ void MapController::SpawnWave() {
     const int alive = static_cast<int>(curRefreshEnemyList.size());
     const int n = std::min(maxEnemyAmount - alive, perRefreshAmount);
     if (n <= 0 || enemyRefreshPoint.empty() || !ResManager::Instance || !Global::Instance) return;
-    std::uniform_int_distribution<size_t> pickPoint(0, enemyRefreshPoint.size() - 1);
-    std::uniform_int_distribution<int> pickTurn(120, 209);
     std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
     for (int i = 0; i < n; ++i) {
-        nk::Ref<nk::GameObject> point = enemyRefreshPoint[pickPoint(random)];
-        const float turn = static_cast<float>(pickTurn(random));
+        nk::Ref<nk::GameObject> point =
+            enemyRefreshPoint[nk::UniformIndex(random, enemyRefreshPoint.size())];
+        const float turn = static_cast<float>(nk::UniformInt(random, 120, 209));
         ResManager::Instance->InstantiateTemplateAsync(
             Global::Instance->reward_enemy,
             [self = nk::Ref<MapController>(this), point, turn](nk::GameObject* enemy) {

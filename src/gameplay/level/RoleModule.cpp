@@ -13,6 +13,7 @@
 #include "gameplay/level/LevelModule.h"
 #include "gameplay/player/PlayerController.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/engine/RandomSource.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/LayerMask.h"
@@ -119,8 +120,8 @@ std::shared_ptr<const ConfigSkinBean> RoleModule::GetRandomLockSkin() {
     for (const auto& row : Skins()->GetList())
         if (std::find(owned.begin(), owned.end(), row->id) == owned.end()) locked.push_back(row);
     if (locked.empty()) return nullptr;
-    std::uniform_int_distribution<size_t> pick(0, locked.size() - 1);
-    return locked[pick(nk::Engine::Instance().Use<nk::RandomSource>().generator())];
+    std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
+    return locked[nk::UniformIndex(random, locked.size())];
 }
 
 std::shared_ptr<const ConfigSkinBean> RoleModule::UnlockSkin() {

@@ -15,6 +15,7 @@
 #include "gameplay/level/RoleModule.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/engine/RandomSource.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/LayerMask.h"
@@ -227,10 +228,9 @@ void PlayerController::Attack(nk::GameObject* go) {
     if (!enemy || enemy->IsDeath() || enemy->IsProtect()) return;
     Schedules::CancelTimer(lookAtTimer);
     lookAt = nk::Ref<nk::GameObject>(&enemy->gameObject());
-    std::uniform_int_distribution<int> digit(0, 1);
     if (animator) {
-        const int motion = digit(nk::Engine::Instance().Use<nk::RandomSource>().generator());
-        animator->SetTrigger(motion == 0 ? "beAttack0" : "beAttack1");
+        std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
+        animator->SetTrigger(nk::UniformInt(random, 0, 1) == 0 ? "beAttack0" : "beAttack1");
     }
     PlaySound("attack_knife2");
     Schedules::AddTimer(

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/AdBanner.h"
 #include "platform/sdk/AdOverlay.h"
@@ -106,7 +107,7 @@ void AdNetwork::Load(AdKind kind, const std::string& adUnit) {
         return;
     }
     // Drawn at the request, so the outcome follows from the seed and the order of requests.
-    const bool filled = std::bernoulli_distribution(settings_.fillRate)(random_);
+    const bool filled = Chance(random_, settings_.fillRate);
     Raise(kind, settings_.loadDelay, [this, kind, adUnit, filled](AdEventHandlers& h) {
         if (!filled) {
             if (h.loadFailed) h.loadFailed(adUnit, kErrorNoFill);

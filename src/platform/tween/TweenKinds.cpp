@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/RandomDraw.h"
 #include "platform/scene/Transform.h"
 
 namespace nk {
@@ -41,7 +42,7 @@ ShakeTween::ShakeTween(std::function<Vec3()> get, std::function<void(Vec3)> set,
     int unusedAxis = -1;
     for (int i = 0; i < 3 && unusedAxis < 0; ++i)
         if (strength[i] == 0) unusedAxis = i;
-    std::uniform_real_distribution<float> unit(-1.f, 1.f);
+    auto unit = [&random] { return UniformFloat(random, -1.f, 1.f); };
 
     kicks_.reserve(kicks + 2);
     kicks_.push_back({});
@@ -53,12 +54,12 @@ ShakeTween::ShakeTween(std::function<Vec3()> get, std::function<void(Vec3)> set,
             if (unusedAxis >= 0) {
                 axis[unusedAxis] = 1;
             } else {
-                Vec3 random3{unit(random), unit(random), unit(random)};
+                Vec3 random3{unit(), unit(), unit()};
                 axis = Vec3::Cross(strength, random3);
                 if (axis.SqrLength() < 1e-12f) axis = Vec3::Cross(strength, Vec3::Up());
                 if (axis.SqrLength() < 1e-12f) axis = Vec3::Cross(strength, Vec3::Right());
             }
-            kick = Quat::AngleAxis(unit(random) * randomness, axis) * kick;
+            kick = Quat::AngleAxis(unit() * randomness, axis) * kick;
             for (int i = 0; i < 3; ++i)
                 if (strength[i] == 0) kick[i] = 0;
         }

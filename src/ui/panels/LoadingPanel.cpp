@@ -10,6 +10,7 @@
 #include "core/Schedules.h"
 #include "gameplay/level/LevelModule.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/engine/RandomSource.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/ui/Slider.h"
@@ -71,9 +72,8 @@ void LoadingPanel::OnLevelStatus(LevelLoadStatus status) {
 
 void LoadingPanel::LoadingBar() {
     const float current = slider ? slider->value() : 0.f;
-    std::uniform_real_distribution<float> step(0.f, kBarStepMax);
-    ShowProgress(
-        std::min(1.f, current + step(nk::Engine::Instance().Use<nk::RandomSource>().generator())));
+    std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
+    ShowProgress(std::min(1.f, current + nk::UniformFloat(random, 0.f, kBarStepMax)));
 }
 
 void LoadingPanel::ShowProgress(float value) {

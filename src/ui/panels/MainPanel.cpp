@@ -18,6 +18,7 @@
 #include "online/Reporter.h"
 #include "online/SDKManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/engine/RandomSource.h"
 #include "platform/render/Camera.h"
 #include "platform/templates/ComponentRegistry.h"
@@ -373,10 +374,10 @@ void MainPanel::UpdateHpBar(float dt) {
     Show(hurtEffect, true);
     // A paused game keeps the last offset: a bar trembling under the pause would look alive.
     if (dt > 0) {
-        std::uniform_real_distribution<float> unit(-1.f, 1.f);
         std::mt19937& random = nk::Engine::Instance().Use<nk::RandomSource>().generator();
+        auto unit = [&random] { return nk::UniformFloat(random, -1.f, 1.f); };
         nk::Vec3 p;
-        do p = {unit(random), unit(random), unit(random)};
+        do p = {unit(), unit(), unit()};
         while (p.SqrLength() > 1);
         shakeOffset_ = nk::Vec2{p.x, p.y} * kHpShakeRadius;
     }
