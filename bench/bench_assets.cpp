@@ -99,7 +99,8 @@ BENCHMARK(BM_CachedLoadToCompletion);
 // What loading the music costs the frame that loads it: bgm4's recipe rendered to PCM.
 void BM_RenderMusicClip(benchmark::State& state) {
     std::ifstream in(std::string(NK_BENCH_SOURCE_DIR) + "/content/sounds/bgm4.json");
-    const std::string recipe((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string recipe((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
     for (auto _ : state) {
         std::string why;
         std::shared_ptr<const nk::AudioClip> clip = nk::AudioClip::FromRecipe("bgm4", recipe, why);

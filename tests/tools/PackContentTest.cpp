@@ -125,8 +125,9 @@ TEST_F(ReleasePackerTest, PacksEachTopFolderIntoAVerifiedPackageOfItsAssetsBytes
 TEST_F(ReleasePackerTest, LeavesTheWholeFontToTheBuiltContent) {
     WriteFile(temp_.content() / "fonts-full/wqy-microhei-full.ttc", "ttcf");
     nlohmann::json catalog = nlohmann::json::parse(ReadFile(temp_.content() / "catalog.json"));
-    catalog["assets"].push_back(
-        {{"key", "wqy-microhei-full"}, {"type", "font"}, {"file", "fonts-full/wqy-microhei-full.ttc"}});
+    catalog["assets"].push_back({{"key", "wqy-microhei-full"},
+                                 {"type", "font"},
+                                 {"file", "fonts-full/wqy-microhei-full.ttc"}});
     WriteFile(temp_.content() / "catalog.json", catalog.dump());
     const ReleaseCatalog release = PackAndVerify();
     EXPECT_EQ(FilesByPackage(release).size(), 3u);

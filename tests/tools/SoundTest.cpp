@@ -60,9 +60,9 @@ TEST(SoundTool, TheGameLoadsEachRecipeAsTheToolRendersIt) {
         EXPECT_EQ(entry.file, "sounds/" + key + ".json");
 
         const std::string wav = out.dir() + "/" + key + ".wav";
-        ASSERT_EQ(std::system(("'" NK_SOUND "' '" + recipe.path().string() + "' '" + wav + "'")
-                                  .c_str()),
-                  0);
+        ASSERT_EQ(
+            std::system(("'" NK_SOUND "' '" + recipe.path().string() + "' '" + wav + "'").c_str()),
+            0);
         std::string why;
         std::shared_ptr<const AudioClip> rendered = AudioClip::FromWav(key, FileBytes(wav), why);
         ASSERT_TRUE(rendered) << why;

@@ -1,7 +1,8 @@
 #pragma once
 // The synthesiser the game's sounds are made with: the content ships each sound as its
 // recipe, and the audio-clip loader renders it when the clip loads (tools/sound renders one
-// into a WAV file to listen to). A sound of content/sounds/ is either an effect, layers of voices at set times,
+// into a WAV file to listen to). A sound of content/sounds/ is either an effect, layers of
+// voices at set times,
 //   {"length": 0.2, "layers": [{"wave": "square", "freq": 880, "start": 0, "gate": 0.05}]}
 // or a loop of music, parts played over one chord a bar,
 //   {"music": {"bpm": 92, "stepsPerBar": 16, "chords": ["A2 C3 E3", "F2 A2 C3"],

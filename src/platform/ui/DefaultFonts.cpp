@@ -15,8 +15,8 @@ std::shared_ptr<const Font> ReadFont(const std::shared_ptr<const FontAsset>& ass
                                      const char* key) {
     if (!asset) return nullptr;
     std::string error;
-    std::shared_ptr<const Font> font = Font::FromData(
-        std::vector<uint8_t>(asset->bytes.begin(), asset->bytes.end()), key, &error);
+    std::shared_ptr<const Font> font =
+        Font::FromData(std::vector<uint8_t>(asset->bytes.begin(), asset->bytes.end()), key, &error);
     if (!font) Log::Error("font '" + std::string(key) + "': " + error);
     return font;
 }

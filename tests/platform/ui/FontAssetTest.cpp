@@ -48,7 +48,8 @@ std::set<char32_t> ShippedTextCharacters() {
     const fs::path source(NK_SOURCE_DIR);
     for (const fs::directory_entry& file : fs::recursive_directory_iterator(source / "content"))
         if (file.path().extension() == ".json") {
-            const nlohmann::json json = nlohmann::json::parse(FileText(file.path()), nullptr, false);
+            const nlohmann::json json =
+                nlohmann::json::parse(FileText(file.path()), nullptr, false);
             EXPECT_FALSE(json.is_discarded()) << file.path();
             AddStrings(json, out);
         }

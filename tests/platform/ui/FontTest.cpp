@@ -64,8 +64,8 @@ TEST(FontStack, AFallbackIsAskedForOnceAndMissingCharactersWaitForIt) {
         std::shared_ptr<const Font> arrives;
         std::shared_ptr<const Font> drawsChinese;
     };
-    for (const Case& c : {Case{"the font", fonts.chinese, fonts.chinese},
-                          Case{"nothing", nullptr, fonts.latin}}) {
+    for (const Case& c :
+         {Case{"the font", fonts.chinese, fonts.chinese}, Case{"nothing", nullptr, fonts.latin}}) {
         SCOPED_TRACE(c.what);
         FontStack stack{{fonts.latin}};
         int asked = 0;
