@@ -1,1 +1,2 @@
-nk_bench(bench_assets DEPS nk_assets nk_alloc_counter)
+nk_bench(bench_assets DEPS nk_assets nk_platform_audio nk_alloc_counter)
+target_compile_definitions(bench_assets PRIVATE NK_BENCH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,6 +1,7 @@
 // The pool's hand-back and take (what effects, bullets and pickups do all through play),
-// the pooled answer of InstantiateTemplateAsync, and one load of a cached asset from request
-// to completion. Counters show heap allocations per operation.
+// the pooled answer of InstantiateTemplateAsync, one load of a cached asset from request
+// to completion, and the render of the music's recipe its clip's load costs. Counters show
+// heap allocations per operation.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 
 #include "assets/ResManager.h"
 #include "platform/assets/AssetSystem.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/engine/Engine.h"
 
 #include "support/AllocationCounter.h"
@@ -93,6 +95,20 @@ void BM_CachedLoadToCompletion(benchmark::State& state) {
     if (done != int(state.iterations()) + 1) state.SkipWithError("a load did not complete");
 }
 BENCHMARK(BM_CachedLoadToCompletion);
+
+// What loading the music costs the frame that loads it: bgm4's recipe rendered to PCM.
+void BM_RenderMusicClip(benchmark::State& state) {
+    std::ifstream in(std::string(NK_BENCH_SOURCE_DIR) + "/content/sounds/bgm4.json");
+    const std::string recipe((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    for (auto _ : state) {
+        std::string why;
+        std::shared_ptr<const nk::AudioClip> clip = nk::AudioClip::FromRecipe("bgm4", recipe, why);
+        if (!clip) state.SkipWithError(why.c_str());
+        benchmark::DoNotOptimize(clip);
+    }
+}
+BENCHMARK(BM_RenderMusicClip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,12 +6,11 @@
 #   set_property(GLOBAL APPEND PROPERTY NK_CONTENT_DEPENDS <generator target or output>)
 # before this file is included (it is included last by the top-level CMakeLists). Sprite
 # atlases (atlases/ -> sprite-atlas, with their PNGs as texture) and fonts (fonts/ -> font)
-# are generated that way, by Atlases.cmake and Fonts.cmake, and sounds (sounds/*.json ->
-# audio-clip WAVs) by Sounds.cmake, and maps (maps/*.json -> template) by Maps.cmake.
+# are generated that way, by Atlases.cmake and Fonts.cmake, and maps (maps/*.json ->
+# template) by Maps.cmake. Sounds ship as their synthesiser recipes, rendered as they load.
 
 include(${CMAKE_CURRENT_LIST_DIR}/Atlases.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Fonts.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/Sounds.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Maps.cmake)
 
 set(NK_CONTENT_OUT ${PROJECT_BINARY_DIR}/content)
@@ -22,6 +21,7 @@ set(NK_CONTENT_SOURCES
   scene     ${PROJECT_SOURCE_DIR}/content/scenes     scenes
   material  ${PROJECT_SOURCE_DIR}/content/materials  materials
   animator  ${PROJECT_SOURCE_DIR}/content/animators  animators
+  audio-clip ${PROJECT_SOURCE_DIR}/content/sounds    sounds
   text      ${PROJECT_SOURCE_DIR}/content/text       text)
 get_property(nk_extra_sources GLOBAL PROPERTY NK_CONTENT_SOURCES)
 get_property(nk_extra_depends GLOBAL PROPERTY NK_CONTENT_DEPENDS)

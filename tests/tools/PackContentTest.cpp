@@ -121,6 +121,22 @@ TEST_F(ReleasePackerTest, PacksEachTopFolderIntoAVerifiedPackageOfItsAssetsBytes
     EXPECT_EQ(panel.labels, std::vector<std::string>{"Type2"});
 }
 
+// The whole CJK font, loaded only when a text needs it, is no part of a first download.
+TEST_F(ReleasePackerTest, LeavesTheWholeFontToTheBuiltContent) {
+    WriteFile(temp_.content() / "fonts-full/wqy-microhei-full.ttc", "ttcf");
+    nlohmann::json catalog = nlohmann::json::parse(ReadFile(temp_.content() / "catalog.json"));
+    catalog["assets"].push_back({{"key", "wqy-microhei-full"},
+                                 {"type", "font"},
+                                 {"file", "fonts-full/wqy-microhei-full.ttc"}});
+    WriteFile(temp_.content() / "catalog.json", catalog.dump());
+    const ReleaseCatalog release = PackAndVerify();
+    EXPECT_EQ(FilesByPackage(release).size(), 3u);
+    for (const nk::ReleasePackage& package : release.packages)
+        for (const nk::ReleaseAsset& asset : package.assets)
+            EXPECT_NE(asset.key, "wqy-microhei-full");
+    EXPECT_NE(progress_.find("1 assets left to the built content"), std::string::npos) << progress_;
+}
+
 TEST_F(ReleasePackerTest, AChangedTableChangesOnlyItsPackageAndTheVersionGrows) {
     std::map<std::string, std::string> first = FilesByPackage(PackAndVerify());
     WriteFile(temp_.content() / "tables/Global.json", R"({"dataList":[{"fail_timer":8}]})");

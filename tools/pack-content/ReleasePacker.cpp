@@ -24,6 +24,13 @@ std::string GroupOf(const std::string& file) {
     return slash == std::string::npos ? "root" : file.substr(0, slash);
 }
 
+// Top folders a release never carries: the whole CJK font (5 MB) is read only when a text
+// needs a character the cut one lacks, and is Debian's same file in every build, so each
+// device reads it from its built content instead of fetching it with the first release.
+bool StaysBuilt(const std::string& group) {
+    return group == "fonts-full";
+}
+
 bool WriteAtomic(const fs::path& path, const std::string& bytes, std::string& error) {
     if (!Files::WriteTextAtomic(path.string(), bytes)) {
         error = "cannot write " + path.string();
@@ -68,7 +75,17 @@ bool ReleasePacker::Pack(const std::string& contentFolder, const std::string& re
     }
 
     std::map<std::string, std::vector<const AssetEntry*>> groups;
-    for (const AssetEntry& entry : local.entries()) groups[GroupOf(entry.file)].push_back(&entry);
+    size_t left = 0;
+    for (const AssetEntry& entry : local.entries()) {
+        const std::string group = GroupOf(entry.file);
+        if (StaysBuilt(group))
+            ++left;
+        else
+            groups[group].push_back(&entry);
+    }
+    if (left)
+        progress_ << "pack-content: " << left << " assets left to the built content (fonts-full/)"
+                  << std::endl;
 
     // Only what lies in the content folder is published, as devices read only their cache: a
     // symbolic link could bring in any file of the machine that packs.

@@ -2,6 +2,7 @@
 // Builds a content release (see platform/content/ReleaseCatalog.h) from a built content
 // folder: one package per top folder of its assets (tables, templates, ...), so that a
 // changed table changes only the tables package; the catalogue signed with the release key.
+// The whole CJK font (fonts-full/) stays out: devices read it from their built content.
 
 #include <cstdint>
 #include <ostream>

@@ -1,11 +1,13 @@
-// nk_sound IN.json OUT.wav: renders one sound of content/sounds/ to a WAV file.
+// nk_sound IN.json OUT.wav: renders one sound of content/sounds/ to a WAV file, to listen to
+// it as the game will play it (the game renders the recipe itself when the clip loads).
 
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "Sound.h"
+#include "WavFile.h"
+#include "platform/audio/SoundSynth.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
                   << "\n";
         return 1;
     }
-    if (!nk::tools::RenderSound(sound, samples, error)) {
+    if (!nk::RenderSound(sound, samples, error)) {
         std::cerr << "nk_sound: " << argv[1] << ": " << error << "\n";
         return 1;
     }

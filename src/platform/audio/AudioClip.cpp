@@ -1,8 +1,10 @@
 #include "platform/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/assets/AssetSystem.h"
+#include "platform/audio/SoundSynth.h"
 
 namespace nk {
 
@@ -65,10 +67,32 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::string key, const std::
     return nullptr;
 }
 
+std::shared_ptr<const AudioClip> AudioClip::FromRecipe(std::string key, const std::string& json,
+                                                       std::string& why) {
+    const nlohmann::json recipe = nlohmann::json::parse(json, nullptr, false);
+    if (recipe.is_discarded()) {
+        why = "audio clip '" + key + "' is neither a WAV file nor a sound's JSON";
+        return nullptr;
+    }
+    std::vector<float> rendered;
+    if (!RenderSound(recipe, rendered, why)) {
+        why = "audio clip '" + key + "': " + why;
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->key = std::move(key);
+    clip->sampleRate = kSoundRate;
+    clip->channels = 1;
+    clip->samples.resize(rendered.size());
+    std::transform(rendered.begin(), rendered.end(), clip->samples.begin(), ToPcm16);
+    return clip;
+}
+
 void AudioClip::RegisterLoader() {
     AssetSystem::RegisterLoader<AudioClip>(
         "audio-clip", [](const std::string& key, const std::string& bytes, std::string& why) {
-            return FromWav(key, bytes, why);
+            return bytes.compare(0, 4, "RIFF") == 0 ? FromWav(key, bytes, why)
+                                                    : FromRecipe(key, bytes, why);
         });
 }
 

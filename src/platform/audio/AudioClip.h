@@ -1,6 +1,8 @@
 #pragma once
 // A sound as the players need it: 16-bit PCM samples, interleaved when there are two
-// channels, read from a WAV file of the built content (asset type "audio-clip").
+// channels (asset type "audio-clip"). The content ships each sound as its synthesiser recipe
+// (SoundSynth.h), rendered when the clip loads: 2 KB of JSON in place of 1.9 MB of music.
+// A PCM WAV file loads too.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,10 @@ struct AudioClip {
     // Reads a PCM WAV file (16-bit, mono or stereo); null with `why` for anything else.
     static std::shared_ptr<const AudioClip> FromWav(std::string key, const std::string& bytes,
                                                     std::string& why);
+    // Renders a recipe, mono at kSoundRate; null with `why` for one that is no JSON or that
+    // the synthesiser refuses.
+    static std::shared_ptr<const AudioClip> FromRecipe(std::string key, const std::string& json,
+                                                       std::string& why);
     static void RegisterLoader();
 };
 

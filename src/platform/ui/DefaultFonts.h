@@ -1,7 +1,9 @@
 #pragma once
-// The fonts every text draws with: DejaVuSans for Latin, then wqy-microhei for Chinese, read
-// from the content's font assets the first time a text asks. Reached through the running
-// engine, Engine::Instance().Use<DefaultFonts>().
+// The fonts every text draws with: DejaVuSans for Latin, then wqy-microhei for Chinese (cut
+// down to the characters of the content's texts), read from the content's font assets the
+// first time a text asks; behind them, the whole wqy-microhei-full, loaded only when a text
+// first needs a character the others lack (a player's name, a release's new rows). Reached
+// through the running engine, Engine::Instance().Use<DefaultFonts>().
 
 #include "platform/engine/System.h"
 #include "platform/ui/FontStack.h"
@@ -12,6 +14,7 @@ class DefaultFonts final : public System {
 public:
     static constexpr FrameStage kStage = FrameStage::LateTicks;
     static constexpr const char* kFontKeys[] = {"DejaVuSans", "wqy-microhei"};
+    static constexpr const char* kFallbackKey = "wqy-microhei-full";
 
     void Step(float) override {}
 
@@ -22,6 +25,8 @@ public:
     void SetStack(FontStack fonts);
 
 private:
+    void LoadFallback();
+
     bool loaded_ = false;
     FontStack stack_;
 };

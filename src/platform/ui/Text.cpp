@@ -55,12 +55,16 @@ TextGenerator& Text::Generator() const {
 
 void Text::UpdateLayout(Vec2 size, float pixelsPerUnit) const {
     const TextSettings settings = Settings(pixelsPerUnit);
+    const int fontGeneration = settings.font->generation();
     if (size.x == laidSize_.x && size.y == laidSize_.y && text == laidText_ &&
-        SameLayout(settings, laidSettings_))
+        SameLayout(settings, laidSettings_) && fontGeneration == laidFontGeneration_)
         return;
     Generator().Generate(text, settings, size, quads_, &tagged_);
     laidText_ = text;
     laidSettings_ = settings;
+    // Taken before Generate: a fallback that a lookup in it asked for and that answered at
+    // once lays the text out again on the next draw.
+    laidFontGeneration_ = fontGeneration;
     laidSize_ = size;
     ++layoutCount_;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A text drawn in the node's rectangle: font size, colour, alignment, line spacing,
 // wrapping and `<color>` rich text, in the default fonts (DejaVuSans, then wqy-microhei for
-// Chinese). The glyph quads are laid out again only when the text, a setting or the
-// rectangle's size changes; a colour change (greying a button) or a move reuses them.
+// Chinese). The glyph quads are laid out again only when the text, a setting, the
+// rectangle's size or the fonts (a fallback font that arrived) change; a colour change
+// (greying a button) or a move reuses them.
 
 #include <cstdint>
 #include <memory>
@@ -67,6 +68,7 @@ private:
     mutable std::vector<uint8_t> tagged_;  // per quad: coloured by a rich-text tag
     mutable std::string laidText_;
     mutable TextSettings laidSettings_;
+    mutable int laidFontGeneration_ = -1;
     mutable Vec2 laidSize_{-1, -1};  // none yet: the first draw lays out whatever is set
     mutable int layoutCount_ = 0;
 };

@@ -78,8 +78,9 @@ void TextGenerator::PlaceGlyphs(const TextSettings& settings) {
             continue;
         }
         if (c.codepoint < 0x20) continue;  // other control characters take no room
-        const Glyph& glyph =
-            cache_.Get(settings.font->FontFor(c.codepoint), c.codepoint, pixelSize_);
+        const std::shared_ptr<const Font>& font = settings.font->FontFor(c.codepoint);
+        if (!font) continue;  // its font is on the way: nothing until it is in
+        const Glyph& glyph = cache_.Get(font, c.codepoint, pixelSize_);
         float kern = 0;
         if (previous && previous->font == glyph.font)
             kern = glyph.font->Kerning(previous->index, glyph.index) * pixelSize_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetSystem.h"
@@ -7,8 +8,10 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundSynth.h"
 #include "platform/audio/WavBytes.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 
 using namespace nk;
 using namespace nk::test;
@@ -61,9 +64,13 @@ TEST(AudioClipAsset, LoadsFromTheCatalogueAndIntoAPlayerTemplate) {
     ContentFixture content;
     content.WriteFile("sounds/beep.wav", Tone(44100, 0.5f));
     content.WriteFile("sounds/broken.wav", "RIFF");
+    content.WriteFile("sounds/chirp.json", R"({"length": 0.25, "layers": [{"wave": "sine"}]})");
+    content.WriteFile("sounds/organ.json", R"({"length": 0.25, "layers": [{"wave": "organ"}]})");
     nlohmann::json assets = nlohmann::json::array(
         {{{"key", "beep"}, {"type", "audio-clip"}, {"file", "sounds/beep.wav"}},
          {{"key", "broken"}, {"type", "audio-clip"}, {"file", "sounds/broken.wav"}},
+         {{"key", "chirp"}, {"type", "audio-clip"}, {"file", "sounds/chirp.json"}},
+         {{"key", "organ"}, {"type", "audio-clip"}, {"file", "sounds/organ.json"}},
          {{"key", "Radio"}, {"type", "template"}, {"file", "templates/Radio.json"}}});
     content.WriteFile("catalog.json", nlohmann::json{{"assets", assets}}.dump());
     content.WriteFile("templates/Radio.json", R"({"name": "Radio", "components": [
@@ -81,10 +88,23 @@ TEST(AudioClipAsset, LoadsFromTheCatalogueAndIntoAPlayerTemplate) {
         broken = clip;
         brokenArrived = true;
     });
+    std::shared_ptr<const AudioClip> chirp, organ = std::make_shared<AudioClip>();
+    assets_.Load<AudioClip>("chirp", "", [&](auto clip) { chirp = clip; });
+    assets_.Load<AudioClip>("organ", "", [&](auto clip) { organ = clip; });
     GameObject* radio = nullptr;
     assets_.InstantiateAsync("Radio", "", nullptr, [&](GameObject* o) { radio = o; });
+    LogCapture log;
     engine.Frame(1 / 60.f);
     AssetSystem::SetContentDir("");
+
+    // A recipe is rendered as it loads: mono at the synthesiser's rate, up to its peak.
+    ASSERT_TRUE(chirp);
+    EXPECT_EQ(chirp->channels, 1);
+    EXPECT_EQ(chirp->sampleRate, kSoundRate);
+    EXPECT_FLOAT_EQ(chirp->length(), 0.25f);
+    EXPECT_EQ(*std::max_element(chirp->samples.begin(), chirp->samples.end()), ToPcm16(0.89f));
+    EXPECT_FALSE(organ);
+    EXPECT_TRUE(log.Contains("audio clip 'organ': layer 1: 'wave' must be"));
 
     ASSERT_TRUE(beep);
     EXPECT_FLOAT_EQ(beep->length(), 0.5f);

@@ -54,4 +54,37 @@ TEST(FontStack, EachCharacterComesFromTheFirstFontThatHasIt) {
     EXPECT_EQ(chineseFirst.FontFor(U'A'), fonts.chinese);
 }
 
+// A character none of the fonts holds asks for the fallback once and has no font until it
+// is in; what arrives (or that nothing could) changes the generation texts lay out by.
+TEST(FontStack, AFallbackIsAskedForOnceAndMissingCharactersWaitForIt) {
+    NK_REQUIRE_TEXT_FONTS();
+    const TextFonts& fonts = TextFonts::Get();
+    struct Case {
+        const char* what;
+        std::shared_ptr<const Font> arrives;
+        std::shared_ptr<const Font> drawsChinese;
+    };
+    for (const Case& c :
+         {Case{"the font", fonts.chinese, fonts.chinese}, Case{"nothing", nullptr, fonts.latin}}) {
+        SCOPED_TRACE(c.what);
+        FontStack stack{{fonts.latin}};
+        int asked = 0;
+        stack.SetFallback([&] { ++asked; });
+        EXPECT_EQ(stack.FontFor(U'A'), fonts.latin);
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(stack.FontFor(U'加'), nullptr);
+        EXPECT_EQ(stack.FontFor(U'中'), nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(stack.fallbackPending());
+
+        const int generation = stack.generation();
+        stack.AddFallback(c.arrives);
+        EXPECT_NE(stack.generation(), generation);
+        EXPECT_FALSE(stack.fallbackPending());
+        EXPECT_EQ(stack.FontFor(U'加'), c.drawsChinese);
+        EXPECT_EQ(stack.FontFor(U'\U0010FFFD'), fonts.latin);
+        EXPECT_EQ(asked, 1);
+    }
+}
+
 }  // namespace

@@ -185,4 +185,47 @@ TEST(TextTemplate, ReadsItsFieldsByNameAndDrawsInTheContentsFonts) {
     EXPECT_EQ(batch.size(), 6u);
 }
 
+// A character the content's fonts lack (a player's name) draws nothing while the whole
+// Chinese font loads, on a later frame and once for every text that asks; then it draws.
+TEST(TextTemplate, ACharacterTheShippedFontsLackLoadsTheWholeFontOnceAndThenDraws) {
+    UiAssetFixture ui(NK_CONTENT_DIR);
+    Canvas* canvas = MakeCanvas(ui.engine);
+    auto label = [&](const char* name, const char* s) {
+        Text* t = MakeNode(ui.engine, *canvas, name, {0, 0}, {600, 100}, false)
+                      ->gameObject()
+                      .AddComponent<Text>();
+        t->text = s;
+        return t;
+    };
+    Text* player = label("Player", "Ann 龘");
+    Text* other = label("Other", "鑫");
+    CanvasBatch batch;
+    auto draw = [&] {
+        batch.Clear();
+        ui.engine.Use<UISystem>().Draw(batch);
+        return batch.size();
+    };
+    AssetSystem& assets = ui.engine.Use<AssetSystem>();
+    const FontStack& fonts = ui.engine.Use<DefaultFonts>().stack();
+    ASSERT_EQ(fonts.fonts().size(), 2u);
+    ASSERT_FALSE(fonts.fonts()[1]->HasGlyph(U'龘'));
+
+    EXPECT_EQ(draw(), 3u);  // "Ann": no box, nothing in place of the two missing
+    EXPECT_EQ(assets.pendingCount(), 1u);
+    EXPECT_TRUE(fonts.fallbackPending());
+    for (int i = 0; i < 3; ++i) ui.engine.Frame(1.f / 60);
+    ASSERT_EQ(fonts.fonts().size(), 3u);
+    EXPECT_FALSE(fonts.fallbackPending());
+    EXPECT_TRUE(fonts.fonts()[2]->HasGlyph(U'龘'));
+
+    EXPECT_EQ(draw(), 5u);
+    EXPECT_EQ(player->layoutCount(), 2);
+    EXPECT_EQ(other->layoutCount(), 2);
+    // A character no font holds now shows the missing-glyph box, and loads nothing more.
+    label("Unknown", "\U0010FFFD");
+    EXPECT_EQ(draw(), 6u);
+    EXPECT_EQ(assets.pendingCount(), 0u);
+    EXPECT_EQ(fonts.fonts().size(), 3u);
+}
+
 }  // namespace

@@ -1,10 +1,10 @@
-#include "Voice.h"
+#include "platform/audio/Voice.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace nk::tools {
+namespace nk {
 
 namespace {
 
@@ -134,6 +134,15 @@ void Voice::Render(float pitch, float gate, int rate, uint32_t seed, std::vector
     float phase = 0, phase2 = 0.25f;
     uint32_t noise = seed * 2654435761u + 12345u;
     float ic1 = 0, ic2 = 0;  // the filter's two integrators
+    // A cutoff that does not sweep sets the filter's coefficients once, not each sample.
+    const bool cutoffSweeps = cutoffEnd > 0 && cutoff > 0;
+    float g = 0;
+    const float k = 1 / q;
+    const auto coefficients = [&](float progress) {
+        const float fc = std::min(Sweep(cutoff, cutoffEnd, progress), 0.45f * rate);
+        g = std::tan(std::numbers::pi_v<float> * fc * invRate);
+    };
+    if (!cutoffSweeps) coefficients(0);
     const float releaseFrom = [&] {
         // The level the envelope has when the gate closes, so a short note releases smoothly.
         if (gate < attack) return attack > 0 ? gate / attack : 1.f;
@@ -163,9 +172,7 @@ void Voice::Render(float pitch, float gate, int rate, uint32_t seed, std::vector
         }
         if (filter != FilterType::None) {
             // A state-variable filter in its trapezoidal form: stable at any cutoff.
-            const float fc = std::min(Sweep(cutoff, cutoffEnd, progress), 0.45f * rate);
-            const float g = std::tan(std::numbers::pi_v<float> * fc * invRate);
-            const float k = 1 / q;
+            if (cutoffSweeps) coefficients(progress);
             const float a1 = 1 / (1 + g * (g + k)), a2 = g * a1, a3 = g * a2;
             const float v3 = s - ic2;
             const float v1 = a1 * ic1 + a2 * v3;
@@ -185,4 +192,4 @@ void Voice::Render(float pitch, float gate, int rate, uint32_t seed, std::vector
     }
 }
 
-}  // namespace nk::tools
+}  // namespace nk

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace nk::tools {
+namespace nk {
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 enum class FilterType { None, Lowpass, Highpass, Bandpass };
@@ -37,4 +37,4 @@ struct Voice {
                 size_t at, bool wrap) const;
 };
 
-}  // namespace nk::tools
+}  // namespace nk

@@ -1,12 +1,12 @@
-#include "Sound.h"
+#include "platform/audio/SoundSynth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
-#include "Voice.h"
+#include "platform/audio/Voice.h"
 
-namespace nk::tools {
+namespace nk {
 
 namespace {
 
@@ -148,29 +148,4 @@ bool RenderSound(const json& sound, std::vector<float>& samples, std::string& er
     return true;
 }
 
-std::string EncodeWav(const std::vector<float>& samples) {
-    std::string out;
-    auto put = [&out](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
-    };
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    out += "RIFF";
-    put(36 + dataBytes, 4);
-    out += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);  // PCM
-    put(1, 2);  // mono
-    put(kSoundRate, 4);
-    put(kSoundRate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    out += "data";
-    put(dataBytes, 4);
-    for (float s : samples) {
-        const long v = std::lround(std::clamp(s, -1.f, 1.f) * 32767.f);
-        put(static_cast<uint16_t>(static_cast<int16_t>(v)), 2);
-    }
-    return out;
-}
-
-}  // namespace nk::tools
+}  // namespace nk
