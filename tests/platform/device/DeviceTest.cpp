@@ -72,6 +72,26 @@ TEST(Device, ADesktopIsAPhoneOnlyWhenToldToBeOne) {
     EXPECT_FALSE(device.IsMobilePlatform());
 }
 
+TEST(Device, EveryPlatformHasItsNameAndTheBrowserCountsAsAPhone) {
+    nk::Engine engine;
+    nk::Device& device = engine.Use<nk::Device>();
+    struct Case {
+        nk::RuntimePlatform platform;
+        const char* name;
+        bool phone;
+    };
+    for (const Case& c : std::vector<Case>{{nk::RuntimePlatform::Android, "Android", true},
+                                           {nk::RuntimePlatform::IPhone, "iPhone", true},
+                                           {nk::RuntimePlatform::Web, "Web", true},
+                                           {nk::RuntimePlatform::Windows, "Windows", false},
+                                           {nk::RuntimePlatform::Linux, "Linux", false},
+                                           {nk::RuntimePlatform::MacOS, "macOS", false}}) {
+        device.SetPlatformForTests(c.platform);
+        EXPECT_EQ(device.PlatformName(), c.name);
+        EXPECT_EQ(device.IsMobilePlatform(), c.phone) << c.name;
+    }
+}
+
 TEST(Device, TheIdIsKeptInTheDataFolderAcrossEngines) {
     std::string saved = nk::Files::DataFolder();
     std::filesystem::path folder =
