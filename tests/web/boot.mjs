@@ -6,7 +6,9 @@
 //                           [--at-frame N] [-- game options...]
 //
 // --at-frame N takes the screenshot once the game has run N frames (at least), to compare
-// with a native --screenshot of the same frame count (give both --dt and --seed). Prints the boot times; exits 1 when
+// with a native --screenshot of the same frame count (give both --dt and --seed).
+// --check also plays the page as a phone would: a finger's drag must move the player, and
+// the profile must come back after the page is reloaded (saved when it went out of sight). Prints the boot times; exits 1 when
 // the HUD never comes or the page logs an error it cannot go on from.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -23,6 +25,7 @@ const bin = path.resolve(option('--bin', path.join(here, '../../build-web/bin'))
 const shot = option('--shot', '');
 const timeoutSeconds = Number(option('--timeout', '90'));
 const atFrame = Number(option('--at-frame', '0'));
+const check = argv.includes('--check');
 const gameArgs = argv.includes('--') ? argv.slice(argv.indexOf('--') + 1) : [];
 
 const types = {
@@ -71,20 +74,24 @@ try {
   page.on('pageerror', (error) => errors.push(error.message));
 
   const query = gameArgs.map((a) => `arg=${encodeURIComponent(a)}`).join('&');
-  const started = Date.now();
-  await page.goto(address + (query ? `?${query}` : ''));
-  let firstFrame = 0;
-  let hud = 0;
-  let report = null;
-  while (Date.now() - started < timeoutSeconds * 1000 && errors.length === 0) {
-    report = await page.evaluate(() => (window.Module && Module.stateReport ? Module.stateReport() : null));
-    if (report && !firstFrame && report.frames > 0) firstFrame = Date.now() - started;
-    if (report && (report.panels || []).at(-1) === 'MainPanel') {
-      hud = Date.now() - started;
-      break;
+  const state = () => page.evaluate(() => (window.Module && Module.stateReport ? Module.stateReport() : null));
+  // Loads the page and waits for the HUD on top; the times from the start of the load.
+  const boot = async (load) => {
+    const started = Date.now();
+    await load();
+    const times = { firstFrame: 0, hud: 0, report: null };
+    while (Date.now() - started < timeoutSeconds * 1000 && errors.length === 0) {
+      times.report = await state();
+      if (times.report && !times.firstFrame && times.report.frames > 0) times.firstFrame = Date.now() - started;
+      if (times.report && (times.report.panels || []).at(-1) === 'MainPanel') {
+        times.hud = Date.now() - started;
+        break;
+      }
+      await page.waitForTimeout(100);
     }
-    await page.waitForTimeout(100);
-  }
+    return times;
+  };
+  let { firstFrame, hud, report } = await boot(() => page.goto(address + (query ? `?${query}` : '')));
   if (!hud) {
     console.error(`no HUD after ${timeoutSeconds} s; errors: ${errors.join(' | ') || 'none'}`);
     console.error(`last state: ${JSON.stringify(report && { frames: report.frames, panels: report.panels })}`);
@@ -95,7 +102,49 @@ try {
     if (shot) await page.screenshot({ path: shot });
     console.log(`first frame after ${firstFrame} ms, HUD after ${hud} ms (frame ${report.frames})`);
     console.log(`device: ${JSON.stringify(report.device)}; panels: ${JSON.stringify(report.panels)}`);
-    code = 0;
+    code = check ? await playChecks() : 0;
+  }
+  // A finger dragged upwards from the screen's middle walks the player up (+z); after the
+  // page went out of sight (as a phone's switch to another app hides it), a reload brings
+  // back the same player.
+  async function playChecks() {
+    const before = await state();
+    const session = await context.newCDPSession(page);
+    const touch = (type, x, y) =>
+      session.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+    await touch('touchStart', 195, 500);
+    for (let i = 1; i <= 10; ++i) {
+      await touch('touchMove', 195, 500 - i * 8);
+      await page.waitForTimeout(50);
+    }
+    await page.waitForTimeout(700);
+    await touch('touchEnd');
+    const moved = await state();
+    const walked = moved.player.position[2] - before.player.position[2];
+    console.log(`touch drag: the player went from z ${before.player.position[2]} to ${moved.player.position[2]}`);
+    if (!(walked > 0.5)) {
+      console.error('a finger drag did not move the player');
+      return 1;
+    }
+    // Headless pages never lose sight; the page is told it did, as the browser tells it.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    // The browser's storage is written asynchronously.
+    await page.waitForTimeout(1000);
+    const again = await boot(() => page.reload());
+    if (!again.hud) {
+      console.error(`no HUD after the reload; errors: ${errors.join(' | ') || 'none'}`);
+      return 1;
+    }
+    console.log(`reloaded: HUD after ${again.hud} ms; uid ${before.uid} then ${again.report.uid}`);
+    if (again.report.uid !== before.uid) {
+      console.error('the profile did not survive the reload');
+      return 1;
+    }
+    return 0;
   }
 } finally {
   await browser.close();
