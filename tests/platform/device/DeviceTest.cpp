@@ -60,6 +60,9 @@ TEST(Device, LanguageAndRegionFollowTheLocaleEnvironmentInOrder) {
 }
 
 TEST(Device, ADesktopIsAPhoneOnlyWhenToldToBeOne) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the web build is a phone's browser";
+#endif
     nk::Engine engine;
     nk::Device& device = engine.Use<nk::Device>();
     EXPECT_EQ(device.platform(), nk::RuntimePlatform::Linux);
