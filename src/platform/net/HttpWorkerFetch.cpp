@@ -75,14 +75,16 @@ struct HttpWorker::Job {
     static void OnError(emscripten_fetch_t* fetch) {
         Job* job = Of(fetch);
         if (!job->fetch) return;
-        // A status is the server's answer (404, 500, ...); without one the request never got
-        // an answer.
-        if (fetch->status > 0 && fetch->status < 600) {
+        // A whole answer of another status than 2xx arrives here (404, 500, ...): the server
+        // answered. A 2xx one here was cut off (its headers had come) and, like no status
+        // at all, is a failed transfer that keeps its status.
+        if (fetch->status >= 300 && fetch->status < 600) {
             job->Answered(fetch);
             job->result.completed = true;
             job->owner->HandBack(job->id);
             return;
         }
+        job->result.status = fetch->status;
         const double elapsed = emscripten_get_now() - job->started;
         job->Fail(job->post.timeoutMs > 0 && elapsed >= static_cast<double>(job->post.timeoutMs)
                       ? "timed out after " + std::to_string(job->post.timeoutMs) + " ms"
