@@ -7,7 +7,7 @@
 //
 // --at-frame N takes the screenshot once the game has run N frames (at least), to compare
 // with a native --screenshot of the same frame count (give both --dt and --seed).
-// --check also plays the page as a phone would: a finger's drag must move the player, and
+// --check also plays the page: a finger's drag and a held key must move the player, and
 // the profile must come back after the page is reloaded (saved when it went out of sight). Prints the boot times; exits 1 when
 // the HUD never comes or the page logs an error it cannot go on from.
 import http from 'node:http';
@@ -124,6 +124,16 @@ try {
     console.log(`touch drag: the player went from z ${before.player.position[2]} to ${moved.player.position[2]}`);
     if (!(walked > 0.5)) {
       console.error('a finger drag did not move the player');
+      return 1;
+    }
+    // The keyboard steers too: W held walks up again.
+    await page.keyboard.down('KeyW');
+    await page.waitForTimeout(800);
+    await page.keyboard.up('KeyW');
+    const keyed = await state();
+    console.log(`key W: the player went from z ${moved.player.position[2]} to ${keyed.player.position[2]}`);
+    if (!(keyed.player.position[2] - moved.player.position[2] > 0.5)) {
+      console.error('a held key did not move the player');
       return 1;
     }
     // Headless pages never lose sight; the page is told it did, as the browser tells it.
