@@ -166,8 +166,11 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;
+#if !defined(__EMSCRIPTEN__)
+                // A page is closed by its browser, never by the game: there Escape is no quit.
                 if (down && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                     out.push_back({WindowEventType::Back, {}});
+#endif
                 // A held key repeats its down; the game wants the press once.
                 std::optional<Key> key = GameKey(e.key.keysym.scancode);
                 if (key && !e.key.repeat) {
