@@ -3,10 +3,12 @@
 // until MainPanel is the top panel of the state report, then saves a screenshot.
 //
 //   node tests/web/boot.mjs [--bin build-web/bin] [--shot hud.png] [--timeout 90]
-//                           [--at-frame N] [-- game options...]
+//                           [--at-frame N] [--dpr R] [-- game options...]
 //
 // --at-frame N takes the screenshot once the game has run N frames (at least), to compare
 // with a native --screenshot of the same frame count (give both --dt and --seed).
+// --dpr R emulates a screen of R pixels a CSS pixel (default 1, the quickest to render on
+// the CPU); the canvas draws at most 2.
 // --check also plays the page: a finger's drag and a held key must move the player, and
 // the profile must come back after the page is reloaded (saved when it went out of sight). Prints the boot times; exits 1 when
 // the HUD never comes or the page logs an error it cannot go on from.
@@ -26,6 +28,7 @@ const shot = option('--shot', '');
 const timeoutSeconds = Number(option('--timeout', '90'));
 const atFrame = Number(option('--at-frame', '0'));
 const check = argv.includes('--check');
+const pixelRatio = Number(option('--dpr', '1'));
 const gameArgs = argv.includes('--') ? argv.slice(argv.indexOf('--') + 1) : [];
 
 const types = {
@@ -62,7 +65,7 @@ let code = 1;
 try {
   const context = await browser.newContext({
     viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 1,
+    deviceScaleFactor: pixelRatio,
     isMobile: true,
     hasTouch: true,
   });
@@ -102,7 +105,12 @@ try {
     if (shot) await page.screenshot({ path: shot });
     console.log(`first frame after ${firstFrame} ms, HUD after ${hud} ms (frame ${report.frames})`);
     console.log(`device: ${JSON.stringify(report.device)}; panels: ${JSON.stringify(report.panels)}`);
-    code = check ? await playChecks() : 0;
+    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    console.log(`canvas: ${canvas[0]}x${canvas[1]} pixels at a pixel ratio of ${pixelRatio}`);
+    const expected = [390, 844].map((css) => Math.round(css * Math.min(pixelRatio, 2)));
+    const sized = canvas[0] === expected[0] && canvas[1] === expected[1];
+    if (!sized) console.error(`the canvas should draw ${expected[0]}x${expected[1]} pixels`);
+    code = !sized ? 1 : check ? await playChecks() : 0;
   }
   // A finger dragged upwards from the screen's middle walks the player up (+z); after the
   // page went out of sight (as a phone's switch to another app hides it), a reload brings
