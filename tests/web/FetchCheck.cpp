@@ -31,6 +31,8 @@ struct Case {
 };
 
 std::unique_ptr<nk::Engine> engine;
+// The bytes counted as they arrive, for the first case.
+auto received = std::make_shared<std::atomic<uint64_t>>(0);
 std::vector<Case> cases;
 double started = 0;
 int failures = 0;
@@ -53,6 +55,11 @@ void Frame() {
         Expect(c.finishedAfter <= c.atMostSeconds, c,
                "took " + std::to_string(c.finishedAfter) + " s");
     }
+    if (*received != 5) {
+        ++failures;
+        std::printf("FAILED the bytes counted: %llu\n",
+                    static_cast<unsigned long long>(received->load()));
+    }
     std::printf("%s: %d failure(s)\n", failures ? "FAILED" : "PASSED", failures);
     emscripten_force_exit(failures ? 1 : 0);
 }
@@ -69,7 +76,6 @@ nk::HttpPost Get(const std::string& path) {
 
 int main() {
     engine = std::make_unique<nk::Engine>();
-    auto received = std::make_shared<std::atomic<uint64_t>>(0);
 
     nk::HttpPost hello = Get("/hello");
     hello.received = received;
@@ -115,6 +121,5 @@ int main() {
         });
     }
     emscripten_set_main_loop(Frame, 60, 0);
-    (void)received;
     return 0;
 }
