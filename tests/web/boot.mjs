@@ -9,9 +9,10 @@
 // with a native --screenshot of the same frame count (give both --dt and --seed).
 // --dpr R emulates a screen of R pixels a CSS pixel (default 1, the quickest to render on
 // the CPU); the canvas draws at most 2.
-// --check also plays the page: a finger's drag and a held key must move the player, and
-// the profile must come back after the page is reloaded (saved when it went out of sight). Prints the boot times; exits 1 when
-// the HUD never comes or the page logs an error it cannot go on from.
+// --check also plays the page: a finger's drag, a held key and a mouse drag must move the
+// player, and the profile must come back after the page is reloaded (saved when it went out
+// of sight).
+// Prints the boot times; exits 1 when the HUD never comes, the page throws, or a check fails.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -142,6 +143,21 @@ try {
     console.log(`key W: the player went from z ${moved.player.position[2]} to ${keyed.player.position[2]}`);
     if (!(keyed.player.position[2] - moved.player.position[2] > 0.5)) {
       console.error('a held key did not move the player');
+      return 1;
+    }
+    // And so does the mouse: a drag down walks the player back down.
+    await page.mouse.move(195, 400);
+    await page.mouse.down();
+    for (let i = 1; i <= 10; ++i) {
+      await page.mouse.move(195, 400 + i * 8);
+      await page.waitForTimeout(50);
+    }
+    await page.waitForTimeout(500);
+    await page.mouse.up();
+    const dragged = await state();
+    console.log(`mouse drag: the player went from z ${keyed.player.position[2]} to ${dragged.player.position[2]}`);
+    if (!(keyed.player.position[2] - dragged.player.position[2] > 0.5)) {
+      console.error('a mouse drag did not move the player');
       return 1;
     }
     // Headless pages never lose sight; the page is told it did, as the browser tells it.
