@@ -28,6 +28,12 @@ function(nk_test prefix name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   nk_warnings(${name})
+  if(EMSCRIPTEN)
+    # Run by Node (CMAKE_CROSSCOMPILING_EMULATOR) on the machine's own files, with Node's
+    # environment, and ending with the suite's exit code.
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
+      -sALLOW_MEMORY_GROWTH=1 "--pre-js=${PROJECT_SOURCE_DIR}/cmake/web/node-env.js")
+  endif()
   # Where the tests find the repository and the built content, wherever ctest runs them.
   target_compile_definitions(${name} PRIVATE
     NK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NK_CONTENT_DIR="${PROJECT_BINARY_DIR}/content")

@@ -185,6 +185,13 @@ void Game::Quit() {
 }
 
 int Game::Run(const std::atomic<bool>& stop) {
+    if (std::optional<int> code = Begin()) return *code;
+    while (Step(stop)) {
+    }
+    return End();
+}
+
+std::optional<int> Game::Begin() {
     RegisterEverything();
     if (options_.traceEvents) Core::EventManager::Instance().SetTrace(true);
     engine_.Use<nk::Device>().ActAsPhone(options_.mobile);
@@ -204,35 +211,42 @@ int Game::Run(const std::atomic<bool>& stop) {
     // step: as fast as it can with a frame limit, in real time without one, or `--fps`
     // frames a real second (long stretches of game time that still leave servers time to
     // answer).
-    const bool visible = window_ && !window_->offscreen();
-    const bool measured = visible && !options_.dt;
-    const float fixedDt = options_.dt.value_or(1.f / 60);
-    const int frames =
-        !options_.screenshotFile.empty() && options_.frames < 0 ? 1 : options_.frames;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    auto next = last;
-    for (int frame = 0; frames < 0 || frame < frames; ++frame) {
-        if (stop.load() || engine_.quitRequested()) break;
-        if (window_) PumpWindowEvents();
-        auto now = Clock::now();
-        float dt = measured ? std::chrono::duration<float>(now - last).count() : fixedDt;
-        last = now;
-        engine_.Frame(dt);
-        if (frame == 1 && !started_) {
-            // The asset system has said why in the log.
-            nk::Log::Error("'" + FirstAsset() + "' did not load");
-            return 1;
-        }
-        if (visible) {
-            window_->Swap();
-        } else if (options_.fps > 0 || frames < 0) {
-            const float pace = options_.fps > 0 ? 1.f / static_cast<float>(options_.fps) : fixedDt;
-            next += std::chrono::microseconds(static_cast<int64_t>(pace * 1e6));
-            std::this_thread::sleep_until(next);
-        }
+    visible_ = window_ && !window_->offscreen();
+    measured_ = visible_ && !options_.dt;
+    fixedDt_ = options_.dt.value_or(1.f / 60);
+    frames_ = !options_.screenshotFile.empty() && options_.frames < 0 ? 1 : options_.frames;
+    last_ = next_ = Clock::now();
+    return std::nullopt;
+}
+
+bool Game::Step(const std::atomic<bool>& stop) {
+    if (frames_ >= 0 && frame_ >= frames_) return false;
+    if (stop.load() || engine_.quitRequested()) return false;
+    if (window_) PumpWindowEvents();
+    auto now = Clock::now();
+    float dt = measured_ ? std::chrono::duration<float>(now - last_).count() : fixedDt_;
+    last_ = now;
+    engine_.Frame(dt);
+    if (frame_ == 1 && !started_) {
+        // The asset system has said why in the log.
+        nk::Log::Error("'" + FirstAsset() + "' did not load");
+        failed_ = true;
+        return false;
     }
-    // A run too short for the check above still fails when nothing arrived.
+    if (visible_) {
+        window_->Swap();
+    } else if (options_.fps > 0 || frames_ < 0) {
+        const float pace = options_.fps > 0 ? 1.f / static_cast<float>(options_.fps) : fixedDt_;
+        next_ += std::chrono::microseconds(static_cast<int64_t>(pace * 1e6));
+        std::this_thread::sleep_until(next_);
+    }
+    ++frame_;
+    return true;
+}
+
+int Game::End() {
+    if (failed_) return 1;
+    // A run too short for the check in Step still fails when nothing arrived.
     bool arrived = started_;
     if (!arrived) nk::Log::Error("'" + FirstAsset() + "' did not load");
     bool saved = options_.screenshotFile.empty() || FinishScreenshot();

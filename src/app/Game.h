@@ -4,7 +4,9 @@
 // stop, and quits the way the platform would (the quit hook saves).
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,15 @@ public:
     // Returns the process exit code.
     int Run(const std::atomic<bool>& stop);
 
+    // The same run in steps, for a host that owns the loop (a browser runs one frame a
+    // display refresh): Begin, then Step until it returns false, then End for the exit code.
+    // Begin gives the exit code of a run that cannot start.
+    std::optional<int> Begin();
+    bool Step(const std::atomic<bool>& stop);
+    int End();
+
+    nk::Engine& engine() { return engine_; }
+
 private:
     bool OpenDisplay();
     bool LoadInputScript();
@@ -44,6 +55,16 @@ private:
     std::vector<nk::WindowEvent> windowEvents_;  // reused every frame
     nk::Engine engine_;
     bool started_ = false;  // the first scene or the preview has arrived
+
+    // The loop's state between Steps.
+    using Clock = std::chrono::steady_clock;
+    bool visible_ = false;   // a window on screen: its swap paces the frames
+    bool measured_ = false;  // frame times measured, not fixed
+    float fixedDt_ = 1.f / 60;
+    int frames_ = -1;  // the frames to run; -1: until asked to stop
+    int frame_ = 0;
+    bool failed_ = false;  // the first scene or preview never arrived
+    Clock::time_point last_, next_;
 };
 
 }  // namespace app

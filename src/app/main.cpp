@@ -6,6 +6,9 @@
 #include "app/StopSignals.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/WebLoop.h"
+#endif
 
 int main(int argc, char** argv) {
     std::string error;
@@ -20,9 +23,16 @@ int main(int argc, char** argv) {
     }
     if (!options->logFile.empty() && !nk::Log::OpenFile(options->logFile)) return 2;
     if (!options->dataDir.empty()) nk::Files::SetDataFolder(options->dataDir);
+#if defined(__EMSCRIPTEN__)
+    // The options live as long as the page: the game keeps a reference to them.
+    static const app::Options pageOptions = *options;
+    app::RunInPage(std::make_unique<app::Game>(pageOptions));
+    return 0;
+#else
     const std::atomic<bool>& stopRequested = app::CatchStopSignals();
     app::Game game(*options);
     int code = game.Run(stopRequested);
     nk::Log::CloseFile();
     return code;
+#endif
 }

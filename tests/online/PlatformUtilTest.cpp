@@ -30,7 +30,8 @@ TEST_F(PlatformUtilTest, PlatformNamesAndThePhoneTest) {
                                            {RuntimePlatform::IPhone, "IPHONE", true},
                                            {RuntimePlatform::Windows, "WINDOWS", false},
                                            {RuntimePlatform::Linux, "", false},
-                                           {RuntimePlatform::MacOS, "", false}}) {
+                                           {RuntimePlatform::MacOS, "", false},
+                                           {RuntimePlatform::Web, "", true}}) {
         device.SetPlatformForTests(c.platform);
         EXPECT_EQ(PlatformUtil::GetPlayformStr(), c.name);
         EXPECT_EQ(PlatformUtil::IsMobliePlatform(), c.mobile) << c.name;

@@ -4,6 +4,9 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ReleaseFixture.h"
 #include "support/LoopbackPeers.h"
@@ -71,6 +74,21 @@ TEST_F(ContentServerTest, ServesWholeFilesAndByteRangesSoADroppedDownloadResumes
 }
 
 // Devices that connect and go quiet are let go and never keep another's download waiting.
+TEST_F(ContentServerTest, ServesTheWebBuildsFilesWithTheTypesABrowserNeeds) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"index.html", "text/html; charset=utf-8"},
+        {"nightknife.js", "text/javascript"},
+        {"nightknife.wasm", "application/wasm"},
+        {"nightknife.data", "application/octet-stream"}};
+    for (const auto& [name, type] : cases) WriteFile(temp_.release() / name, "x");
+    httplib::Client client = Client();
+    for (const auto& [name, type] : cases) {
+        httplib::Result answer = client.Get("/" + name);
+        ASSERT_TRUE(answer) << name;
+        EXPECT_EQ(answer->get_header_value("Content-Type"), type) << name;
+    }
+}
+
 TEST_F(ContentServerTest, IdleConnectionsTimeOutAndNeverHoldADownloadBack) {
     const nktest::IdleClients idle(port_, 64);
     ASSERT_EQ(idle.connected(), 64);

@@ -12,8 +12,15 @@ namespace nk::tools {
 
 namespace {
 
+// A browser runs a WebAssembly module streamed only with its own type, so the folder of the
+// web build can be served as it is.
 const char* MimeType(const std::filesystem::path& path) {
-    return path.extension() == ".json" ? "application/json" : "application/octet-stream";
+    const std::string extension = path.extension().string();
+    if (extension == ".json") return "application/json";
+    if (extension == ".html") return "text/html; charset=utf-8";
+    if (extension == ".js") return "text/javascript";
+    if (extension == ".wasm") return "application/wasm";
+    return "application/octet-stream";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if NK_QUIET_ALSA
 #include <alsa/asoundlib.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +15,12 @@ namespace nk {
 
 namespace {
 
+#if NK_QUIET_ALSA
 // alsa-lib writes every failed lookup of a machine without a sound card straight to stderr
 // (eight lines) before SDL falls back to its dummy driver. SDL's own error says why ALSA
 // could not open, and the log names the driver in use, so its lines are left unsaid.
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 bool OpenMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -28,7 +32,9 @@ bool OpenMixer() {
 }  // namespace
 
 std::unique_ptr<MixerOutput> MixerOutput::Open(std::string& why) {
+#if NK_QUIET_ALSA
     snd_lib_error_set_handler(IgnoreAlsaMessage);
+#endif
     if (!OpenMixer()) {
         why = SDL_GetError();
         // No sound card: the dummy driver still mixes, so the device path keeps working.

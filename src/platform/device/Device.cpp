@@ -5,6 +5,9 @@
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "platform/device/DeviceId.h"
 #include "platform/io/Files.h"
@@ -15,7 +18,9 @@ Device::Device() : gameCore_(std::make_unique<DesktopGameCoreBridge>()) {}
 
 RuntimePlatform Device::platform() const {
     if (platformOverride_) return *platformOverride_;
-#if defined(__ANDROID__)
+#if defined(__EMSCRIPTEN__)
+    return RuntimePlatform::Web;
+#elif defined(__ANDROID__)
     return RuntimePlatform::Android;
 #elif defined(__APPLE__) && TARGET_OS_IPHONE
     return RuntimePlatform::IPhone;
@@ -42,6 +47,8 @@ std::string Device::PlatformName() const {
             return "Linux";
         case RuntimePlatform::MacOS:
             return "macOS";
+        case RuntimePlatform::Web:
+            return "Web";
         case RuntimePlatform::Other:
             break;
     }
@@ -50,7 +57,9 @@ std::string Device::PlatformName() const {
 
 bool Device::IsMobilePlatform() const {
     RuntimePlatform p = platform();
-    return actsAsPhone_ || p == RuntimePlatform::Android || p == RuntimePlatform::IPhone;
+    // The web build is made for a phone's browser.
+    return actsAsPhone_ || p == RuntimePlatform::Android || p == RuntimePlatform::IPhone ||
+           p == RuntimePlatform::Web;
 }
 
 Locale Device::SystemLocale() const {
@@ -86,7 +95,13 @@ bool IsLoopback(const std::string& url) {
 
 NetworkReachability Device::Reachability() const {
     if (reachabilityOverride_) return *reachabilityOverride_;
+#if defined(__EMSCRIPTEN__)
+    // A page sees no interfaces; the browser knows whether it is online.
+    return EM_ASM_INT(return navigator.onLine ? 1 : 0;) ? NetworkReachability::ViaLocalNetwork
+                                                        : NetworkReachability::NotReachable;
+#else
     return NetworkInterfaces::ReachabilityOf(NetworkInterfaceList());
+#endif
 }
 
 bool Device::Reaches(const std::string& url) const {

@@ -15,7 +15,7 @@
 
 namespace nk {
 
-enum class RuntimePlatform { Android, IPhone, Windows, Linux, MacOS, Other };
+enum class RuntimePlatform { Android, IPhone, Windows, Linux, MacOS, Web, Other };
 
 class Device final : public System {
 public:
@@ -26,7 +26,8 @@ public:
 
     // The platform this build was made for.
     RuntimePlatform platform() const;
-    // Its name as the platform gives it: "Android", "iPhone", "Windows", "Linux", "macOS".
+    // Its name as the platform gives it: "Android", "iPhone", "Windows", "Linux", "macOS",
+    // "Web" (a browser; it counts as a phone).
     std::string PlatformName() const;
     // A phone or tablet, or a desktop told to behave as one (--mobile), so that ads and
     // attribution take their phone paths.

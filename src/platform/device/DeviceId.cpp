@@ -1,6 +1,6 @@
 #include "platform/device/DeviceId.h"
 
-#include <sys/random.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
@@ -23,16 +23,12 @@ std::string Trimmed(std::string text) {
 
 std::string DeviceId::Generate() {
     std::array<unsigned char, 16> bytes{};
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            Log::Error(std::string("device id: the system random source failed: ") +
-                       std::strerror(errno));
-            return "";
-        }
-        filled += static_cast<size_t>(n);
+    // getentropy fills up to 256 bytes at once (retrying an interrupted read itself), and
+    // unlike getrandom the web build's C library has it too.
+    if (getentropy(bytes.data(), bytes.size()) != 0) {
+        Log::Error(std::string("device id: the system random source failed: ") +
+                   std::strerror(errno));
+        return "";
     }
     static constexpr char kHex[] = "0123456789abcdef";
     std::string id;

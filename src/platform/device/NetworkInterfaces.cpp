@@ -14,6 +14,10 @@
 namespace nk {
 
 std::vector<NetworkInterface> NetworkInterfaces::List() {
+#if defined(__EMSCRIPTEN__)
+    // A page has no interfaces to list (Device asks the browser whether it is online).
+    return {};
+#endif
     ifaddrs* first = nullptr;
     if (getifaddrs(&first) != 0) {
         Log::Error(std::string("cannot list the network interfaces: ") + std::strerror(errno));

@@ -8,6 +8,9 @@
 #include <filesystem>
 
 #include "platform/log/Log.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/io/WebStorage.h"
+#endif
 
 namespace nk {
 namespace fs = std::filesystem;
@@ -48,6 +51,10 @@ void SyncFolder(const fs::path& folder) {
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0 || ::fsync(fd) != 0) Log::Warning("cannot sync the folder '" + path + "'");
     if (fd >= 0) ::close(fd);
+#if defined(__EMSCRIPTEN__)
+    // Durable in a page means written back to the browser's storage.
+    WebStorage::Persist();
+#endif
 }
 
 std::string& DataFolderStorage() {

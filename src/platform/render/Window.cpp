@@ -1,6 +1,9 @@
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +54,16 @@ std::unique_ptr<Window> Fail(std::string* error, std::string why) {
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+// A phone's screen has up to three pixels a CSS pixel; the game draws at most two, which
+// looks as sharp at arm's length and leaves the GPU half the pixels.
+constexpr double kMaxPixelRatio = 2;
+#endif
+
 bool Window::HasDisplay() {
+#if defined(__EMSCRIPTEN__)
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
@@ -78,6 +90,11 @@ std::unique_ptr<Window> Window::Create(int width, int height, bool offscreen, st
 
     int w = std::max(width, 1), h = std::max(height, 1);
     Uint32 flags = SDL_WINDOW_OPENGL;
+#if defined(__EMSCRIPTEN__)
+    // The page's style sizes the canvas (resizable: SDL follows it); UpdateSize sets how
+    // many pixels it draws, so SDL is not asked for the device's full pixel ratio.
+    flags |= SDL_WINDOW_RESIZABLE;
+#else
     if (!offscreen) {
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         SDL_Rect usable;
@@ -88,6 +105,7 @@ std::unique_ptr<Window> Window::Create(int width, int height, bool offscreen, st
             h = static_cast<int>(std::lround(h * fit));
         }
     }
+#endif
     std::unique_ptr<Window> window(new Window());
     window->offscreen_ = offscreen;
     window->window_ =
@@ -112,7 +130,16 @@ Window::~Window() {
 
 void Window::UpdateSize() {
     SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+#if defined(__EMSCRIPTEN__)
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
+    drawableWidth_ = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    drawableHeight_ = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    emscripten_set_canvas_element_size("#canvas", drawableWidth_, drawableHeight_);
+#else
     SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+#endif
     // The largest rectangle of the design aspect that fits, centred.
     float scale = std::min(static_cast<float>(drawableWidth_) / kDesignWidth,
                            static_cast<float>(drawableHeight_) / kDesignHeight);
@@ -139,8 +166,11 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;
+#if !defined(__EMSCRIPTEN__)
+                // A page is closed by its browser, never by the game: there Escape is no quit.
                 if (down && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                     out.push_back({WindowEventType::Back, {}});
+#endif
                 // A held key repeats its down; the game wants the press once.
                 std::optional<Key> key = GameKey(e.key.keysym.scancode);
                 if (key && !e.key.repeat) {

@@ -7,7 +7,13 @@ namespace nk {
 GameObject::GameObject(Scene& scene, std::string name)
     : scene_(scene), transform_(*this), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // First added, first gone: a vector's own destruction order is the C++ library's choice
+    // (front to back in one, back to front in another), and what a component gives back as
+    // it goes (a voice, a pooled object) must come back in the same order on every platform.
+    std::vector<std::unique_ptr<Component>> gone = std::move(components_);
+    for (std::unique_ptr<Component>& component : gone) component.reset();
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;

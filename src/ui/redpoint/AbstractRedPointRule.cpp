@@ -55,8 +55,10 @@ void AbstractRedPointRule::ResetTipsState() {
 void AbstractRedPointRule::AddCacheRule(const std::string& key,
                                         std::shared_ptr<AbstractRedPointRule> rule) {
     if (CACHE_RULE.contains(key)) {
-        LogUtil::LogWarningFormat("has cache rule={0}  cachKey={1}",
-                                  rule ? TypeName(typeid(*rule)) : std::string("null"), key);
+        std::string name = "null";
+        // typeid of a reference, not of *rule: the call that dereferences would run inside it.
+        if (const AbstractRedPointRule* given = rule.get()) name = TypeName(typeid(*given));
+        LogUtil::LogWarningFormat("has cache rule={0}  cachKey={1}", name, key);
         return;
     }
     CACHE_RULE.emplace(key, std::move(rule));

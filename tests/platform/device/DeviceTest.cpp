@@ -60,6 +60,9 @@ TEST(Device, LanguageAndRegionFollowTheLocaleEnvironmentInOrder) {
 }
 
 TEST(Device, ADesktopIsAPhoneOnlyWhenToldToBeOne) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the web build is a phone's browser";
+#endif
     nk::Engine engine;
     nk::Device& device = engine.Use<nk::Device>();
     EXPECT_EQ(device.platform(), nk::RuntimePlatform::Linux);
@@ -70,6 +73,26 @@ TEST(Device, ADesktopIsAPhoneOnlyWhenToldToBeOne) {
     EXPECT_EQ(device.PlatformName(), "Linux") << "the platform itself stays what it is";
     device.ActAsPhone(false);
     EXPECT_FALSE(device.IsMobilePlatform());
+}
+
+TEST(Device, EveryPlatformHasItsNameAndTheBrowserCountsAsAPhone) {
+    nk::Engine engine;
+    nk::Device& device = engine.Use<nk::Device>();
+    struct Case {
+        nk::RuntimePlatform platform;
+        const char* name;
+        bool phone;
+    };
+    for (const Case& c : std::vector<Case>{{nk::RuntimePlatform::Android, "Android", true},
+                                           {nk::RuntimePlatform::IPhone, "iPhone", true},
+                                           {nk::RuntimePlatform::Web, "Web", true},
+                                           {nk::RuntimePlatform::Windows, "Windows", false},
+                                           {nk::RuntimePlatform::Linux, "Linux", false},
+                                           {nk::RuntimePlatform::MacOS, "macOS", false}}) {
+        device.SetPlatformForTests(c.platform);
+        EXPECT_EQ(device.PlatformName(), c.name);
+        EXPECT_EQ(device.IsMobilePlatform(), c.phone) << c.name;
+    }
 }
 
 TEST(Device, TheIdIsKeptInTheDataFolderAcrossEngines) {

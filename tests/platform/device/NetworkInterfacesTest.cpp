@@ -12,6 +12,9 @@ using nk::NetworkInterface;
 using nk::NetworkReachability;
 
 TEST(NetworkInterfaces, TheLoopbackIsListedOnceWithItsAddress) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "a page lists no interfaces; the browser says whether it is online";
+#endif
     std::vector<NetworkInterface> list = nk::NetworkInterfaces::List();
     auto loopback = std::find_if(list.begin(), list.end(),
                                  [](const NetworkInterface& i) { return i.loopback; });

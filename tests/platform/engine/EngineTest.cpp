@@ -103,6 +103,9 @@ TEST(Engine, TheLatestEngineIsTheRunningOneUntilItGoes) {
 }
 
 TEST(Engine, MainThreadQueueTakesWorkFromOtherThreads) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the web build has no threads";
+#endif
     Engine engine;
     int done = 0;
     std::thread worker([&] {

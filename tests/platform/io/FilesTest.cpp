@@ -48,6 +48,9 @@ TEST_F(FilesTest, AtomicWriteCreatesFoldersAndReplacesWholeFiles) {
 // The old file is only ever replaced by a rename: a failed write leaves it as it was, and a
 // second name for the old file still reads the old text after a good one.
 TEST_F(FilesTest, WriteNeverTouchesTheOldFileInPlace) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the wasm build's view of the machine's files makes no hard links";
+#endif
     fs::path target = dir / "data.typ";
     Write(target, "old");
     fs::create_directory(dir / ("data.typ.tmp" + std::to_string(::getpid())));
