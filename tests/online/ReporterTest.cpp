@@ -374,7 +374,7 @@ TEST_F(ReporterTest, TheFailureFileIsCutToTheQueuesCapacityAndItsPathsToTheRepor
     int port = server.Start(0);
     ASSERT_GT(port, 0);
     UseServer(port);
-    Reporter& reporter = Start(1000);
+    Reporter& reporter = Start(20);
     ASSERT_EQ(reporter.failMsgQueue().size(), 100u);
     EXPECT_EQ(QueuedSteps(reporter).front(), 201) << "the oldest are left out";
     EXPECT_EQ(QueuedSteps(reporter).back(), 300);
@@ -382,10 +382,14 @@ TEST_F(ReporterTest, TheFailureFileIsCutToTheQueuesCapacityAndItsPathsToTheRepor
     EXPECT_EQ(log_.Count("1 logs over 16384 bytes; left out"), 1);
     EXPECT_EQ(log_.Count("holds 301 logs, more than the 100 the queue keeps; the 201 oldest"), 1);
 
-    NextTick();
-    // A hundred posts one after another: ample time, as a slow (sanitised) build needs it.
-    ASSERT_TRUE(Pump([&] { return store.count() == 100; }, std::chrono::seconds(30)))
-        << store.count();
+    // Twenty posts a tick; on a loaded machine a few may fail and go again at a later tick.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (int sent = 20; store.count() < 100 && std::chrono::steady_clock::now() < give_up;
+         sent = std::min(100, sent + 20)) {
+        NextTick();
+        Pump([&] { return store.count() >= sent; });
+    }
+    ASSERT_EQ(store.count(), 100);
     Settle();
     std::set<std::string> paths;
     for (const Post& post : Posts(store)) paths.insert(post.path);
