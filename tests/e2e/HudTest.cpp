@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "GameRun.h"
 
@@ -29,6 +30,36 @@ TEST(Hud, ADragOrAKeyOnTheHudStartsTheNodeAndWalksThePlayer) {
         EXPECT_EQ(state["map"]["playing"], true);
         const float startZ = state["map"]["startPoint"][2].get<float>();
         EXPECT_GT(state["player"]["position"][2].get<float>(), startZ + 2) << state["player"];
+    }
+}
+
+// The HUD fills a window of any portrait shape, so its controls sit elsewhere on the
+// 750x1330 screen the input is measured in: a tap where the shop button shows on a 9:20
+// phone (higher up the screen, or lower with a notch inset at the top) opens the shop
+// there, and the same tap finds nothing on another shape.
+TEST(Hud, ATapFindsTheShopButtonWhereTheWindowsShapePutsIt) {
+    struct Case {
+        const char* size;
+        const char* insets;
+        float y;  // the tap at x 676
+        bool opensShop;
+    };
+    for (const Case& c : {
+             Case{"360x800", "0,0", 1180, true},    // the button's top quarter
+             Case{"750x1330", "0,0", 1180, false},  // between the settings and the shop
+             Case{"360x800", "40,0", 1100, true},   // 83 units lower under the notch
+             Case{"360x800", "0,0", 1100, false},
+         }) {
+        SCOPED_TRACE(std::string(c.size) + " insets " + c.insets + " y " + std::to_string(c.y));
+        TempFolder data;
+        const std::string tap = std::to_string(c.y);
+        const auto [run, state] = RunScripted(
+            data, "2 down 676 " + tap + "\n2.05 up 676 " + tap + "\n",
+            {"--headless", "--frames", "160", "--size", c.size, "--safe-insets", c.insets});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(run.Contains("[error]")) << run.output;
+        EXPECT_EQ(state["panels"], c.opensShop ? nlohmann::json::array({"MainPanel", "ShopPanel"})
+                                               : nlohmann::json::array({"MainPanel"}));
     }
 }
 
