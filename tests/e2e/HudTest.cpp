@@ -39,25 +39,28 @@ TEST(Hud, ADragOrAKeyOnTheHudStartsTheNodeAndWalksThePlayer) {
 // there, and the same tap finds nothing on another shape.
 TEST(Hud, ATapFindsTheShopButtonWhereTheWindowsShapePutsIt) {
     struct Case {
-        const char* size;
-        const char* insets;
-        float y;  // the tap at x 676
+        int width, height, insetTop;  // pixels
+        float y;                      // the tap at x 676
         bool opensShop;
     };
     for (const Case& c : {
-             Case{"360x800", "0,0", 1180, true},    // the button's top quarter
-             Case{"750x1330", "0,0", 1180, false},  // between the settings and the shop
-             Case{"360x800", "40,0", 1100, true},   // 83 units lower under the notch
-             Case{"360x800", "0,0", 1100, false},
+             Case{360, 800, 0, 1180, true},    // the button's top quarter
+             Case{750, 1330, 0, 1180, false},  // between the settings and the shop
+             Case{360, 800, 40, 1100, true},   // 83 units lower under the notch
+             Case{360, 800, 0, 1100, false},
          }) {
-        SCOPED_TRACE(std::string(c.size) + " insets " + c.insets + " y " + std::to_string(c.y));
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const std::string insets = std::to_string(c.insetTop) + ",0";
+        SCOPED_TRACE(size + " insets " + insets + " y " + std::to_string(c.y));
         TempFolder data;
         const std::string tap = std::to_string(c.y);
-        const auto [run, state] = RunScripted(
-            data, "2 down 676 " + tap + "\n2.05 up 676 " + tap + "\n",
-            {"--headless", "--frames", "160", "--size", c.size, "--safe-insets", c.insets});
+        const auto [run, state] =
+            RunScripted(data, "2 down 676 " + tap + "\n2.05 up 676 " + tap + "\n",
+                        {"--headless", "--frames", "160", "--size", size, "--safe-insets", insets});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_FALSE(run.Contains("[error]")) << run.output;
+        EXPECT_EQ(state["screen"]["canvasArea"], nlohmann::json::array({0, 0, c.width, c.height}));
+        EXPECT_EQ(state["screen"]["safeInsets"], nlohmann::json::array({0, c.insetTop, 0, 0}));
         EXPECT_EQ(state["panels"], c.opensShop ? nlohmann::json::array({"MainPanel", "ShopPanel"})
                                                : nlohmann::json::array({"MainPanel"}));
     }
