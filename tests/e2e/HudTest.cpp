@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GameRun.h"
+#include "platform/render/Texture.h"
 
 namespace {
 
@@ -64,6 +65,27 @@ TEST(Hud, ATapFindsTheShopButtonWhereTheWindowsShapePutsIt) {
         EXPECT_EQ(state["panels"], c.opensShop ? nlohmann::json::array({"MainPanel", "ShopPanel"})
                                                : nlohmann::json::array({"MainPanel"}));
     }
+}
+
+// A 9:20 phone's picture is the whole window, and the HUD's top row sits at its top: the coin
+// of the money counter, 64 units below the top edge and 64 from the left, is 31 pixels from
+// each on a 360-pixel-wide screen.
+TEST(Hud, AScreenshotOfATallPhoneIsTheWholeWindowWithTheHudAtItsTop) {
+    TempFolder data;
+    const std::string png = (data.path() / "hud.png").string();
+    GameRun run = RunGame({"--seed", "1", "--frames", "120", "--size", "360x800", "--data-dir",
+                           data.str(), "--screenshot", png});
+    if (run.exitCode != 0 && run.Contains("cannot render the screenshot"))
+        GTEST_SKIP() << "no GLES context for the offscreen screenshot:\n" << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::shared_ptr<nk::Texture> shot = nk::Texture::Load(png);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->width(), 360);
+    EXPECT_EQ(shot->height(), 800);
+    const nk::Color coin = shot->GetPixel(31, 800 - 31);
+    EXPECT_GT(coin.r, 0.8f) << coin.r << " " << coin.g << " " << coin.b;
+    EXPECT_GT(coin.g, 0.6f) << coin.r << " " << coin.g << " " << coin.b;
+    EXPECT_LT(coin.b, 0.4f) << coin.r << " " << coin.g << " " << coin.b;
 }
 
 }  // namespace
