@@ -32,14 +32,20 @@ Game::Game(const Options& options) : options_(options) {}
 
 bool Game::OpenDisplay() {
     bool screenshot = !options_.screenshotFile.empty();
+    // Without a window the interface still lays out (and takes scripted taps) for the
+    // screen that was asked for.
+    nk::RenderSystem& render = engine_.Use<nk::RenderSystem>();
+    const int w = options_.width, h = options_.height;
+    const nk::PixelRect canvas = nk::ScreenLayout::CanvasRect(w, h);
+    render.SetScreen(w, h, canvas);
+    render.SetSafeInsets(nk::ScreenLayout::CanvasInsets(options_.safeInsets, w, h, canvas));
     if (options_.headless && !screenshot) return true;
     if (!screenshot && !nk::Window::HasDisplay()) {
         nk::Log::Info("no display: running headless");
         return true;
     }
     std::string error;
-    window_ =
-        nk::Window::Create(nk::Window::kDesignWidth, nk::Window::kDesignHeight, screenshot, &error);
+    window_ = nk::Window::Create(w, h, screenshot, &error);
     std::unique_ptr<nk::GlBackend> backend = window_ ? nk::GlBackend::Create(&error) : nullptr;
     if (!backend) {
         window_.reset();
@@ -50,10 +56,16 @@ bool Game::OpenDisplay() {
         nk::Log::Info("no window (" + error + "): running headless");
         return true;
     }
-    nk::RenderSystem& render = engine_.Use<nk::RenderSystem>();
     render.UseBackend(std::move(backend));
+    window_->SetSafeInsets(options_.safeInsets);
     window_->ApplyTo(render);
     return true;
+}
+
+void Game::SetSafeInsets(const nk::SafeInsets& insets) {
+    if (!window_) return;
+    window_->SetSafeInsets(insets);
+    window_->ApplyTo(engine_.Use<nk::RenderSystem>());
 }
 
 bool Game::LoadInputScript() {

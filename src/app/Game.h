@@ -36,6 +36,9 @@ public:
     int End();
 
     nk::Engine& engine() { return engine_; }
+    // The screen edges to keep controls clear of, in window coordinates; the page hands
+    // them over whenever they change.
+    void SetSafeInsets(const nk::SafeInsets& insets);
 
 private:
     bool OpenDisplay();

@@ -20,6 +20,8 @@ const char* Usage() {
            "  --input FILE          scripted pointer input: '<seconds> down|move|up <x> <y>'\n"
            "  --report-state FILE   write a JSON summary of the game state at exit\n"
            "  --screenshot FILE     render offscreen and save the last frame as a PNG\n"
+           "  --size WxH            window size in pixels (default: the 750x1330 design size)\n"
+           "  --safe-insets T,B     pixels at the top and bottom that controls keep clear of\n"
            "  --preview TEMPLATE    show one template under a default camera and light,\n"
            "                        or a panel opened by the UI manager\n"
            "  --top-down            with --preview: from straight above, framing all of it\n"
@@ -42,6 +44,14 @@ bool ParseSeconds(const std::string& s, float& out) {
     if (s.empty() || *end != '\0' || !std::isfinite(v) || v <= 0 || v > 1) return false;
     out = v;
     return true;
+}
+
+// Two whole numbers with `separator` between them, each from `least` to 100000.
+bool ParsePair(const std::string& s, char separator, int least, int& a, int& b) {
+    const size_t at = s.find(separator);
+    if (at == std::string::npos) return false;
+    return ParseInt(s.substr(0, at), a) && ParseInt(s.substr(at + 1), b) && a >= least &&
+           b >= least && a <= 100'000 && b <= 100'000;
 }
 
 }  // namespace
@@ -110,6 +120,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.reportStateFile)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(o.screenshotFile)) return std::nullopt;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (!ParsePair(v, 'x', 1, o.width, o.height)) {
+                error = "--size takes WIDTHxHEIGHT in pixels from 1 to 100000, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--safe-insets") {
+            if (!value(v)) return std::nullopt;
+            int top, bottom;
+            if (!ParsePair(v, ',', 0, top, bottom)) {
+                error = "--safe-insets takes TOP,BOTTOM in pixels, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.safeInsets = {0, static_cast<float>(top), 0, static_cast<float>(bottom)};
         } else if (a == "--preview") {
             if (!value(o.previewTemplate)) return std::nullopt;
         } else if (a == "--top-down") {

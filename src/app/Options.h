@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/ScreenLayout.h"
+
 namespace app {
 
 struct Options {
@@ -24,7 +26,10 @@ struct Options {
     std::optional<uint32_t> seed;
     std::string inputFile;
     std::string reportStateFile;
-    std::string screenshotFile;   // PNG of the last frame, rendered offscreen
+    std::string screenshotFile;  // PNG of the last frame, rendered offscreen
+    // The window in pixels; the design size unless asked (--size).
+    int width = 750, height = 1330;
+    nk::SafeInsets safeInsets;    // window pixels kept clear of controls
     std::string previewTemplate;  // show one template instead of booting the game
     bool topDown = false;         // look at the preview straight down, framing all of it
     bool help = false;

@@ -8,6 +8,7 @@
 #include "gameplay/level/RoleModule.h"
 #include "platform/animation/Animator.h"
 #include "platform/device/Device.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -28,6 +29,11 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
                                                  : std::vector<std::string>();
     nk::Device& device = engine.Use<nk::Device>();
     report["device"] = {{"platform", device.PlatformName()}, {"mobile", device.IsMobilePlatform()}};
+    const nk::RenderSystem& render = engine.Use<nk::RenderSystem>();
+    const nk::PixelRect& area = render.canvasRect();
+    const nk::SafeInsets& insets = render.safeInsets();
+    report["screen"] = {{"canvasArea", {area.x, area.y, area.width, area.height}},
+                        {"safeInsets", {insets.left, insets.top, insets.right, insets.bottom}}};
     if (const Core::AudioManager* audio = Core::AudioManager::Instance) {
         // The music player and the clip each effect player holds (kept after it played out),
         // so that a run without a sound card still shows what was heard.

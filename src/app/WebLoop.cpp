@@ -57,6 +57,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nk_state_report() {
     return text.c_str();
 }
 
+// The page's safe-area insets (env(safe-area-inset-*), in CSS pixels): Module.setSafeInsets
+// (top, right, bottom, left) in the page hands them over, at start and on every resize.
+extern "C" EMSCRIPTEN_KEEPALIVE void nk_set_safe_insets(double top, double right, double bottom,
+                                                        double left) {
+    if (!TheGame()) return;
+    TheGame()->SetSafeInsets({static_cast<float>(left), static_cast<float>(top),
+                              static_cast<float>(right), static_cast<float>(bottom)});
+}
+
 void Start(void*) {
     if (std::optional<int> code = TheGame()->Begin()) {
         nk::Log::Error("the game could not start (code " + std::to_string(*code) + ")");
@@ -64,8 +73,12 @@ void Start(void*) {
         return;
     }
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
-    EM_ASM(Module.stateReport =
-               function() { return JSON.parse(UTF8ToString(Module._nk_state_report())); };);
+    EM_ASM(
+        Module.stateReport =
+            function() { return JSON.parse(UTF8ToString(Module._nk_state_report())); };
+        Module.setSafeInsets = function(
+            top, right, bottom, left) { Module._nk_set_safe_insets(top, right, bottom, left); };
+        if (Module.onSafeInsetsReady) Module.onSafeInsetsReady(););
     // 0: as often as the browser draws (requestAnimationFrame); the call returns at once.
     emscripten_set_main_loop(OneFrame, 0, EM_FALSE);
 }

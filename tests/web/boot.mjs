@@ -12,6 +12,7 @@
 // --check also plays the page: a finger's drag, a held key and a mouse drag must move the
 // player, and the profile must come back after the page is reloaded (saved when it went out
 // of sight).
+// It checks that the picture fills the page and that Module.setSafeInsets reaches the game.
 // Prints the boot times; exits 1 when the HUD never comes, the page throws, or a check fails.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -111,7 +112,30 @@ try {
     const expected = [390, 844].map((css) => Math.round(css * Math.min(pixelRatio, 2)));
     const sized = canvas[0] === expected[0] && canvas[1] === expected[1];
     if (!sized) console.error(`the canvas should draw ${expected[0]}x${expected[1]} pixels`);
-    code = !sized ? 1 : check ? await playChecks() : 0;
+    code = !sized || !(await screenChecks(expected)) ? 1 : check ? await playChecks() : 0;
+  }
+  // The picture fills the phone's page (no bands), and the page's safe-area hook reaches the
+  // game in framebuffer pixels.
+  async function screenChecks(pixels) {
+    const area = report.screen.canvasArea;
+    console.log(`canvas area: ${JSON.stringify(area)}`);
+    if (JSON.stringify(area) !== JSON.stringify([0, 0, ...pixels])) {
+      console.error(`the picture should fill the ${pixels[0]}x${pixels[1]} canvas`);
+      return false;
+    }
+    const insets = await page.evaluate(() => {
+      Module.setSafeInsets(47, 0, 34, 0);
+      const told = Module.stateReport().screen.safeInsets;
+      Module.setSafeInsets(0, 0, 0, 0);
+      return told;
+    });
+    const ratio = Math.min(pixelRatio, 2);
+    console.log(`safe insets 47 top, 34 bottom: ${JSON.stringify(insets)}`);
+    if (JSON.stringify(insets) !== JSON.stringify([0, 47 * ratio, 0, 34 * ratio])) {
+      console.error('Module.setSafeInsets did not reach the game');
+      return false;
+    }
+    return true;
   }
   // A finger dragged upwards from the screen's middle walks the player up (+z); after the
   // page went out of sight (as a phone's switch to another app hides it), a reload brings

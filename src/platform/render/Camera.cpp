@@ -59,8 +59,16 @@ float Camera::pixelHeight() const {
 }
 
 float Camera::aspect() const {
-    float h = pixelHeight() * rect.height;
-    return h > 0 ? pixelWidth() * rect.width / h : 1.f;
+    // Screen points are design units stretched over the canvas area, whose shape follows
+    // the window: the picture's shape is that of the area in pixels.
+    float w = pixelWidth(), h = pixelHeight();
+    if (!targetTexture)
+        if (const RenderSystem* render = Engine::Instance().Find<RenderSystem>()) {
+            w = static_cast<float>(render->canvasRect().width);
+            h = static_cast<float>(render->canvasRect().height);
+        }
+    h *= rect.height;
+    return h > 0 ? w * rect.width / h : 1.f;
 }
 
 Mat4 Camera::worldToCameraMatrix() const {

@@ -1,8 +1,9 @@
 #pragma once
 // A camera component: looks along its object's forward (+z) with the object's tilt,
 // orthographic by default. Draws the layers in `cullingMask` to the screen or to
-// `targetTexture`. Screen points are canvas units (750x1330, origin bottom-left, y up)
-// for screen cameras and pixels for texture cameras; z is the depth in front of the camera.
+// `targetTexture`. Screen points are canvas units for screen cameras (750x1330 stretched
+// over the canvas area, whatever its shape, origin bottom-left, y up; the aspect is the
+// area's own in pixels) and pixels for texture cameras; z is the depth in front of the camera.
 
 #include <memory>
 

@@ -15,6 +15,7 @@
 #include "platform/render/CanvasBatch.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ScreenLayout.h"
 
 namespace nk {
 
@@ -46,6 +47,9 @@ public:
     // The window's framebuffer size and where the 750x1330 canvas sits in it, in pixels.
     void SetScreen(int drawableWidth, int drawableHeight, PixelRect canvasRect);
     const PixelRect& canvasRect() const { return canvasRect_; }
+    // What of the canvas area a notch or a home indicator covers, in pixels.
+    void SetSafeInsets(const SafeInsets& insets) { safeInsets_ = insets; }
+    const SafeInsets& safeInsets() const { return safeInsets_; }
     // The screen in pixels; the design size until a window reports its own.
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     int drawableWidth_ = 750, drawableHeight_ = 1330;
     PixelRect canvasRect_{0, 0, 750, 1330};
+    SafeInsets safeInsets_;
     RenderSettings settings_;
 
     std::vector<Renderer*> renderers_;

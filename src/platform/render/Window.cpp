@@ -140,14 +140,11 @@ void Window::UpdateSize() {
 #else
     SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
 #endif
-    // The largest rectangle of the design aspect that fits, centred.
-    float scale = std::min(static_cast<float>(drawableWidth_) / kDesignWidth,
-                           static_cast<float>(drawableHeight_) / kDesignHeight);
-    int cw = std::max(1, static_cast<int>(std::lround(kDesignWidth * scale)));
-    int ch = std::max(1, static_cast<int>(std::lround(kDesignHeight * scale)));
-    cw = std::min(cw, drawableWidth_);
-    ch = std::min(ch, drawableHeight_);
-    canvasRect_ = {(drawableWidth_ - cw) / 2, (drawableHeight_ - ch) / 2, cw, ch};
+    canvasRect_ = ScreenLayout::CanvasRect(drawableWidth_, drawableHeight_);
+}
+
+void Window::SetSafeInsets(const SafeInsets& insets) {
+    insets_ = insets;
 }
 
 Vec2 Window::ToCanvas(float windowX, float windowY) const {
@@ -255,6 +252,13 @@ void Window::Swap() {
 
 void Window::ApplyTo(RenderSystem& render) const {
     render.SetScreen(drawableWidth_, drawableHeight_, canvasRect_);
+    // Insets come in window coordinates; the canvas is measured in framebuffer pixels.
+    const float sx = windowWidth_ > 0 ? static_cast<float>(drawableWidth_) / windowWidth_ : 1.f;
+    const float sy = windowHeight_ > 0 ? static_cast<float>(drawableHeight_) / windowHeight_ : 1.f;
+    const SafeInsets pixels{insets_.left * sx, insets_.top * sy, insets_.right * sx,
+                            insets_.bottom * sy};
+    render.SetSafeInsets(
+        ScreenLayout::CanvasInsets(pixels, drawableWidth_, drawableHeight_, canvasRect_));
 }
 
 void Window::Forward(const WindowEvent& event, Engine& engine) {

@@ -1,7 +1,7 @@
 #pragma once
 // The game's window: portrait, the 750x1330 design size scaled to fit the display,
-// resizable, with an OpenGL ES 3.0 context. The canvas keeps its aspect inside the
-// window (bars fill the rest); pointer events arrive in canvas units.
+// resizable, with an OpenGL ES 3.0 context. The canvas fills a portrait window and keeps
+// bands at the sides of a wider one (ScreenLayout); pointer events arrive in canvas units.
 // Offscreen (or without a display) it renders into a hidden surface of exactly the
 // requested size, which tests and screenshots use.
 
@@ -12,6 +12,7 @@
 #include "platform/engine/Input.h"
 #include "platform/math/Vec.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/ScreenLayout.h"
 
 struct SDL_Window;
 
@@ -69,7 +70,11 @@ public:
     // Canvas units of a point given in window coordinates (origin top-left).
     Vec2 ToCanvas(float windowX, float windowY) const;
 
-    // Hands the window's size to the render system; call before each frame.
+    // The screen edges to keep controls clear of, in window coordinates (CSS pixels in a
+    // page, which reads them from env(safe-area-inset-*)); zero unless told.
+    void SetSafeInsets(const SafeInsets& insets);
+
+    // Hands the window's size and safe insets to the render system; call before each frame.
     void ApplyTo(RenderSystem& render) const;
     // Pointer events of the primary pointer and the game's keys go to the engine's input;
     // minimise and focus become the application events (a lost focus lets go of the held
@@ -87,6 +92,7 @@ private:
     int windowWidth_ = 0, windowHeight_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     PixelRect canvasRect_;
+    SafeInsets insets_;  // window coordinates
     long long primaryFinger_ = -1;
     bool primaryDown_ = false;
     bool mouseDown_ = false;

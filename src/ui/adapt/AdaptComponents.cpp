@@ -4,7 +4,9 @@
 #include "ui/adapt/AdapterCamera.h"
 #include "ui/adapt/BgScaler.h"
 #include "ui/adapt/ColorCache.h"
+#include "ui/adapt/FitWidthCamera.h"
 #include "ui/adapt/ReverseMaskedImage.h"
+#include "ui/adapt/SafeArea.h"
 
 namespace Core {
 
@@ -13,7 +15,9 @@ void RegisterAdaptComponents() {
     registry.Register<AdapterCamera>("AdapterCamera");
     registry.Register<BgScaler>("BgScaler");
     registry.Register<ColorCache>("ColorCache");
+    registry.Register<FitWidthCamera>("FitWidthCamera");
     registry.Register<ReverseMaskedImage>("ReverseMaskedImage");
+    registry.Register<SafeArea>("SafeArea");
 }
 
 }  // namespace Core
