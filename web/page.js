@@ -125,7 +125,6 @@
       onRuntimeInitialized: function () {
         running = true;
         progress(1);
-        lookForNewBuild();
         loading.hidden = true;
         // The warning about saves stays a while once the game shows, then fades.
         if (!notice.hidden) setTimeout(function () { notice.classList.add('gone'); }, 8000);
@@ -151,21 +150,13 @@
     stop('noWebgl2');
     return;
   }
-  // Only a browser that can run the game keeps a copy of it. updateViaCache 'none': the
-  // worker and the build id it imports are checked afresh, so a new build is seen at the
-  // first visit after it is served.
-  var worker = null;
+  // Only a browser that can run the game keeps a copy of it. updateViaCache 'none': after
+  // a start the browser asks for the worker and the build id it imports afresh, and so finds
+  // a new build when one is served.
   if ('serviceWorker' in navigator) {
-    worker = navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' });
-    worker.catch(function (error) { console.warn('nightknife: no offline copy: ' + error); });
-  }
-  // Each start asks whether a new build is served (two small files), so that it is kept and
-  // ready at the next start; offline the question just fails.
-  function lookForNewBuild() {
-    if (!worker) return;
-    worker
-      .then(function (registration) { return registration.update(); })
-      .catch(function () {});
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (error) {
+      console.warn('nightknife: no offline copy: ' + error);
+    });
   }
   progress(0);
   probeStorage(function (usable) {

@@ -5,8 +5,8 @@
 //
 // Checks the messages (no WebGL2, IndexedDB refused, offline before anything was kept), the
 // loading bar, that a reload offline boots from the offline worker's copy, and that a new
-// build served replaces the kept one. --shots saves a screenshot of each state. Exits 1
-// what the page logs. Exits 1 when a check fails.
+// build served replaces the kept one. --shots saves a screenshot of each state; NK_PAGE_LOG=1
+// prints what is served and what the page logs. Exits 1 when a check fails.
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -330,9 +330,10 @@ const checks = {
     // This start is still build A's (kept); meanwhile the worker finds build B.
     await page.reload();
     await booted(page);
+    // The browser asks for the worker some time after a start (Chromium: up to a minute).
     const started = Date.now();
     let names = [];
-    while (Date.now() - started < timeout) {
+    while (Date.now() - started < timeout + 90000) {
       names = await page.evaluate(() => caches.keys());
       if (names.length === 1 && names[0] === `nightknife-${idB}`) break;
       await page.waitForTimeout(200);
