@@ -15,8 +15,8 @@
       'This browser does not allow saving (private mode?). You can play, but your progress will not be kept.',
     ],
     offline: [
-      '没有网络连接，游戏还没有下载到本机。请连接网络后重试。',
-      'You are offline and the game has not been downloaded yet. Please connect to the internet and try again.',
+      '没有网络连接，游戏还没有下载到本机。请连接网络后点击屏幕重试。',
+      'You are offline and the game has not been downloaded yet. Connect to the internet, then tap to try again.',
     ],
     loadFailed: [
       '游戏加载失败，请稍后刷新重试。',
@@ -55,8 +55,8 @@
     message.dataset.reason = name;
     paragraphs(message, texts[name]);
     message.hidden = false;
-    // The game downloads again by itself once the network is back.
-    if (name === 'offline') window.addEventListener('online', function () { location.reload(); });
+    // Once the network is back a tap downloads the game again.
+    if (name === 'offline') document.addEventListener('click', function () { location.reload(); });
   }
 
   function failedToLoad() {

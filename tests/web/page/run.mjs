@@ -292,7 +292,7 @@ const checks = {
     await context.close();
   },
 
-  async 'offline before anything was kept the page says so, and loads once online'() {
+  async 'offline before anything was kept the page says so, and a tap once online loads the game'() {
     const s = await site(buildA);
     const { context, page } = await phone(browser);
     s.hold = true;
@@ -310,7 +310,7 @@ const checks = {
     expect(/没有网络/.test(seen.messageText) && /offline/.test(seen.messageText), seen.messageText);
     expect(!seen.loading && !seen.canvas, `more on screen: ${JSON.stringify(seen)}`);
     await context.setOffline(false);
-    await page.waitForNavigation({ timeout });
+    await Promise.all([page.waitForNavigation({ timeout }), page.tap('#message')]);
     page.errors.length = 0;
     await booted(page);
     await context.close();
