@@ -51,6 +51,7 @@
     if (stopped) return;
     stopped = true;
     loading.hidden = true;
+    notice.hidden = true;
     canvas.style.visibility = 'hidden';
     message.dataset.reason = name;
     paragraphs(message, texts[name]);
