@@ -10,7 +10,7 @@
 
 # The files the offline worker keeps, besides the page's own.
 set(NK_WEB_GAME_FILES nightknife.js nightknife.wasm nightknife.data)
-set(NK_WEB_PAGE_FILES index.html page.js page.css sw.js manifest.webmanifest)
+set(NK_WEB_PAGE_FILES index.html page.js sw.js manifest.webmanifest)
 set(NK_WEB_ICONS icon-192.png icon-512.png icon-maskable-512.png)
 
 # An icon's SVG: the portrait (its own 128-unit view box) on the loading screen's night sky.

@@ -11,7 +11,6 @@ var FILES = [
   './',
   'index.html',
   'page.js',
-  'page.css',
   'build-id.js',
   'manifest.webmanifest',
   'icon-192.png',

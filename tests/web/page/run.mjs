@@ -26,11 +26,13 @@ const buildA = path.resolve(argv[0]);
 const shots = option('--shots', '');
 const timeout = Number(option('--timeout', '90')) * 1000;
 const gameFiles = ['nightknife.js', 'nightknife.wasm', 'nightknife.data'];
+// What the offline worker keeps: the page (as / and index.html), page.js, the build id, the
+// manifest, three icons and the game's files.
+const keptFiles = 11;
 
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',
-  '.css': 'text/css',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
@@ -280,7 +282,7 @@ const checks = {
     await page.setViewportSize({ width: 390, height: 844 });
     const cachesFirst = await kept(page);
     expect(
-      cachesFirst.length === 1 && cachesFirst[0].name === `nightknife-${buildId(buildA)}` && cachesFirst[0].files === 12,
+      cachesFirst.length === 1 && cachesFirst[0].name === `nightknife-${buildId(buildA)}` && cachesFirst[0].files === keptFiles,
       `caches ${JSON.stringify(cachesFirst)}`
     );
     await context.setOffline(true);
@@ -340,7 +342,7 @@ const checks = {
     }
     expect(names.length === 1 && names[0] === `nightknife-${idB}`, `caches after the update: ${names}`);
     const cachesB = await kept(page);
-    expect(cachesB.length === 1 && cachesB[0].files === 12, `caches ${JSON.stringify(cachesB)}`);
+    expect(cachesB.length === 1 && cachesB[0].files === keptFiles, `caches ${JSON.stringify(cachesB)}`);
     // The next start is build B's, from its own copy.
     await context.setOffline(true);
     await page.reload();
