@@ -73,12 +73,15 @@ TEST_F(ContentServerTest, ServesWholeFilesAndByteRangesSoADroppedDownloadResumes
     EXPECT_TRUE(head->body.empty());
 }
 
-// Devices that connect and go quiet are let go and never keep another's download waiting.
+// A browser drops a stylesheet, a manifest or a wasm module sent with another type.
 TEST_F(ContentServerTest, ServesTheWebBuildsFilesWithTheTypesABrowserNeeds) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"index.html", "text/html; charset=utf-8"},
         {"nightknife.js", "text/javascript"},
         {"nightknife.wasm", "application/wasm"},
+        {"page.css", "text/css; charset=utf-8"},
+        {"manifest.webmanifest", "application/manifest+json"},
+        {"icon-192.png", "image/png"},
         {"nightknife.data", "application/octet-stream"}};
     for (const auto& [name, type] : cases) WriteFile(temp_.release() / name, "x");
     httplib::Client client = Client();
@@ -89,6 +92,7 @@ TEST_F(ContentServerTest, ServesTheWebBuildsFilesWithTheTypesABrowserNeeds) {
     }
 }
 
+// Devices that connect and go quiet are let go and never keep another's download waiting.
 TEST_F(ContentServerTest, IdleConnectionsTimeOutAndNeverHoldADownloadBack) {
     const nktest::IdleClients idle(port_, 64);
     ASSERT_EQ(idle.connected(), 64);

@@ -20,6 +20,9 @@ const char* MimeType(const std::filesystem::path& path) {
     if (extension == ".html") return "text/html; charset=utf-8";
     if (extension == ".js") return "text/javascript";
     if (extension == ".wasm") return "application/wasm";
+    if (extension == ".css") return "text/css; charset=utf-8";
+    if (extension == ".webmanifest") return "application/manifest+json";
+    if (extension == ".png") return "image/png";
     return "application/octet-stream";
 }
 
