@@ -22,6 +22,7 @@
 
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetHandle.h"
+#include "platform/assets/ContentDownloads.h"
 #include "platform/assets/SceneAsset.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/engine/System.h"
@@ -202,6 +203,9 @@ private:
     // Picks the catalogue entry for a request; false with `why` when there is none.
     bool Select(std::type_index type, const std::string& key, const std::string& label,
                 Resolved& out, std::string& why);
+    // Whether an asynchronous load must wait for the entry's file to be fetched first (then
+    // Step runs it again once the download is done); `why` is set when that download failed.
+    bool WaitsForFile(detail::LoadOp& op, const Resolved& r, std::string& why);
     // The cached asset of the entry, or the asset read now (then cached with no hold).
     std::shared_ptr<const void> Fetch(const Resolved& r, std::string& why);
     void LoadNested(const Json& nodes);
@@ -213,6 +217,7 @@ private:
 
     AssetCatalog catalog_;
     TextSource textSource_;
+    ContentDownloads downloads_;
     std::string catalogFolder_;
     bool catalogLoaded_ = false;
     std::unique_ptr<TemplateLibrary> library_;  // a pointer keeps its header out of this one
