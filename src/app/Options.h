@@ -27,6 +27,7 @@ struct Options {
     std::string screenshotFile;   // PNG of the last frame, rendered offscreen
     std::string previewTemplate;  // show one template instead of booting the game
     bool topDown = false;         // look at the preview straight down, framing all of it
+    std::string shownText;        // drawn along the top of the screen over the game
     bool help = false;
 };
 
