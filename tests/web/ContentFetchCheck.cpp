@@ -28,6 +28,8 @@ std::unique_ptr<nk::LogCapture> lines;
 int failures = 0;
 int stage = 0;
 int64_t stageFrame = 0;
+// The frame at which the server may answer for the left-out file.
+constexpr int64_t kReleaseFrame = 10;
 
 void Expect(bool ok, const std::string& what) {
     if (ok) return;
@@ -100,6 +102,8 @@ void Frame() {
             Ask("Packed");
         } else if (loads.size() == 4) {
             Ask("Whole");
+        } else if (frame == kReleaseFrame) {
+            EM_ASM(Module.contentRelease = true);
         } else if (AllDone()) {
             for (const auto& load : loads) {
                 const std::string name = load->key + " asked at frame " +
@@ -109,8 +113,8 @@ void Frame() {
                 Expect(load->doneAt > load->askedAt, name + ": done in the frame it was asked");
                 if (load->key == "Whole") {
                     Expect(load->asset && load->asset->text == kWhole, name + ": not the file");
-                    // The server takes 300 ms: the frames went on meanwhile.
-                    Expect(load->doneAt - load->askedAt > 3, name + ": the frames waited");
+                    // The server answers only then: the frames went on meanwhile.
+                    Expect(load->doneAt > kReleaseFrame, name + ": done before the answer");
                 } else {
                     Expect(!load->asset, name + ": loaded");
                 }

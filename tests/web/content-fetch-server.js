@@ -1,7 +1,7 @@
 // Before the content fetch check's main runs under Node: the browser's XMLHttpRequest (xhr2)
 // and a loopback server on a port of its own standing in for the page's origin. It serves
-// content/fonts-full/whole.ttc ("ttcf" and 100 KB) slowly enough for frames to pass while it
-// comes, answers 404 for anything else, and counts the requests by path
+// content/fonts-full/whole.ttc ("ttcf" and 100 KB) only once the check sets
+// Module.contentRelease (so that frames must pass while it comes), answers 404 for anything else, and counts the requests by path
 // (Module.contentRequests), which the check reads.
 var XMLHttpRequest = require('xhr2');
 Module['contentRequests'] = {};
@@ -10,7 +10,11 @@ var contentServer = require('http').createServer(function(request, response) {
   Module['contentRequests'][path] = (Module['contentRequests'][path] || 0) + 1;
   if (path !== '/content/fonts-full/whole.ttc') return response.writeHead(404).end('no');
   var body = Buffer.concat([Buffer.from('ttcf'), Buffer.alloc(100000, 120)]);
-  setTimeout(function() { response.end(body); }, 300);
+  var answer = function() {
+    if (Module['contentRelease']) return response.end(body);
+    setTimeout(answer, 10);
+  };
+  answer();
 });
 Module['preRun'] = (Module['preRun'] || []).concat(function() {
   addRunDependency('content-server');

@@ -3,8 +3,10 @@
 // tracked instances of object templates and loads scenes. Every request calls back once, at
 // the AssetCompletions stage of a later frame, never inside the call that asked: a failed one
 // with null (an invalid SceneInstance for scenes) after one log line naming the key and why.
-// A request handed back before it completes never calls back. Object templates become scene
-// objects through InstantiateAsync (or Instantiate, once loaded):
+// A request handed back before it completes never calls back. In a page, a file the content
+// package left out is fetched first (ContentDownloads), the frames going on meanwhile; its
+// request calls back once the file is in, or with null when it could not come. Object
+// templates become scene objects through InstantiateAsync (or Instantiate, once loaded):
 //
 //   nk::AssetSystem& assets = nk::Engine::Instance().Use<nk::AssetSystem>();
 //   assets.Load<nk::TextAsset>("Greeting", "", [](auto greeting) { if (greeting)
