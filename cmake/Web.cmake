@@ -30,3 +30,8 @@ add_compile_options(-include "${PROJECT_SOURCE_DIR}/cmake/web/include/WebCompat.
 add_link_options(-fexceptions)
 # emscripten's optimiser needs Debian's node modules when it links.
 set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+
+# Top folders of the built content that the page's package leaves out: they lie beside the
+# page (bin/content/) and are fetched the first time a load needs one of their files. The
+# whole CJK font is 5 MB that most visits never need.
+set(NK_WEB_CONTENT_LEFT_OUT fonts-full)

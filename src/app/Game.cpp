@@ -8,6 +8,7 @@
 #include "app/DevCommands.h"
 #include "app/PanelPreview.h"
 #include "app/Registration.h"
+#include "app/ShownText.h"
 #include "app/StateReport.h"
 #include "core/EventManager.h"
 #include "platform/assets/AssetSystem.h"
@@ -96,6 +97,7 @@ bool Game::LoadInputScript() {
 void Game::Start() {
     // Headless runs keep the players' time without a device.
     if (!options_.headless) engine_.Use<nk::AudioSystem>().OpenDevice();
+    if (!options_.shownText.empty()) ShownText::Open(engine_.scene(), options_.shownText);
     if (!options_.previewTemplate.empty()) {
         StartPreview();
         return;

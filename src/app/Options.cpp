@@ -25,6 +25,7 @@ const char* Usage() {
            "  --preview TEMPLATE    show one template under a default camera and light,\n"
            "                        or a panel opened by the UI manager\n"
            "  --top-down            with --preview: from straight above, framing all of it\n"
+           "  --show-text TEXT      draw TEXT along the top of the screen over the game\n"
            "  --help                this text\n";
 }
 
@@ -138,6 +139,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.previewTemplate)) return std::nullopt;
         } else if (a == "--top-down") {
             o.topDown = true;
+        } else if (a == "--show-text") {
+            if (!value(o.shownText)) return std::nullopt;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

@@ -32,6 +32,7 @@ struct Options {
     nk::SafeInsets safeInsets;    // window pixels kept clear of controls
     std::string previewTemplate;  // show one template instead of booting the game
     bool topDown = false;         // look at the preview straight down, framing all of it
+    std::string shownText;        // drawn along the top of the screen over the game
     bool help = false;
 };
 

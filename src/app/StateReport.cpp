@@ -11,6 +11,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DefaultFonts.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/UserModule.h"
@@ -27,6 +28,13 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
     report["objects"] = engine.scene().objectCount();
     report["panels"] = Core::UIManager::Instance ? Core::UIManager::Instance->OpenPanelNames()
                                                  : std::vector<std::string>();
+    // The default fonts once a text drew: how many are in (the whole CJK font makes three)
+    // and whether that one is still to come.
+    if (nk::DefaultFonts* fonts = engine.Find<nk::DefaultFonts>()) {
+        const nk::FontStack& stack = fonts->stack();
+        report["fonts"] = {{"count", stack.fonts().size()},
+                           {"fallbackPending", stack.fallbackPending()}};
+    }
     nk::Device& device = engine.Use<nk::Device>();
     report["device"] = {{"platform", device.PlatformName()}, {"mobile", device.IsMobilePlatform()}};
     const nk::RenderSystem& render = engine.Use<nk::RenderSystem>();

@@ -48,6 +48,24 @@ TEST(Boot, OnlyTheMobileOptionMakesTheDesktopCountAsAPhone) {
     }
 }
 
+// The shipped texts need only the two shipped fonts; a shown character that they lack brings
+// the whole CJK font in behind them.
+TEST(Boot, AShownCharacterTheShippedFontsLackLoadsTheWholeFont) {
+    for (const char* shown : {"", "\xe9\xbe\x98" /* U+9F98 */}) {
+        TempFolder data;
+        std::string report = (data.path() / "state.json").string();
+        std::vector<std::string> args = {"--headless", "--frames",       "30",  "--data-dir",
+                                         data.str(),   "--report-state", report};
+        if (*shown) args.insert(args.end(), {"--show-text", shown});
+        GameRun run = RunGame(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        nlohmann::json state = ReadJson(report);
+        ASSERT_FALSE(state.is_discarded());
+        EXPECT_EQ(state["fonts"]["count"], *shown ? 3 : 2) << shown;
+        EXPECT_EQ(state["fonts"]["fallbackPending"], !*shown) << shown;
+    }
+}
+
 // Between the runs the save gains money and a second skin, worn, as the shop would leave it:
 // the next run plays with them and writes them back at its quit.
 TEST(Boot, TheProfileIsSavedAtQuitAndKeptByTheNextRun) {

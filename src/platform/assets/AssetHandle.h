@@ -8,6 +8,8 @@
 
 namespace nk {
 
+struct ContentDownload;
+
 enum class LoadStatus { Pending, Succeeded, Failed, Released };
 
 namespace detail {
@@ -17,6 +19,8 @@ struct LoadOp {
     LoadStatus status = LoadStatus::Pending;
     std::shared_ptr<const void> result;
     std::function<void(LoadOp&)> run;  // does the work and calls back; set by the asset system
+    // The file the load waits for; it runs again once that download is done.
+    std::shared_ptr<const ContentDownload> awaiting;
 };
 
 }  // namespace detail

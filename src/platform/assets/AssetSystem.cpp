@@ -189,6 +189,16 @@ bool AssetSystem::Select(std::type_index type, const std::string& key, const std
     return true;
 }
 
+bool AssetSystem::WaitsForFile(detail::LoadOp& op, const Resolved& r, std::string& why) {
+    if (std::shared_ptr<const ContentDownload> came = std::move(op.awaiting)) {
+        why = came->why;
+        return false;
+    }
+    if (cache_.count(r.cacheKey)) return false;
+    op.awaiting = downloads_.Bring(catalog_.folder(), r.entry->file);
+    return op.awaiting != nullptr;
+}
+
 std::shared_ptr<const void> AssetSystem::Fetch(const Resolved& r, std::string& why) {
     if (auto it = cache_.find(r.cacheKey); it != cache_.end()) return it->second.asset;
     const AssetEntry& entry = *r.entry;
@@ -266,7 +276,10 @@ std::shared_ptr<detail::LoadOp> AssetSystem::BeginLoad(
         Resolved r;
         std::string why;
         std::shared_ptr<const void> asset;
-        if (Select(type, key, label, r, why)) asset = Fetch(r, why);
+        if (Select(type, key, label, r, why)) {
+            if (WaitsForFile(op, r, why)) return;
+            if (why.empty()) asset = Fetch(r, why);
+        }
         if (!asset) {
             op.status = LoadStatus::Failed;
             Fail(key, why);
@@ -308,12 +321,17 @@ void AssetSystem::Step(float) {
     for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<detail::LoadOp> op = std::move(pending_[i]);
         if (op->status != LoadStatus::Pending) continue;  // cancelled
-        if (op->frame >= now) {
+        if (op->frame >= now || (op->awaiting && !op->awaiting->done)) {
             pending_[kept++] = std::move(op);
             continue;
         }
         std::function<void(detail::LoadOp&)> run = std::move(op->run);
         run(*op);
+        // It began to wait for its file: it runs again once that is here.
+        if (op->status == LoadStatus::Pending && op->awaiting) {
+            op->run = std::move(run);
+            pending_[kept++] = std::move(op);
+        }
     }
     for (size_t i = count; i < pending_.size(); ++i) pending_[kept++] = std::move(pending_[i]);
     pending_.resize(kept);
@@ -378,8 +396,10 @@ void AssetSystem::InstantiateAsync(const std::string& key, const std::string& la
             Resolved r;
             std::string why;
             std::shared_ptr<const void> asset;
-            if (Select(std::type_index(typeid(Template)), key, label, r, why))
-                asset = Fetch(r, why);
+            if (Select(std::type_index(typeid(Template)), key, label, r, why)) {
+                if (WaitsForFile(op, r, why)) return;
+                if (why.empty()) asset = Fetch(r, why);
+            }
             if (asset && hasParent && (!parentObject || parentObject->destroying())) {
                 asset = nullptr;
                 why = "the parent was destroyed before the instance could be made";
@@ -437,7 +457,10 @@ void AssetSystem::LoadSceneAsync(const std::string& key, LoadSceneMode mode,
         Resolved r;
         std::string why;
         std::shared_ptr<const void> asset;
-        if (Select(std::type_index(typeid(SceneAsset)), key, "", r, why)) asset = Fetch(r, why);
+        if (Select(std::type_index(typeid(SceneAsset)), key, "", r, why)) {
+            if (WaitsForFile(op, r, why)) return;
+            if (why.empty()) asset = Fetch(r, why);
+        }
         if (!asset) {
             op.status = LoadStatus::Failed;
             Fail(key, why);

@@ -3,8 +3,10 @@
 // tracked instances of object templates and loads scenes. Every request calls back once, at
 // the AssetCompletions stage of a later frame, never inside the call that asked: a failed one
 // with null (an invalid SceneInstance for scenes) after one log line naming the key and why.
-// A request handed back before it completes never calls back. Object templates become scene
-// objects through InstantiateAsync (or Instantiate, once loaded):
+// A request handed back before it completes never calls back. In a page, a file the content
+// package left out is fetched first (ContentDownloads), the frames going on meanwhile; its
+// request calls back once the file is in, or with null when it could not come. Object
+// templates become scene objects through InstantiateAsync (or Instantiate, once loaded):
 //
 //   nk::AssetSystem& assets = nk::Engine::Instance().Use<nk::AssetSystem>();
 //   assets.Load<nk::TextAsset>("Greeting", "", [](auto greeting) { if (greeting)
@@ -22,6 +24,7 @@
 
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetHandle.h"
+#include "platform/assets/ContentDownloads.h"
 #include "platform/assets/SceneAsset.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/engine/System.h"
@@ -202,6 +205,9 @@ private:
     // Picks the catalogue entry for a request; false with `why` when there is none.
     bool Select(std::type_index type, const std::string& key, const std::string& label,
                 Resolved& out, std::string& why);
+    // Whether an asynchronous load must wait for the entry's file to be fetched first (then
+    // Step runs it again once the download is done); `why` is set when that download failed.
+    bool WaitsForFile(detail::LoadOp& op, const Resolved& r, std::string& why);
     // The cached asset of the entry, or the asset read now (then cached with no hold).
     std::shared_ptr<const void> Fetch(const Resolved& r, std::string& why);
     void LoadNested(const Json& nodes);
@@ -213,6 +219,7 @@ private:
 
     AssetCatalog catalog_;
     TextSource textSource_;
+    ContentDownloads downloads_;
     std::string catalogFolder_;
     bool catalogLoaded_ = false;
     std::unique_ptr<TemplateLibrary> library_;  // a pointer keeps its header out of this one

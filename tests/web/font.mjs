@@ -1,0 +1,124 @@
+// The whole CJK font in headless Chromium: the page's content package leaves it out, and a
+// text with a character the shipped fonts lack (--show-text, drawn in a dark band along the
+// top) makes the page fetch it from beside the page, once, after which the character draws.
+// A second page whose server refuses the font draws the first font's missing-glyph box
+// there instead, with one error line: the band's pixels must differ between the two.
+//
+//   node tests/web/font.mjs [--bin build-web/bin] [--timeout 90]
+//
+// Exits 1 when a check fails.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const argv = process.argv.slice(2);
+const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
+const here = path.dirname(new URL(import.meta.url).pathname);
+const bin = path.resolve(option('--bin', path.join(here, '../../build-web/bin')));
+const timeoutSeconds = Number(option('--timeout', '90'));
+const fontPath = '/content/fonts-full/wqy-microhei-full.ttc';
+// Outside the cut-down font, inside the whole one.
+const text = '龘';
+
+// The folder's files, counting the requests by path; `refuse` answers 404 for the font.
+function serve(folder, refuse) {
+  const requests = {};
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    requests[name] = (requests[name] || 0) + 1;
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if ((refuse && name === fontPath) || !file.startsWith(folder + path.sep) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    const type = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+    response.writeHead(200, { 'Content-Type': type[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  server.requests = requests;
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const browser = await chromium.launch({
+  executablePath: process.env.NK_CHROMIUM || '/usr/bin/chromium',
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
+});
+const failures = [];
+const expect = (ok, what) => {
+  if (!ok) failures.push(what);
+};
+
+// Opens the page showing the text and waits until the default fonts settle: the whole
+// font in, or given up. Gives the report's fonts, the server's requests, the page's error
+// lines and the band's pixels (RGBA).
+async function showText(refuse) {
+  const server = await serve(bin, refuse);
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => {
+      if (message.text().includes('[error]')) errors.push(message.text());
+    });
+    await page.goto(`http://127.0.0.1:${server.address().port}/?arg=--show-text&arg=${encodeURIComponent(text)}`);
+    const started = Date.now();
+    let fonts = null;
+    while (Date.now() - started < timeoutSeconds * 1000) {
+      const report = await page.evaluate(() => (window.Module && Module.stateReport ? Module.stateReport() : null));
+      fonts = report && report.fonts;
+      if (fonts && !fonts.fallbackPending) break;
+      await page.waitForTimeout(100);
+    }
+    console.log(`${refuse ? 'refused' : 'served'}: fonts ${JSON.stringify(fonts)} after ${Date.now() - started} ms`);
+    // A few frames for the text to lay out again and draw.
+    await page.waitForTimeout(500);
+    // The band: the game's portrait view is letterboxed on this screen, and the band (200 of
+    // its 1330 units) ends 180 pixels down.
+    const shot = await page.screenshot({ clip: { x: 0, y: 0, width: 390, height: 180 } });
+    const pixels = await page.evaluate(async (png) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${png}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context2d = canvas.getContext('2d');
+      context2d.drawImage(image, 0, 0);
+      return Array.from(context2d.getImageData(0, 0, image.width, image.height).data);
+    }, shot.toString('base64'));
+    return { fonts, requests: server.requests, errors, pixels };
+  } finally {
+    await context.close();
+    server.close();
+  }
+}
+
+let code = 1;
+try {
+  const served = await showText(false);
+  const refused = await showText(true);
+  const lit = (pixels) => pixels.filter((v, i) => i % 4 === 0 && v > 128).length;
+  let differing = 0;
+  for (let i = 0; i < served.pixels.length; i += 4)
+    if (Math.abs(served.pixels[i] - refused.pixels[i]) > 64) ++differing;
+  console.log(`band: ${lit(served.pixels)} lit pixels with the font, ${lit(refused.pixels)} without; ${differing} differ`);
+  console.log(`font requests: ${served.requests[fontPath] || 0} served, ${refused.requests[fontPath] || 0} refused`);
+
+  expect(served.fonts && served.fonts.count === 3 && !served.fonts.fallbackPending, 'the whole font did not join the fonts');
+  expect(served.requests[fontPath] === 1, 'the whole font was not fetched exactly once');
+  expect(served.errors.length === 0, `errors: ${served.errors.join(' | ')}`);
+  expect(lit(served.pixels) > 100, 'the character drew nothing');
+  expect(refused.fonts && refused.fonts.count === 2 && !refused.fonts.fallbackPending, 'a refused font was still awaited');
+  expect(refused.requests[fontPath] === 1, 'the refused font was not asked for exactly once');
+  expect(refused.errors.length === 1 && refused.errors[0].includes('wqy-microhei-full'),
+         `a refused font's lines: ${refused.errors.join(' | ')}`);
+  expect(differing > 100, 'the character drew as the missing-glyph box');
+  for (const failure of failures) console.error(failure);
+  code = failures.length ? 1 : 0;
+} finally {
+  await browser.close();
+}
+process.exit(code);
