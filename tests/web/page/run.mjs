@@ -40,9 +40,11 @@ const types = {
 };
 
 // A static server of one folder at a time (site.folder), on a port of its own. It logs every
-// path asked for; while site.hold is set it keeps the game's files' requests unanswered.
+// path asked for; while site.hold is set it keeps the game's files' requests unanswered, and
+// while site.bytesPerSecond is set it sends files at that rate (the page's offline worker
+// fetches them too, which the browser's own throttling would not slow).
 function serve(folder) {
-  const site = { folder, log: [], held: [], hold: false };
+  const site = { folder, log: [], held: [], hold: false, bytesPerSecond: 0 };
   site.server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     site.log.push(name);
@@ -60,7 +62,20 @@ function serve(folder) {
       'Content-Type': types[path.extname(file)] || 'application/octet-stream',
       'Content-Length': fs.statSync(file).size,
     });
-    fs.createReadStream(file).pipe(response);
+    if (!site.bytesPerSecond) {
+      fs.createReadStream(file).pipe(response);
+      return;
+    }
+    const bytes = fs.readFileSync(file);
+    const chunk = 16 * 1024;
+    let sent = 0;
+    const next = () => {
+      if (sent >= bytes.length || response.destroyed) return response.end();
+      response.write(bytes.subarray(sent, sent + chunk));
+      sent += chunk;
+      setTimeout(next, (1000 * chunk) / (site.bytesPerSecond || Infinity));
+    };
+    next();
   });
   return new Promise((resolve) =>
     site.server.listen(0, '127.0.0.1', () => {
@@ -160,7 +175,7 @@ function makeBuildB(folder) {
   fs.mkdirSync(folder);
   for (const name of fs.readdirSync(buildA)) {
     if (gameFiles.includes(name)) fs.symlinkSync(path.join(buildA, name), path.join(folder, name));
-    else fs.copyFileSync(path.join(buildA, name), path.join(folder, name));
+    else fs.cpSync(path.join(buildA, name), path.join(folder, name), { recursive: true });
   }
   fs.appendFileSync(path.join(folder, 'page.js'), '\n// build B\n');
   execFileSync('cmake', ['-DNK_WEB_STEP=build-id', `-DNK_OUT=${folder}`, '-P', pageScript]);
@@ -233,11 +248,7 @@ const checks = {
     const s = await site(buildA);
     const { context, page } = await phone(browser);
     // A slow line, so that the bar is seen between empty and full.
-    const line = await context.newCDPSession(page);
-    await line.send('Network.enable');
-    await line.send('Network.emulateNetworkConditions', {
-      offline: false, latency: 0, uploadThroughput: -1, downloadThroughput: 4 * 1024 * 1024,
-    });
+    s.bytesPerSecond = 1024 * 1024;
     await page.goto(s.address);
     const partly = await page.waitForFunction(
       () => {
@@ -251,9 +262,7 @@ const checks = {
     const seenLoading = await screen(page);
     expect(seenLoading.loading && !seenLoading.message, `while loading: ${JSON.stringify(seenLoading)}`);
     console.log(`  loading bar seen at ${await partly.jsonValue()}%`);
-    await line.send('Network.emulateNetworkConditions', {
-      offline: false, latency: 0, uploadThroughput: -1, downloadThroughput: -1,
-    });
+    s.bytesPerSecond = 0;
     await booted(page);
     const seenFirst = await screen(page);
     expect(!seenFirst.loading && !seenFirst.message && !seenFirst.notice, `after boot: ${JSON.stringify(seenFirst)}`);
