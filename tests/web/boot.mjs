@@ -14,10 +14,8 @@
 // of sight).
 // It checks that the picture fills the page and that Module.setSafeInsets reaches the game.
 // Prints the boot times; exits 1 when the HUD never comes, the page throws, or a check fails.
-import http from 'node:http';
-import fs from 'node:fs';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium, phoneContext, serve } from './phone.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -33,44 +31,12 @@ const check = argv.includes('--check');
 const pixelRatio = Number(option('--dpr', '1'));
 const gameArgs = argv.includes('--') ? argv.slice(argv.indexOf('--') + 1) : [];
 
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.png': 'image/png',
-};
-
-// The folder's files and nothing else.
-function serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 const server = await serve(bin);
 const address = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: process.env.NK_CHROMIUM || '/usr/bin/chromium',
-  // WebGL2 on the CPU: SwiftShader through ANGLE.
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
-});
+const browser = await launchChromium();
 let code = 1;
 try {
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 },
-    deviceScaleFactor: pixelRatio,
-    isMobile: true,
-    hasTouch: true,
-  });
+  const context = await phoneContext(browser, pixelRatio);
   const page = await context.newPage();
   const errors = [];
   page.on('console', (message) => {

@@ -1,0 +1,48 @@
+// What the scripts that open the web build in headless Chromium share: a server of a
+// folder's files on a loopback port of its own, and the browser and context of a phone
+// (390x844, touch) with WebGL2 on the CPU.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+};
+
+// The folder's files and nothing else.
+export function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: process.env.NK_CHROMIUM || '/usr/bin/chromium',
+    // WebGL2 on the CPU: SwiftShader through ANGLE.
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
+  });
+}
+
+// A fresh context (its own cache and storage) of a phone at pixelRatio pixels a CSS pixel.
+export function phoneContext(browser, pixelRatio = 1) {
+  return browser.newContext({
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: pixelRatio,
+    isMobile: true,
+    hasTouch: true,
+  });
+}
