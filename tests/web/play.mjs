@@ -2,7 +2,8 @@
 // from a fresh profile under a fixed seed: serves build-web/bin on a loopback port of its own
 // and follows the game through Module.stateReport().
 //
-//   node tests/web/play.mjs --bin build-web/bin --case node|hide [--timeout 120]
+//   node tests/web/play.mjs --bin build-web/bin --case node|hide|report [--timeout 120]
+//                           [--collector build/bin/report-collector]
 //
 // node: a finger held up from the start walks the player up Map_01: both guards are knifed
 //       from behind, the gate opens and the thumb steers the player through the portal
@@ -10,10 +11,16 @@
 // hide: after that node the page goes out of sight: the game pauses (the pause panel on
 //       top, the clock stopped) and saves; back in sight it stays paused until the player
 //       resumes (Space), and a reload brings back the skin progress the node earned.
+// report: a report collector of the test's own (its own port and database) takes the posts
+//       of the page's run settings, whose address (127.0.0.1:18090) the page cannot change:
+//       the browser maps that address to the collector's port, and the collector's summary
+//       must count the login the page posted.
 // Exits 1 when a step does not come within its time, the page throws, or a check fails.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import os from 'node:os';
+import { spawn, execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
 const argv = process.argv.slice(2);
@@ -51,12 +58,35 @@ const expect = (ok, text) => {
   if (!ok) throw new Failure(text);
 };
 
+// A collector on a port of its own; resolves with its port once it listens.
+function startCollector(program, database) {
+  const child = spawn(program, ['--port', '0', '--db', database], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (bytes) => {
+      out += bytes;
+      const port = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
+      if (port) resolve({ child, port: Number(port[1]) });
+    });
+    child.on('exit', (code) => reject(new Error(`the collector quit (${code}): ${out}`)));
+  });
+}
+
+let collector = null;
+let temp = '';
+if (which === 'report') {
+  temp = fs.mkdtempSync(path.join(os.tmpdir(), 'nk-web-report-'));
+  collector = await startCollector(path.resolve(option('--collector', path.join(here, '../../build/bin/report-collector'))),
+    path.join(temp, 'r.db'));
+}
 const server = await serve(bin);
 const address = `http://127.0.0.1:${server.address().port}/?arg=--seed&arg=1`;
 const browser = await chromium.launch({
   executablePath: process.env.NK_CHROMIUM || '/usr/bin/chromium',
   // WebGL2 on the CPU: SwiftShader through ANGLE.
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'].concat(
+    // Below the page's fetch: the preflight and the post reach the collector as they are.
+    collector ? [`--host-resolver-rules=MAP 127.0.0.1:18090 127.0.0.1:${collector.port}`] : []),
 });
 const started = Date.now();
 const seconds = () => ((Date.now() - started) / 1000).toFixed(1);
@@ -182,9 +212,27 @@ try {
     expect(again.uid === done.uid && again.skinProgress === done.skinProgress, 'the save written at the hide came back');
   }
 
+  // The collector's own summary of what it stored: the players that logged in.
+  const loginsStored = () => {
+    const summary = execFileSync(collector.child.spawnfile, ['--summary', path.join(temp, 'r.db')]).toString();
+    const logins = /Logins per day[^\n]*\n[^\n]*\n(?:\S+\s+(\d+)\s+\d+\n)?/.exec(summary);
+    return [logins && logins[1] ? Number(logins[1]) : 0, summary];
+  };
+
   await boot(() => page.goto(address));
-  const done = await playFirstNode();
-  if (which === 'hide') await hideAndShow(done);
+  if (which === 'report') {
+    const limit = Date.now() + timeoutSeconds * 1000;
+    let [logins, summary] = loginsStored();
+    while (logins === 0 && Date.now() < limit) {
+      await page.waitForTimeout(250);
+      [logins, summary] = loginsStored();
+    }
+    console.log(`${seconds()} s: the collector's summary:\n${summary}`);
+    expect(logins === 1, `the collector should hold the page's one login: ${logins}`);
+  } else {
+    const done = await playFirstNode();
+    if (which === 'hide') await hideAndShow(done);
+  }
   code = 0;
   console.log(`${which}: passed in ${seconds()} s`);
 } catch (error) {
@@ -193,5 +241,7 @@ try {
 } finally {
   await browser.close();
   server.close();
+  if (collector) collector.child.kill();
+  if (temp) fs.rmSync(temp, { recursive: true, force: true });
 }
 process.exit(code);
