@@ -5,9 +5,9 @@
 //   node tests/web/play.mjs --bin build-web/bin --case node|hide|report [--timeout 120]
 //                           [--collector build/bin/report-collector]
 //
-// node: a finger held up from the start walks the player up Map_01: both guards are knifed
-//       from behind, the gate opens and the thumb steers the player through the portal
-//       until the success panel opens.
+// node: a finger held up from two seconds in walks the player up Map_01: both guards are
+//       knifed from behind before either shoots, the coins picked up, the gate opens and
+//       the thumb steers the player through the portal until the success panel opens.
 // hide: after that node the page goes out of sight: the game pauses (the pause panel on
 //       top, the clock stopped) and saves; back in sight it stays paused until the player
 //       resumes (Space), and a reload brings back the skin progress the node earned.
@@ -142,6 +142,9 @@ try {
     const start = await state();
     expect(start.map && start.map.mapId === 101 && start.map.kills === 0 && start.map.nodeMoney === 0,
       `a fresh profile should start on Map_01 with nothing done: ${JSON.stringify(start.map)}`);
+    // The second guard's patrol brings him under the exit in time: the thumb goes down two
+    // seconds into the game, as a player looking the map over first does.
+    await until('two seconds of play', (r) => r.gameTime >= 2);
     await touch('touchStart', 195, 654);
     for (let i = 1; i <= 6; ++i) {
       await touch('touchMove', 195, 654 - i * 10.4);
@@ -149,10 +152,11 @@ try {
     }
     let kills = 0;
     let money = 0;
-    // The browser's frame times vary, and so does the path a held stick takes: once the
-    // guards are down the thumb steers for the portal beyond them.
-    const steer = async (position) => {
-      const [dx, dz] = [portal[0] - position[0], portal[1] - position[2]];
+    // The browser's frame times vary, and so does the path a held stick takes (a knifing
+    // turns the player): the thumb keeps the player on the map's middle line, up behind the
+    // guards and on to the portal beyond them.
+    const steer = async (position, target) => {
+      const [dx, dz] = [target[0] - position[0], target[1] - position[2]];
       const length = Math.hypot(dx, dz) || 1;
       await touch('touchMove', 195 + (62 * dx) / length, 654 - (62 * dz) / length);
     };
@@ -161,7 +165,7 @@ try {
       (r) => r.panels.includes('SuccessPanel'),
       async (r) => {
         if (!r.map) return;
-        if (r.map.gateOpen && r.map.playing) await steer(r.player.position);
+        if (r.map.playing) await steer(r.player.position, r.map.gateOpen ? portal : [0, r.player.position[2] + 3]);
         if (r.map.kills !== kills || r.map.nodeMoney !== money)
           console.log(`${seconds()} s, game time ${r.gameTime.toFixed(1)}: kills ${r.map.kills}, node money ${r.map.nodeMoney}, gate ${r.map.gateOpen ? 'open' : 'shut'}, player at ${r.player.position.map((v) => v.toFixed(1))}`);
         expect(r.map.kills >= kills && r.map.nodeMoney >= money, 'kills and money only rise');
@@ -174,11 +178,9 @@ try {
     expect(topPanel(done) === 'SuccessPanel', `the success panel should be on top: ${JSON.stringify(done.panels)}`);
     expect(done.map.kills === 2 && done.map.enemies === 2, `both guards knifed: ${done.map.kills} of ${done.map.enemies}`);
     expect(done.map.gateOpen && !done.map.playing, 'the gate open and the node over');
-    // Where a guard's coins fall, and whether the path crosses them, varies with the
-    // browser's frame times: the money is told, not required.
-    console.log(`node money ${done.map.nodeMoney}, health ${done.health}`);
+    expect(done.map.nodeMoney > 0, 'the coins picked up');
     expect(done.map.nodeScore === 200, `the node's score: ${done.map.nodeScore}`);
-    expect(done.health > 0, `the player lived: health ${done.health}`);
+    expect(done.health === 10, `no guard got a shot off: health ${done.health}`);
     return done;
   }
 
