@@ -14,7 +14,7 @@
 // report: a report collector of the test's own (its own port and database) takes the posts
 //       of the page's run settings, whose address (127.0.0.1:18090) the page cannot change:
 //       the browser maps that address to the collector's port, and the collector's summary
-//       must count the login the page posted.
+//       must count the login the page posted, then the funnel step the node's end posts.
 // Exits 1 when a step does not come within its time, the page throws, or a check fails.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -214,23 +214,34 @@ try {
     expect(again.uid === done.uid && again.skinProgress === done.skinProgress, 'the save written at the hide came back');
   }
 
-  // The collector's own summary of what it stored: the players that logged in.
-  const loginsStored = () => {
+  // The collector's own summary of what it stored: the rows of each of its tables, as
+  // {Funnel: [[1, 1]], Logins: [['2027-01-03', 1, 1]], ...}.
+  const stored = () => {
     const summary = execFileSync(collector.child.spawnfile, ['--summary', path.join(temp, 'r.db')]).toString();
-    const logins = /Logins per day[^\n]*\n[^\n]*\n(?:\S+\s+(\d+)\s+\d+\n)?/.exec(summary);
-    return [logins && logins[1] ? Number(logins[1]) : 0, summary];
+    const tables = {};
+    for (const block of summary.trim().split(/\n\s*\n/)) {
+      const [title, , ...rows] = block.split('\n');
+      tables[title.split(' ')[0]] = rows.filter((row) => row.trim() !== '(none)').map((row) => row.trim().split(/\s+/));
+    }
+    return [tables, summary];
+  };
+  const untilStored = async (what, done) => {
+    const limit = Date.now() + timeoutSeconds * 1000;
+    let [tables, summary] = stored();
+    while (!done(tables) && Date.now() < limit) {
+      await page.waitForTimeout(250);
+      [tables, summary] = stored();
+    }
+    console.log(`${seconds()} s: the collector's summary:\n${summary}`);
+    expect(done(tables), `the collector should hold ${what}`);
   };
 
   await boot(() => page.goto(address));
   if (which === 'report') {
-    const limit = Date.now() + timeoutSeconds * 1000;
-    let [logins, summary] = loginsStored();
-    while (logins === 0 && Date.now() < limit) {
-      await page.waitForTimeout(250);
-      [logins, summary] = loginsStored();
-    }
-    console.log(`${seconds()} s: the collector's summary:\n${summary}`);
-    expect(logins === 1, `the collector should hold the page's one login: ${logins}`);
+    await untilStored("the page's one login", (t) => t.Logins.length === 1 && t.Logins[0][1] === '1');
+    // The node's end is the first step of the funnel.
+    await playFirstNode();
+    await untilStored('the first funnel step', (t) => t.Funnel.some((row) => row[0] === '1' && row[1] === '1'));
   } else {
     const done = await playFirstNode();
     if (which === 'hide') await hideAndShow(done);
