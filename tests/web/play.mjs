@@ -1,0 +1,260 @@
+// Plays the web build in headless Chromium as a phone (390x844, touch, a pixel a CSS pixel)
+// from a fresh profile under a fixed seed: serves build-web/bin on a loopback port of its own
+// and follows the game through Module.stateReport().
+//
+//   node tests/web/play.mjs --bin build-web/bin --case node|hide|report [--timeout 120]
+//                           [--collector build/bin/report-collector]
+//
+// node: a finger held up from two seconds in walks the player up Map_01: both guards are
+//       knifed from behind before either shoots, the coins picked up, the gate opens and
+//       the thumb steers the player through the portal until the success panel opens.
+// hide: after that node the page goes out of sight: the game pauses (the pause panel on
+//       top, the clock stopped) and saves; back in sight it stays paused until the player
+//       resumes (Space), and a reload brings back the skin progress the node earned.
+// report: a report collector of the test's own (its own port and database) takes the posts
+//       of the page's run settings, whose address (127.0.0.1:18090) the page cannot change:
+//       the browser maps that address to the collector's port, and the collector's summary
+//       must count the login the page posted, then the funnel step the node's end posts.
+// Exits 1 when a step does not come within its time, the page throws, or a check fails.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import os from 'node:os';
+import { spawn, execFileSync } from 'node:child_process';
+import { chromium } from 'playwright-core';
+
+const argv = process.argv.slice(2);
+const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
+const here = path.dirname(new URL(import.meta.url).pathname);
+const bin = path.resolve(option('--bin', path.join(here, '../../build-web/bin')));
+const which = option('--case', 'node');
+const timeoutSeconds = Number(option('--timeout', '120'));
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+};
+
+// The folder's files and nothing else.
+function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+class Failure extends Error {}
+const expect = (ok, text) => {
+  if (!ok) throw new Failure(text);
+};
+
+// A collector on a port of its own; resolves with its port once it listens.
+function startCollector(program, database) {
+  const child = spawn(program, ['--port', '0', '--db', database], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (bytes) => {
+      out += bytes;
+      const port = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
+      if (port) resolve({ child, port: Number(port[1]) });
+    });
+    child.on('exit', (code) => reject(new Error(`the collector quit (${code}): ${out}`)));
+  });
+}
+
+let collector = null;
+let temp = '';
+if (which === 'report') {
+  temp = fs.mkdtempSync(path.join(os.tmpdir(), 'nk-web-report-'));
+  collector = await startCollector(path.resolve(option('--collector', path.join(here, '../../build/bin/report-collector'))),
+    path.join(temp, 'r.db'));
+}
+const server = await serve(bin);
+const address = `http://127.0.0.1:${server.address().port}/?arg=--seed&arg=1`;
+const browser = await chromium.launch({
+  executablePath: process.env.NK_CHROMIUM || '/usr/bin/chromium',
+  // WebGL2 on the CPU: SwiftShader through ANGLE.
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'].concat(
+    // Below the page's fetch: the preflight and the post reach the collector as they are.
+    collector ? [`--host-resolver-rules=MAP 127.0.0.1:18090 127.0.0.1:${collector.port}`] : []),
+});
+const started = Date.now();
+const seconds = () => ((Date.now() - started) / 1000).toFixed(1);
+let code = 1;
+try {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 1,
+    isMobile: true,
+    hasTouch: true,
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (message) => {
+    if (process.env.NK_WEB_LOG) console.log(`page: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => errors.push(error.message));
+  const state = () => page.evaluate(() => (window.Module && Module.stateReport ? Module.stateReport() : null));
+  const topPanel = (report) => (report && report.panels ? report.panels.at(-1) : undefined);
+  // Polls the state report until `done` holds; `seen` watches every report on the way.
+  const until = async (what, done, seen = () => {}) => {
+    const limit = Date.now() + timeoutSeconds * 1000;
+    for (;;) {
+      expect(errors.length === 0, `the page threw: ${errors.join(' | ')}`);
+      const report = await state();
+      if (report) await seen(report);
+      if (report && done(report)) return report;
+      expect(Date.now() < limit, `${what}: not within ${timeoutSeconds} s; last panels ${JSON.stringify(report && report.panels)}`);
+      await page.waitForTimeout(150);
+    }
+  };
+  const boot = async (load) => {
+    await load();
+    const report = await until('the HUD', (r) => topPanel(r) === 'MainPanel');
+    console.log(`${seconds()} s: HUD at frame ${report.frames}`);
+    return report;
+  };
+  const setHidden = (hidden) =>
+    page.evaluate((hidden) => {
+      // Headless pages never lose sight; the page is told it did, as the browser tells it.
+      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+
+  // The stick held up from the start, as a thumb does: a drag of 62 CSS pixels (120 units
+  // of the 750-wide screen) up from low in the middle, kept down until the node is over.
+  const portal = [0, 9];
+  async function playFirstNode() {
+    const session = await context.newCDPSession(page);
+    const touch = (type, x, y) =>
+      session.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+    const start = await state();
+    expect(start.map && start.map.mapId === 101 && start.map.kills === 0 && start.map.nodeMoney === 0,
+      `a fresh profile should start on Map_01 with nothing done: ${JSON.stringify(start.map)}`);
+    // The second guard's patrol brings him under the exit in time: the thumb goes down two
+    // seconds into the game, as a player looking the map over first does.
+    await until('two seconds of play', (r) => r.gameTime >= 2);
+    await touch('touchStart', 195, 654);
+    for (let i = 1; i <= 6; ++i) {
+      await touch('touchMove', 195, 654 - i * 10.4);
+      await page.waitForTimeout(30);
+    }
+    let kills = 0;
+    let money = 0;
+    // The browser's frame times vary, and so does the path a held stick takes (a knifing
+    // turns the player): the thumb keeps the player on the map's middle line, up behind the
+    // guards and on to the portal beyond them.
+    const steer = async (position, target) => {
+      const [dx, dz] = [target[0] - position[0], target[1] - position[2]];
+      const length = Math.hypot(dx, dz) || 1;
+      await touch('touchMove', 195 + (62 * dx) / length, 654 - (62 * dz) / length);
+    };
+    const done = await until(
+      'the success panel',
+      (r) => r.panels.includes('SuccessPanel'),
+      async (r) => {
+        if (!r.map) return;
+        if (r.map.playing) await steer(r.player.position, r.map.gateOpen ? portal : [0, r.player.position[2] + 3]);
+        if (r.map.kills !== kills || r.map.nodeMoney !== money)
+          console.log(`${seconds()} s, game time ${r.gameTime.toFixed(1)}: kills ${r.map.kills}, node money ${r.map.nodeMoney}, gate ${r.map.gateOpen ? 'open' : 'shut'}, player at ${r.player.position.map((v) => v.toFixed(1))}`);
+        expect(r.map.kills >= kills && r.map.nodeMoney >= money, 'kills and money only rise');
+        expect(r.map.kills === r.map.enemies || !r.map.gateOpen, 'the gate opens on the last kill only');
+        kills = r.map.kills;
+        money = r.map.nodeMoney;
+      });
+    await touch('touchEnd');
+    console.log(`${seconds()} s: ${JSON.stringify(done.panels)} at game time ${done.gameTime.toFixed(1)}`);
+    expect(topPanel(done) === 'SuccessPanel', `the success panel should be on top: ${JSON.stringify(done.panels)}`);
+    expect(done.map.kills === 2 && done.map.enemies === 2, `both guards knifed: ${done.map.kills} of ${done.map.enemies}`);
+    expect(done.map.gateOpen && !done.map.playing, 'the gate open and the node over');
+    expect(done.map.nodeMoney > 0, 'the coins picked up');
+    expect(done.map.nodeScore === 200, `the node's score: ${done.map.nodeScore}`);
+    expect(done.health === 10, `no guard got a shot off: health ${done.health}`);
+    return done;
+  }
+
+  // Two reports apart by half a second of real time: the game clock moved or it did not.
+  async function clockRuns() {
+    const before = await state();
+    await page.waitForTimeout(500);
+    const after = await state();
+    return [after.gameTime > before.gameTime, after];
+  }
+
+  async function hideAndShow(done) {
+    expect(done.skinProgress > 0, `the node should fill the skin bar: ${done.skinProgress}`);
+    await setHidden(true);
+    let [runs, report] = await clockRuns();
+    console.log(`${seconds()} s: hidden: ${JSON.stringify(report.panels)}, clock ${runs ? 'runs' : 'stopped'}`);
+    expect(topPanel(report) === 'PausePanel' && !runs, 'a hidden page pauses');
+    await setHidden(false);
+    [runs, report] = await clockRuns();
+    console.log(`${seconds()} s: shown: ${JSON.stringify(report.panels)}, clock ${runs ? 'runs' : 'stopped'}`);
+    expect(topPanel(report) === 'PausePanel' && !runs, 'back in sight the game stays paused');
+    await page.keyboard.press('Space');
+    await until('the resume', (r) => topPanel(r) !== 'PausePanel');
+    [runs, report] = await clockRuns();
+    console.log(`${seconds()} s: resumed: ${JSON.stringify(report.panels)}, clock ${runs ? 'runs' : 'stopped'}`);
+    expect(topPanel(report) === 'SuccessPanel' && runs, 'Space resumes under the success panel');
+    // The browser's storage is written asynchronously.
+    await page.waitForTimeout(1000);
+    const again = await boot(() => page.reload());
+    console.log(`reloaded: uid ${again.uid}, skin progress ${again.skinProgress} (was ${done.skinProgress})`);
+    expect(again.uid === done.uid && again.skinProgress === done.skinProgress, 'the save written at the hide came back');
+  }
+
+  // The collector's own summary of what it stored: the rows of each of its tables, as
+  // {Funnel: [[1, 1]], Logins: [['2027-01-03', 1, 1]], ...}.
+  const stored = () => {
+    const summary = execFileSync(collector.child.spawnfile, ['--summary', path.join(temp, 'r.db')]).toString();
+    const tables = {};
+    for (const block of summary.trim().split(/\n\s*\n/)) {
+      const [title, , ...rows] = block.split('\n');
+      tables[title.split(' ')[0]] = rows.filter((row) => row.trim() !== '(none)').map((row) => row.trim().split(/\s+/));
+    }
+    return [tables, summary];
+  };
+  const untilStored = async (what, done) => {
+    const limit = Date.now() + timeoutSeconds * 1000;
+    let [tables, summary] = stored();
+    while (!done(tables) && Date.now() < limit) {
+      await page.waitForTimeout(250);
+      [tables, summary] = stored();
+    }
+    console.log(`${seconds()} s: the collector's summary:\n${summary}`);
+    expect(done(tables), `the collector should hold ${what}`);
+  };
+
+  await boot(() => page.goto(address));
+  if (which === 'report') {
+    await untilStored("the page's one login", (t) => t.Logins.length === 1 && t.Logins[0][1] === '1');
+    // The node's end is the first step of the funnel.
+    await playFirstNode();
+    await untilStored('the first funnel step', (t) => t.Funnel.some((row) => row[0] === '1' && row[1] === '1'));
+  } else {
+    const done = await playFirstNode();
+    if (which === 'hide') await hideAndShow(done);
+  }
+  code = 0;
+  console.log(`${which}: passed in ${seconds()} s`);
+} catch (error) {
+  if (!(error instanceof Failure)) throw error;
+  console.error(`${which}: ${error.message} (after ${seconds()} s)`);
+} finally {
+  await browser.close();
+  server.close();
+  if (collector) collector.child.kill();
+  if (temp) fs.rmSync(temp, { recursive: true, force: true });
+}
+process.exit(code);
