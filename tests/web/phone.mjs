@@ -29,11 +29,12 @@ export function serve(folder) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-export function launchChromium() {
+// `extraArgs` go to Chromium after its own.
+export function launchChromium(extraArgs = []) {
   return chromium.launch({
     executablePath: process.env.NK_CHROMIUM || '/usr/bin/chromium',
     // WebGL2 on the CPU: SwiftShader through ANGLE.
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'].concat(extraArgs),
   });
 }
 

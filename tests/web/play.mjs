@@ -16,12 +16,11 @@
 //       the browser maps that address to the collector's port, and the collector's summary
 //       must count the login the page posted, then the funnel step the node's end posts.
 // Exits 1 when a step does not come within its time, the page throws, or a check fails.
-import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
 import { spawn, execFileSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
+import { launchChromium, phoneContext, serve } from './phone.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -29,29 +28,6 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const bin = path.resolve(option('--bin', path.join(here, '../../build-web/bin')));
 const which = option('--case', 'node');
 const timeoutSeconds = Number(option('--timeout', '120'));
-
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.png': 'image/png',
-};
-
-// The folder's files and nothing else.
-function serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 class Failure extends Error {}
 const expect = (ok, text) => {
@@ -81,23 +57,14 @@ if (which === 'report') {
 }
 const server = await serve(bin);
 const address = `http://127.0.0.1:${server.address().port}/?arg=--seed&arg=1`;
-const browser = await chromium.launch({
-  executablePath: process.env.NK_CHROMIUM || '/usr/bin/chromium',
-  // WebGL2 on the CPU: SwiftShader through ANGLE.
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'].concat(
-    // Below the page's fetch: the preflight and the post reach the collector as they are.
-    collector ? [`--host-resolver-rules=MAP 127.0.0.1:18090 127.0.0.1:${collector.port}`] : []),
-});
+const browser = await launchChromium(
+  // Below the page's fetch: the preflight and the post reach the collector as they are.
+  collector ? [`--host-resolver-rules=MAP 127.0.0.1:18090 127.0.0.1:${collector.port}`] : []);
 const started = Date.now();
 const seconds = () => ((Date.now() - started) / 1000).toFixed(1);
 let code = 1;
 try {
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 1,
-    isMobile: true,
-    hasTouch: true,
-  });
+  const context = await phoneContext(browser);
   const page = await context.newPage();
   const errors = [];
   page.on('console', (message) => {
