@@ -7,10 +7,8 @@
 //   node tests/web/font.mjs [--bin build-web/bin] [--timeout 90]
 //
 // Exits 1 when a check fails.
-import http from 'node:http';
-import fs from 'node:fs';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium, phoneContext, serve } from './phone.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -21,30 +19,7 @@ const fontPath = '/content/fonts-full/wqy-microhei-full.ttc';
 // Outside the cut-down font, inside the whole one.
 const text = '龘';
 
-// The folder's files, counting the requests by path; `refuse` answers 404 for the font.
-function serve(folder, refuse) {
-  const requests = {};
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    requests[name] = (requests[name] || 0) + 1;
-    const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if ((refuse && name === fontPath) || !file.startsWith(folder + path.sep) || !fs.existsSync(file) ||
-        !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    const type = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-    response.writeHead(200, { 'Content-Type': type[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  server.requests = requests;
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-const browser = await chromium.launch({
-  executablePath: process.env.NK_CHROMIUM || '/usr/bin/chromium',
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
-});
+const browser = await launchChromium();
 const failures = [];
 const expect = (ok, what) => {
   if (!ok) failures.push(what);
@@ -54,8 +29,8 @@ const expect = (ok, what) => {
 // font in, or given up. Gives the report's fonts, the server's requests, the page's error
 // lines and the band's pixels (RGBA).
 async function showText(refuse) {
-  const server = await serve(bin, refuse);
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  const server = await serve(bin, (name) => refuse && name === fontPath);
+  const context = await phoneContext(browser);
   try {
     const page = await context.newPage();
     const errors = [];

@@ -14,22 +14,26 @@ const types = {
   '.png': 'image/png',
 };
 
-// The folder's files and nothing else.
-export function serve(folder) {
+// The folder's files and nothing else, counting the requests by path (server.requests);
+// a path `refuse` names is answered 404.
+export function serve(folder, refuse = () => false) {
+  const requests = {};
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    requests[name] = (requests[name] || 0) + 1;
     const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (refuse(name) || !file.startsWith(folder + path.sep) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
     response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(response);
   });
+  server.requests = requests;
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// `extraArgs` go to Chromium after its own.
 export function launchChromium(extraArgs = []) {
   return chromium.launch({
     executablePath: process.env.NK_CHROMIUM || '/usr/bin/chromium',
