@@ -146,6 +146,8 @@ bool ContentCache::HasPackage(const ReleasePackage& package, std::string& error)
                 "cannot move " + legacy->string() + " to " + path->string() + ": " + ec.message();
             return false;
         }
+        verified_.insert(package.sha256);
+        return true;
     }
     std::optional<std::string> bytes = ReadWhole(*path, error);
     if (!bytes || !ReleaseVerifier::VerifyPackage(package, *bytes, error)) return false;
