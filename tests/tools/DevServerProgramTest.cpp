@@ -21,9 +21,9 @@ namespace {
 
 TEST(DevServer, OnlyAddressesOfThisMachineAreLoopback) {
     for (const char* host : {"127.0.0.1", "127.0.0.2", "127.255.0.9", "::1", "localhost"})
-        EXPECT_TRUE(nk::tools::IsLoopback(host)) << host;
+        EXPECT_TRUE(nk::IsLoopbackHost(host)) << host;
     for (const char* host : {"0.0.0.0", "192.168.1.20", "128.0.0.1", "::", "example.org", ""})
-        EXPECT_FALSE(nk::tools::IsLoopback(host)) << host;
+        EXPECT_FALSE(nk::IsLoopbackHost(host)) << host;
 }
 
 TEST(DevServer, AnOriginIsStarOrASchemeAndHostWithNothingAfter) {

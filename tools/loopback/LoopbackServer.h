@@ -6,7 +6,6 @@
 //   int bound = nk::tools::StartListening(*server_, host, port, thread_);  // -1: cannot listen
 //   return nk::tools::ServeUntilSignal("content-server", host, bound, port);  // after Start
 
-#include <arpa/inet.h>
 #include <httplib.h>
 
 #include <atomic>
@@ -16,17 +15,9 @@
 #include <string>
 #include <thread>
 
-namespace nk::tools {
+#include "platform/device/LoopbackHost.h"
 
-// Only the machine itself reaches these; any other address (0.0.0.0 for a phone on the same
-// network) lets other machines in.
-inline bool IsLoopback(const std::string& host) {
-    in_addr v4{};
-    in6_addr v6{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
-    return host == "localhost";
-}
+namespace nk::tools {
 
 // host:port, with an IPv6 address in brackets as a URL writes it.
 inline std::string HostAndPort(const std::string& host, int port) {
@@ -66,7 +57,9 @@ inline int ServeUntilSignal(const char* tool, const std::string& host, int bound
         std::cerr << tool << ": cannot listen on " << HostAndPort(host, port) << '\n';
         return 1;
     }
-    if (!IsLoopback(host))
+    // Only the machine itself reaches a loopback address; any other (0.0.0.0 for a phone on
+    // the same network) lets other machines in.
+    if (!IsLoopbackHost(host))
         std::cerr << tool << ": warning: " << host
                   << " is not a loopback address: other machines on the network can reach this "
                      "server, and it answers them all\n";

@@ -1,5 +1,7 @@
 #include "platform/device/Device.h"
 
+#include "platform/device/LoopbackHost.h"
+
 #include <cstdlib>
 
 #if defined(__APPLE__)
@@ -85,10 +87,13 @@ namespace {
 bool IsLoopback(const std::string& url) {
     size_t start = url.find("://");
     start = start == std::string::npos ? 0 : start + 3;
-    std::string host = url.substr(start, url.find_first_of("/?", start) - start);
-    if (host.starts_with("[::1]")) return true;
-    host = host.substr(0, host.find(':'));
-    return host == "localhost" || host.starts_with("127.");
+    std::string_view host(url);
+    host = host.substr(start, url.find_first_of("/?", start) - start);
+    // The port goes; an IPv6 address keeps its brackets up to the port.
+    const bool bracketed = host.starts_with('[');
+    const size_t colon = bracketed ? host.find("]:") : host.find(':');
+    if (colon != std::string_view::npos) host = host.substr(0, bracketed ? colon + 1 : colon);
+    return IsLoopbackHost(host);
 }
 
 }  // namespace
