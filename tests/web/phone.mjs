@@ -47,12 +47,14 @@ export function launchChromium(extraArgs = []) {
   });
 }
 
-// A fresh context (its own cache and storage) of a phone at pixelRatio pixels a CSS pixel.
-export function phoneContext(browser, pixelRatio = 1) {
+// A fresh context (its own cache and storage) of a phone at pixelRatio pixels a CSS pixel;
+// `options` adds to playwright's context options.
+export function phoneContext(browser, pixelRatio = 1, options = {}) {
   return browser.newContext({
     viewport: { width: 390, height: 844 },
     deviceScaleFactor: pixelRatio,
     isMobile: true,
     hasTouch: true,
+    ...options,
   });
 }

@@ -8,7 +8,9 @@
 // The release is packed in a temp folder with pack-content and a key made there, from a copy
 // of the built content whose first level opens on the second map (Map_02, id 102, in place of
 // 101), and served by content-server on a port of its own. The page must start on map 102,
-// with the run settings' unknown name and non-string value refused by the page; a reload
+// with the run settings' unknown name and non-string value refused by the page, and fetch a
+// package bigger than a piece in ranges: a piece whose connection drops is asked for again
+// from where the pieces before it end, never from the package's start; a reload
 // starts on 102 again from the stored release without downloading it again; a fresh phone
 // whose release signature is spoilt refuses the release and starts on 101.
 // Exits 1 when a step does not come within its time, the page throws, or a check fails.
@@ -77,8 +79,9 @@ try {
   browser = await launchChromium();
 
   // A phone of its own; `lines` holds what its page wrote to the console since the last start.
+  // No offline worker: the test's routes see every request of the page.
   async function openPhone() {
-    const context = await phoneContext(browser);
+    const context = await phoneContext(browser, 1, { serviceWorkers: 'block' });
     const page = await context.newPage();
     const phone = { page, lines: [], errors: [] };
     page.on('console', (message) => {
@@ -108,12 +111,25 @@ try {
   const dump = (phone) => phone.lines.filter((line) => /udpate|update|remote content|run.settings/.test(line)).join('\n');
 
   const phone = await openPhone();
+  // The second request of each package's download dropped before its answer comes.
+  const ranges = {};
+  await phone.page.route(`http://127.0.0.1:${contentServer.port}/packages/**`, (route) => {
+    const name = new URL(route.request().url()).pathname;
+    (ranges[name] = ranges[name] || []).push(route.request().headers().range || 'whole');
+    if (ranges[name].length === 2) route.abort('connectionreset');
+    else route.continue();
+  });
   let map = await start(phone, () => phone.page.goto(address));
   expect(logged(phone, 'NK_JOBS is not a run setting: refused') && logged(phone, 'NK_REPORT_GAME_ID is not a string: refused'),
     `the page should refuse what is not a run setting's string:\n${dump(phone)}`);
   expect(logged(phone, 'NK_CONTENT_SERVER_URL from the environment') && logged(phone, 'NK_PATCH_SIGN_KEY from the environment') &&
     !logged(phone, 'NK_REPORT_GAME_ID from the environment'), `the game's environment:\n${dump(phone)}`);
   expect(logged(phone, '[udpate] end=Succeeded') && map === 102, `the release should be downloaded and played (map ${map}):\n${dump(phone)}`);
+  const pieced = Object.values(ranges).filter((asked) => asked.length > 2);
+  expect(pieced.length > 0 && pieced.every((asked) => {
+    const end = /^bytes=0-(\d+)$/.exec(asked[0]);
+    return end && asked[1] === asked[2] && asked[2].startsWith(`bytes=${Number(end[1]) + 1}-`);
+  }), `a dropped piece should be asked for again from the end of the one before: ${JSON.stringify(ranges)}`);
 
   // The stored release reaches the browser's storage asynchronously.
   await phone.page.waitForFunction(() => window.Module && Module.nkPersist && !Module.nkPersist.running);
