@@ -16,14 +16,16 @@ const types = {
 
 // The folder's files and nothing else, counting the requests by path (server.requests);
 // a path `refuse` names is answered 404; `files` adds JSON texts of their own by path, as
-// the host's {'/run-settings.json': '{...}'}.
+// the host's {'/run-settings.json': '{...}'}, or redirects ({redirect: address}).
 export function serve(folder, refuse = () => false, files = {}) {
   const requests = {};
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     requests[name] = (requests[name] || 0) + 1;
     if (Object.hasOwn(files, name)) {
-      response.writeHead(200, { 'Content-Type': 'application/json' }).end(files[name]);
+      const file = files[name];
+      if (file.redirect) response.writeHead(302, { Location: file.redirect }).end();
+      else response.writeHead(200, { 'Content-Type': 'application/json' }).end(file);
       return;
     }
     const file = path.join(folder, name === '/' ? 'index.html' : name);

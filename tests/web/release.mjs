@@ -12,7 +12,9 @@
 // package bigger than a piece in ranges: a piece whose connection drops is asked for again
 // from where the pieces before it end, never from the package's start; a reload
 // starts on 102 again from the stored release without downloading it again; a fresh phone
-// whose release signature is spoilt refuses the release and starts on 101.
+// whose release signature is spoilt refuses the release and starts on 101. Last, a page
+// whose run-settings.json redirects to another site (one that lets any page read it) must
+// take nothing from there.
 // Exits 1 when a step does not come within its time, the page throws, or a check fails.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -146,6 +148,19 @@ try {
   map = await start(fresh, () => fresh.page.goto(address));
   expect(logged(fresh, 'the catalogue at') && logged(fresh, 'is refused') && map === 101,
     `a badly signed release should be refused, the built content played (map ${map}):\n${dump(fresh)}`);
+
+  fs.writeFileSync(path.join(release, 'run-settings.json'), JSON.stringify({ NK_REPORT_GAME_ID: 'elsewhere' }));
+  const redirecting = await serve(bin, undefined, {
+    '/run-settings.json': { redirect: `http://127.0.0.1:${contentServer.port}/run-settings.json` },
+  });
+  try {
+    const led = await openPhone();
+    await start(led, () => led.page.goto(`http://127.0.0.1:${redirecting.address().port}/`));
+    expect(logged(led, 'run-settings.json: not used') && !logged(led, 'from the environment'),
+      `run settings from another site should not be used:\n${dump(led)}`);
+  } finally {
+    redirecting.close();
+  }
   code = 0;
   console.log(`passed in ${seconds()} s`);
 } catch (error) {
