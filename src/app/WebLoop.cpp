@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/StateReport.h"
+#include "config/GameSetting.h"
 #include "platform/io/Files.h"
 #include "platform/io/WebStorage.h"
 #include "platform/log/Log.h"
@@ -64,6 +65,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void nk_set_safe_insets(double top, double right
     if (!TheGame()) return;
     TheGame()->SetSafeInsets({static_cast<float>(left), static_cast<float>(top),
                               static_cast<float>(right), static_cast<float>(bottom)});
+}
+
+// The run settings' environment variables one by one (null past the last), for the page's
+// run-settings.json (RunSettings.js): it is asked before main, so it reads constant data only.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nk_environment_name(int index) {
+    return index < 0 ? nullptr : Core::GameSetting::EnvironmentName(static_cast<size_t>(index));
 }
 
 void Start(void*) {

@@ -1,6 +1,7 @@
 #include "config/GameSetting.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,10 @@ std::vector<std::string> GameSetting::ApplyEnvironment() {
         used.emplace_back(v.name);
     }
     return used;
+}
+
+const char* GameSetting::EnvironmentName(size_t index) {
+    return index < std::size(kEnvironment) ? kEnvironment[index].name : nullptr;
 }
 
 std::string GameSetting::Masked(const std::string& secret) {

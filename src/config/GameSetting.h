@@ -48,6 +48,9 @@ struct GameSetting {
     // A release supplies its keys through the environment rather than the committed asset:
     // each non-empty variable of `kEnvironment` replaces its member. Returns the variables used.
     std::vector<std::string> ApplyEnvironment();
+    // The name of `kEnvironment`'s variable `index`, nullptr past the last: the web page hands
+    // its host's run settings over only under these names.
+    static const char* EnvironmentName(size_t index);
     // Enough of a key to tell which one is in use, never the key itself: "goWr…(86)".
     static std::string Masked(const std::string& secret);
     // Makes the asset system turn "settings" files into GameSetting assets (idempotent); what

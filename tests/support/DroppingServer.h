@@ -1,8 +1,9 @@
 #pragma once
 // A loopback HTTP server that serves files and can cut every answer off after a number of
-// body bytes, as a dropped mobile connection does; it honours "Range: bytes=N-" (206) or,
-// when told to, ignores it (200 with the whole file). Written on raw sockets because an
-// HTTP library would finish what it starts. One connection at a time, one request each.
+// body bytes, as a dropped mobile connection does; it honours "Range: bytes=N-" and
+// "bytes=N-M" (206) or, when told to, ignores them (200 with the whole file). Written on raw
+// sockets because an HTTP library would finish what it starts. One connection at a time, one
+// request each.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -77,13 +78,16 @@ private:
         size_t pathStart = request.find(' ') + 1;
         std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
         uint64_t from = 0;
+        uint64_t to = UINT64_MAX;  // the last byte asked for
         std::string range = "-";
         size_t header = request.find("\r\nRange: bytes=");
         if (header != std::string::npos) {
             size_t start = header + 15;
             range = request.substr(start, request.find("\r\n", start) - start);
             from = std::stoull(range);
+            if (range.back() != '-') to = std::stoull(range.substr(range.find('-') + 1));
         }
+        const bool ranged = from > 0 || to != UINT64_MAX;
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(path + " " + range);
@@ -93,12 +97,13 @@ private:
         std::string body;
         if (!bytes) {
             head = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n";
-        } else if (from > 0 && honourRanges_ && from < bytes->size()) {
-            body = bytes->substr(from);
+        } else if (ranged && honourRanges_ && from < bytes->size()) {
+            body = bytes->substr(from, to == UINT64_MAX ? std::string::npos : to - from + 1);
             head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) +
-                   "-" + std::to_string(bytes->size() - 1) + "/" + std::to_string(bytes->size()) +
+                   "-" + std::to_string(from + body.size() - 1) + "/" +
+                   std::to_string(bytes->size()) +
                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
-        } else if (from > 0 && honourRanges_) {
+        } else if (ranged && honourRanges_) {
             head = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Length: 0\r\n";
         } else {
             body = *bytes;

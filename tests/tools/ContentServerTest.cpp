@@ -171,4 +171,30 @@ TEST_F(ContentServerTest, AnswersNotFoundForEverythingThatIsNotAFileInsideTheFol
     EXPECT_EQ(head->status, 404);
 }
 
+// A web build's folder with its host's settings from a folder of their own: the first folder
+// wins, the second only fills in, and neither lets a path out.
+TEST_F(ContentServerTest, ASecondFolderServesWhatTheFirstLacksAndNothingOutsideIt) {
+    const fs::path page = temp_.root() / "page";
+    WriteFile(page / "run-settings.json", R"({"NK_REPORT_URL":"x"})");
+    WriteFile(page / "catalog.json", "shadowed");
+    fs::create_symlink(temp_.root() / "secret.key", page / "linked.key");
+    nk::tools::ContentServer server(temp_.release().string(), "*", page.string());
+    const int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    const std::pair<const char*, const char*> served[] = {
+        {"/run-settings.json", R"({"NK_REPORT_URL":"x"})"}, {"/catalog.json", R"({"format":1})"}};
+    for (const auto& [path, body] : served) {
+        httplib::Result answer = client.Get(path);
+        ASSERT_TRUE(answer) << path;
+        EXPECT_EQ(answer->status, 200) << path;
+        EXPECT_EQ(answer->body, body) << path;
+    }
+    for (const char* path : {"/../secret.key", "/linked.key"}) {
+        httplib::Result answer = client.Get(path);
+        ASSERT_TRUE(answer) << path;
+        EXPECT_EQ(answer->status, 404) << path;
+    }
+}
+
 }  // namespace

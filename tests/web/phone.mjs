@@ -15,12 +15,19 @@ const types = {
 };
 
 // The folder's files and nothing else, counting the requests by path (server.requests);
-// a path `refuse` names is answered 404.
-export function serve(folder, refuse = () => false) {
+// a path `refuse` names is answered 404; `files` adds JSON texts of their own by path, as
+// the host's {'/run-settings.json': '{...}'}, or redirects ({redirect: address}).
+export function serve(folder, refuse = () => false, files = {}) {
   const requests = {};
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     requests[name] = (requests[name] || 0) + 1;
+    if (Object.hasOwn(files, name)) {
+      const file = files[name];
+      if (file.redirect) response.writeHead(302, { Location: file.redirect }).end();
+      else response.writeHead(200, { 'Content-Type': 'application/json' }).end(file);
+      return;
+    }
     const file = path.join(folder, name === '/' ? 'index.html' : name);
     if (refuse(name) || !file.startsWith(folder + path.sep) || !fs.existsSync(file) ||
         !fs.statSync(file).isFile()) {
@@ -42,12 +49,14 @@ export function launchChromium(extraArgs = []) {
   });
 }
 
-// A fresh context (its own cache and storage) of a phone at pixelRatio pixels a CSS pixel.
-export function phoneContext(browser, pixelRatio = 1) {
+// A fresh context (its own cache and storage) of a phone at pixelRatio pixels a CSS pixel;
+// `options` adds to playwright's context options.
+export function phoneContext(browser, pixelRatio = 1, options = {}) {
   return browser.newContext({
     viewport: { width: 390, height: 844 },
     deviceScaleFactor: pixelRatio,
     isMobile: true,
     hasTouch: true,
+    ...options,
   });
 }

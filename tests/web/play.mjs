@@ -12,9 +12,9 @@
 //       top, the clock stopped) and saves; back in sight it stays paused until the player
 //       resumes (Space), and a reload brings back the skin progress the node earned.
 // report: a report collector of the test's own (its own port and database) takes the posts
-//       of the page's run settings, whose address (127.0.0.1:18090) the page cannot change:
-//       the browser maps that address to the collector's port, and the collector's summary
-//       must count the login the page posted, then the funnel step the node's end posts.
+//       of the page, whose host points it there with run-settings.json (NK_REPORT_URL), and
+//       the collector's summary must count the login the page posted, then the funnel step
+//       the node's end posts.
 // Exits 1 when a step does not come within its time, the page throws, or a check fails.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -55,11 +55,10 @@ if (which === 'report') {
   collector = await startCollector(path.resolve(option('--collector', path.join(here, '../../build/bin/report-collector'))),
     path.join(temp, 'r.db'));
 }
-const server = await serve(bin);
+const server = await serve(bin, undefined, collector ?
+  { '/run-settings.json': JSON.stringify({ NK_REPORT_URL: `http://127.0.0.1:${collector.port}/{0}` }) } : {});
 const address = `http://127.0.0.1:${server.address().port}/?arg=--seed&arg=1`;
-const browser = await launchChromium(
-  // Below the page's fetch: the preflight and the post reach the collector as they are.
-  collector ? [`--host-resolver-rules=MAP 127.0.0.1:18090 127.0.0.1:${collector.port}`] : []);
+const browser = await launchChromium();
 const started = Date.now();
 const seconds = () => ((Date.now() - started) / 1000).toFixed(1);
 let code = 1;

@@ -28,8 +28,10 @@ const char* MimeType(const std::filesystem::path& path) {
 
 }  // namespace
 
-ContentServer::ContentServer(const std::string& root, const std::string& allowOrigin)
-    : folder_(root), server_(std::make_unique<httplib::Server>()) {
+ContentServer::ContentServer(const std::string& root, const std::string& allowOrigin,
+                             const std::string& also)
+    : folders_{ContentFolder(root)}, server_(std::make_unique<httplib::Server>()) {
+    if (!also.empty()) folders_.emplace_back(also);
     // One request a connection, so that Stop() never waits on an idle kept-alive client.
     server_->set_keep_alive_max_count(1);
     // Quiet connections (a stalled device, a port scan) never keep a download waiting.
@@ -43,10 +45,14 @@ ContentServer::ContentServer(const std::string& root, const std::string& allowOr
         std::string why;
         std::string_view path = request.path;
         if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-        std::optional<std::filesystem::path> file = folder_.Resolve(path, why);
-        std::error_code ec;
+        std::optional<std::filesystem::path> file;
         std::optional<std::string> bytes;
-        if (file && std::filesystem::is_regular_file(*file, ec)) bytes = Files::ReadText(*file);
+        for (const ContentFolder& folder : folders_) {
+            file = folder.Resolve(path, why);
+            std::error_code ec;
+            if (file && std::filesystem::is_regular_file(*file, ec)) bytes = Files::ReadText(*file);
+            if (bytes) break;
+        }
         if (!bytes) {
             response.status = 404;
             response.set_content("not found\n", "text/plain");

@@ -1,5 +1,6 @@
 // content-server: serves a content release folder for development and tests.
 //   content-server <release-folder> [--port N] [--host ADDRESS] [--allow-origin ORIGIN]
+//                  [--also FOLDER]
 // Prints "listening on <host>:<port>" (port 0, the default, picks a free one) and runs until
 // interrupted.
 
@@ -16,11 +17,14 @@ namespace {
 
 const char kUsage[] =
     "usage: content-server <release-folder> [--port N] [--host ADDRESS] [--allow-origin ORIGIN]\n"
+    "                      [--also FOLDER]\n"
     "  --port N               the port to listen on (default 0: any free one)\n"
     "  --host ADDRESS         the address to listen on (default 127.0.0.1, this machine only;\n"
     "                         0.0.0.0 lets a phone on the same network in)\n"
     "  --allow-origin ORIGIN  the one web page origin (http://host:port) that may fetch from\n"
-    "                         it (default *: any)\n";
+    "                         it (default *: any)\n"
+    "  --also FOLDER          also serve FOLDER's files, those the release folder lacks (a\n"
+    "                         run-settings.json beside a web build)\n";
 
 int Usage() {
     std::cerr << kUsage;
@@ -39,6 +43,7 @@ int main(int argc, char** argv) {
     int port = 0;
     std::string host = "127.0.0.1";
     std::string allowOrigin = "*";
+    std::string also;
     for (int i = 2; i < argc; i += 2) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return Usage();
@@ -52,16 +57,20 @@ int main(int argc, char** argv) {
             host = value;
         } else if (option == "--allow-origin" && nk::tools::IsValidOrigin(value)) {
             allowOrigin = value;
+        } else if (option == "--also" && *value != '\0') {
+            also = value;
         } else {
             return Usage();
         }
     }
-    std::error_code ec;
-    if (!std::filesystem::is_directory(root, ec)) {
-        std::cerr << "content-server: " << root << " is not a folder\n";
-        return 1;
-    }
-    nk::tools::ContentServer server(root, allowOrigin);
+    const auto notAFolder = [](const std::string& folder) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(folder, ec)) return false;
+        std::cerr << "content-server: " << folder << " is not a folder\n";
+        return true;
+    };
+    if (notAFolder(root) || (!also.empty() && notAFolder(also))) return 1;
+    nk::tools::ContentServer server(root, allowOrigin, also);
     int result =
         nk::tools::ServeUntilSignal("content-server", host, server.Start(port, host), port);
     server.Stop();

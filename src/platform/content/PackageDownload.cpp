@@ -6,12 +6,14 @@ namespace nk {
 
 PackageDownload::PackageDownload(ContentCache& cache, HttpClient& client, std::string url,
                                  ReleasePackage package,
-                                 std::function<void(bool, const std::string&)> done)
+                                 std::function<void(bool, const std::string&)> done,
+                                 uint64_t pieceBytes)
     : cache_(cache),
       client_(client),
       url_(std::move(url)),
       package_(std::move(package)),
-      done_(std::move(done)) {}
+      done_(std::move(done)),
+      pieceBytes_(pieceBytes) {}
 
 PackageDownload::~PackageDownload() {
     *alive_ = false;
@@ -38,18 +40,22 @@ void PackageDownload::Attempt() {
     base_ = offset;
     received_ = std::make_shared<std::atomic<uint64_t>>(0);
     HttpHeaders headers;
-    if (offset > 0) headers.emplace_back("Range", "bytes=" + std::to_string(offset) + "-");
+    // Up to the end of the piece, or the rest from the offset ("bytes=N-"), or the whole file.
+    const bool piece = pieceBytes_ > 0 && package_.size - offset > pieceBytes_;
+    std::string range = "bytes=" + std::to_string(offset) + "-";
+    if (piece) range += std::to_string(offset + pieceBytes_ - 1);
+    if (offset > 0 || piece) headers.emplace_back("Range", range);
     client_.GetAsync(
         url_,
-        [alive = alive_, this, offset](HttpResult& result) {
-            if (*alive) OnAnswer(result, offset);
+        [alive = alive_, this, ranged = !headers.empty()](HttpResult& result) {
+            if (*alive) OnAnswer(result, ranged);
         },
         headers, received_, package_.size);
 }
 
-void PackageDownload::OnAnswer(HttpResult& result, uint64_t offset) {
+void PackageDownload::OnAnswer(HttpResult& result, bool ranged) {
     bool whole = result.status == 200;  // the file from its start, asked for or not
-    bool rest = result.status == 206 && offset > 0;
+    bool rest = result.status == 206 && ranged;
     std::string error;
     if (whole || rest) {
         if (!cache_.WritePartial(package_, result.body, whole, error)) {

@@ -82,6 +82,7 @@ void RemoteContent::Initialise(RemoteContentOptions options,
     serverUrl_ = options.serverUrl;
     if (!serverUrl_.empty() && serverUrl_.back() != '/') serverUrl_ += '/';
     keepFree_ = options.keepFree;
+    pieceBytes_ = options.pieceBytes;
     cache_ = std::make_unique<ContentCache>(options.cacheFolder);
     served_.reset();
     checked_.reset();
@@ -346,7 +347,8 @@ void RemoteContent::DownloadNext() {
             std::function<void(ContentStatus)> done = std::move(download_->done);
             download_.reset();
             if (done) done(ContentStatus::Failed);
-        });
+        },
+        pieceBytes_);
     download.current->Start();
 }
 

@@ -56,6 +56,8 @@ struct RemoteContentOptions {
     std::filesystem::path cacheFolder;
     // Bytes a download must leave free on the cache's disk: the player's saves come first.
     uint64_t keepFree = 16 << 20;
+    // Bytes a package download asks for at a time (an HTTP range); 0: all the rest at once.
+    uint64_t pieceBytes = kPackagePieceBytes;
 };
 
 // A catalogue brought up to date and the keys of the assets it holds, in catalogue order.
@@ -141,6 +143,7 @@ private:
 
     std::string serverUrl_;  // ends in '/' when set
     uint64_t keepFree_ = 0;
+    uint64_t pieceBytes_ = 0;
     int64_t builtVersion_ = 0;   // the release the built content is
     int64_t cachedVersion_ = 0;  // the release in the cache, served or not (incomplete)
     bool keepForNextStart_ = false;

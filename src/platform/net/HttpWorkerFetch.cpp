@@ -5,7 +5,7 @@
 // in a later frame.
 //
 // What a browser does not give: the bytes of an answer cut off halfway (a dropped download
-// hands back its status and no body, so a resumed one starts over).
+// hands back its status and no body), which is why a package download goes in pieces here.
 
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>

@@ -72,12 +72,13 @@ protected:
     }
 
     // A device start: a new engine (the systems of the last one are gone) on the same cache.
-    RemoteContent& Start(const std::string& url, uint64_t keepFree = 0) {
+    RemoteContent& Start(const std::string& url, uint64_t keepFree = 0, uint64_t pieceBytes = 0) {
         engine_.reset();
         engine_ = std::make_unique<nk::Engine>();
         RemoteContent& remote = engine_->Use<RemoteContent>();
         bool done = false;
-        nk::RemoteContentOptions options{url, key_.PublicHex(), temp_.root() / "cache", keepFree};
+        nk::RemoteContentOptions options{url, key_.PublicHex(), temp_.root() / "cache", keepFree,
+                                         pieceBytes};
         remote.Initialise(options, [&](ContentStatus s) {
             EXPECT_EQ(s, ContentStatus::Succeeded);
             done = true;
@@ -448,6 +449,44 @@ TEST_F(RemoteContentTest, ADroppedDownloadResumes) {
         EXPECT_EQ(Load(remote, "Global"),
                   c.expected == ContentStatus::Succeeded ? GlobalOfRelease(1) : kBuiltGlobal);
     }
+}
+
+// In pieces (as a page downloads, whose browser hands back nothing of a cut-off answer) each
+// range is asked for once the one before it is written, the last open-ended, and a package
+// no bigger than a piece comes whole.
+TEST_F(RemoteContentTest, ADownloadInPiecesAsksForEachRangeInTurn) {
+    Pack(1, GlobalOfRelease(1));
+    nktest::DroppingServer server([&](const std::string& path) -> std::optional<std::string> {
+        fs::path file = temp_.release() / path.substr(1);
+        if (!fs::is_regular_file(file)) return std::nullopt;
+        return nktest::ReadFile(file);
+    });
+    const nk::ReleaseCatalog catalog = Served();
+    const nk::ReleasePackage& scenes = catalog.packages.at(0);
+    const nk::ReleasePackage& tables = catalog.packages.at(1);
+    ASSERT_EQ(tables.name, "tables");
+    ASSERT_GT(tables.size, 16000u);
+    ASSERT_LE(scenes.size, 8000u);
+    std::vector<std::string> pieces;
+    uint64_t from = 0;
+    for (; tables.size - from > 8000; from += 8000)
+        pieces.push_back(std::to_string(from) + "-" + std::to_string(from + 7999));
+    pieces.push_back(std::to_string(from) + "-");
+
+    RemoteContent& remote = Start(server.url(), 0, 8000);
+    auto [status, changed] = Check(remote);
+    ASSERT_EQ(status, ContentStatus::Succeeded);
+    EXPECT_EQ(Download(remote, Update(remote, changed)), ContentStatus::Succeeded);
+    const auto asked = [&](const nk::ReleasePackage& package) {
+        const std::string path = "/" + package.file + " ";
+        std::vector<std::string> ranges;
+        for (const std::string& request : server.requests())
+            if (request.rfind(path, 0) == 0) ranges.push_back(request.substr(path.size()));
+        return ranges;
+    };
+    EXPECT_EQ(asked(tables), pieces);
+    EXPECT_EQ(asked(scenes), std::vector<std::string>{"-"});
+    EXPECT_EQ(Load(remote, "Global"), GlobalOfRelease(1));
 }
 
 // Names come from the network; a link planted in the cache must not carry a write out of it.
