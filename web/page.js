@@ -153,6 +153,9 @@
         window.addEventListener('resize', sendSafeInsets);
       },
       onStorageFull: storageFull,
+      // The game could not read the saves (the probe above may have passed): it writes
+      // nothing over them in this start.
+      onStorageUnreadable: function () { showNotice('noStorage'); },
       onAbort: function () {
         if (running) stop('stopped');
         else failedToLoad();

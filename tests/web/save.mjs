@@ -19,7 +19,8 @@
 // halfway: the browser refuses one record of a save: none of the save's records change,
 //       and the next save goes in.
 // unreadable: the saves cannot be read at a start (a refusal that passes): that start plays
-//       on a fresh profile and writes nothing over the saves, which the next start finds.
+//       on a fresh profile, saying that saves are not kept, and writes nothing over the
+//       saves, which the next start finds.
 // Exits 1 when a step does not come within its time, the page throws, or a check fails.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -325,6 +326,8 @@ const cases = {
     }, dataFolder);
     const fresh = await refused.boot(() => refused.page.goto(address));
     expect(fresh.uid !== saved.uid, 'the refusal did not reach the game');
+    const notice = await refused.notice();
+    expect(notice && notice.reason === 'noStorage', `the player should hear that saves are not kept: ${JSON.stringify(notice)}`);
     await refused.setHidden(true);
     await refused.page.waitForTimeout(1000);
     await refused.page.close();

@@ -11,7 +11,8 @@ class WebStorage {
 public:
     // Mounts the browser's storage at `folder` and reads it in; `ready(context)` runs once
     // that is done, with whatever could be read (a browser that keeps nothing gives an empty
-    // folder and one warning, and then nothing is ever written back over what it may hold).
+    // folder, one warning and Module.onStorageUnreadable() for the page; then nothing is
+    // written back over what the storage may hold).
     static void Open(const std::string& folder, void (*ready)(void*), void* context);
     // Writes what changed in the folder back to the browser's storage, in one transaction for
     // all the files the running code writes, begun before the page's code next idles. A write

@@ -102,9 +102,14 @@ mergeInto(LibraryManager.library, {
   nk_web_storage_open: function(folder, ready, context) {
     var path = UTF8ToString(folder);
     var finish = function(error) {
-      if (error) console.warn('nightknife: the saved data could not be read: ' + error);
-      // Once read, the folder is what the storage holds, times and all.
-      else NkStorage.stored = NkStorage.times();
+      if (error) {
+        console.warn('nightknife: the saved data could not be read: ' + error);
+        // The page tells the player that this start's progress will not be kept.
+        if (Module.onStorageUnreadable) Module.onStorageUnreadable();
+      } else {
+        // Once read, the folder is what the storage holds, times and all.
+        NkStorage.stored = NkStorage.times();
+      }
       dynCall('vi', ready, [context]);
     };
     try {
