@@ -78,7 +78,9 @@ mergeInto(LibraryManager.library, {
       NkStorage.pending.push(write);
       // A request that fails aborts the whole transaction: none of its records change.
       transaction.oncomplete = function() { done(null); };
-      transaction.onabort = function() { done(transaction.error || write.error); };
+      transaction.onabort = function() {
+        done(transaction.error || write.error || new Error('the write was aborted'));
+      };
       var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
       try {
         // Folders before their files; files deleted before their folders.
@@ -93,7 +95,10 @@ mergeInto(LibraryManager.library, {
         if (transaction.commit) transaction.commit();
       } catch (error) {
         write.error = error;
-        transaction.abort();
+        // A transaction that can no longer be aborted ends by itself, with its event.
+        try {
+          transaction.abort();
+        } catch (ended) {}
       }
     },
   },
