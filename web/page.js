@@ -14,6 +14,10 @@
       '浏览器不允许保存数据（可能是隐私模式）。可以继续游戏，但进度不会被保存。',
       'This browser does not allow saving (private mode?). You can play, but your progress will not be kept.',
     ],
+    storageFull: [
+      '存储空间已满，无法保存。可以继续游戏，但腾出空间之前的新进度不会被保存，已保存的进度不受影响。',
+      'Your storage is full, so the game cannot save. You can play on, but new progress will not be kept until space is freed; what was saved stays.',
+    ],
     offline: [
       '没有网络连接，游戏还没有下载到本机。请连接网络后点击屏幕重试。',
       'You are offline and the game has not been downloaded yet. Connect to the internet, then tap to try again.',
@@ -101,11 +105,19 @@
     }
   }
 
-  function showNoStorage() {
-    paragraphs(notice, texts.noStorage);
-    notice.dataset.reason = 'noStorage';
+  function showNotice(name) {
+    paragraphs(notice, texts[name]);
+    notice.dataset.reason = name;
+    notice.classList.remove('gone');
     notice.hidden = false;
-    notice.addEventListener('click', function () { notice.classList.add('gone'); });
+  }
+  notice.addEventListener('click', function () { notice.classList.add('gone'); });
+
+  // The game says when the browser refuses its saves for lack of space, and when one goes in
+  // again; the notice stays until then (or a tap).
+  function storageFull(full) {
+    if (full && !stopped) showNotice('storageFull');
+    else if (!full && notice.dataset.reason === 'storageFull') notice.hidden = true;
   }
 
   function startGame() {
@@ -140,6 +152,10 @@
         sendSafeInsets();
         window.addEventListener('resize', sendSafeInsets);
       },
+      onStorageFull: storageFull,
+      // The game could not read the saves (the probe above may have passed): it writes
+      // nothing over them in this start.
+      onStorageUnreadable: function () { showNotice('noStorage'); },
       onAbort: function () {
         if (running) stop('stopped');
         else failedToLoad();
@@ -171,7 +187,7 @@
   }
   progress(0);
   probeStorage(function (usable) {
-    if (!usable) showNoStorage();
+    if (!usable) showNotice('noStorage');
     startGame();
   });
 })();

@@ -41,22 +41,28 @@ export function serve(folder, refuse = () => false, files = {}) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+const executablePath = process.env.NK_CHROMIUM || '/usr/bin/chromium';
+// WebGL2 on the CPU: SwiftShader through ANGLE.
+const gpuArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'];
+const phone = (pixelRatio) => ({
+  viewport: { width: 390, height: 844 },
+  deviceScaleFactor: pixelRatio,
+  isMobile: true,
+  hasTouch: true,
+});
+
 export function launchChromium(extraArgs = []) {
-  return chromium.launch({
-    executablePath: process.env.NK_CHROMIUM || '/usr/bin/chromium',
-    // WebGL2 on the CPU: SwiftShader through ANGLE.
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'].concat(extraArgs),
-  });
+  return chromium.launch({ executablePath, args: gpuArgs.concat(extraArgs) });
 }
 
 // A fresh context (its own cache and storage) of a phone at pixelRatio pixels a CSS pixel;
 // `options` adds to playwright's context options.
 export function phoneContext(browser, pixelRatio = 1, options = {}) {
-  return browser.newContext({
-    viewport: { width: 390, height: 844 },
-    deviceScaleFactor: pixelRatio,
-    isMobile: true,
-    hasTouch: true,
-    ...options,
-  });
+  return browser.newContext({ ...phone(pixelRatio), ...options });
+}
+
+// A whole browser of a phone whose profile (storage included) lives in `folder` and outlives
+// it: a browser quit and started again on the same folder finds what the page kept.
+export function launchPhoneBrowser(folder) {
+  return chromium.launchPersistentContext(folder, { executablePath, args: gpuArgs, ...phone(1) });
 }
