@@ -271,6 +271,12 @@ const checks = {
     await page.goto(s.url);
     await booted(page);
     await kept(page);
+    // The whole font, as the worker keeps it once the game fetched it through the worker.
+    const font = 'content/fonts-full/wqy-microhei-full.ttc';
+    await page.evaluate(async (name) => {
+      const [cache] = await caches.keys();
+      await (await caches.open(cache)).add(name);
+    }, font);
     s.folder = folderB;
     // This start is still build A's (kept); meanwhile the worker finds build B.
     await page.reload();
@@ -285,7 +291,8 @@ const checks = {
     }
     expect(names.length === 1 && names[0] === `nightknife-${idB}`, `caches after the update: ${names}`);
     const cachesB = await kept(page);
-    expect(cachesB.length === 1 && cachesB[0].files === keptFiles, `caches ${JSON.stringify(cachesB)}`);
+    expect(cachesB.length === 1 && cachesB[0].files === keptFiles + 1, `caches ${JSON.stringify(cachesB)}`);
+    expect(await page.evaluate((name) => caches.match(name).then((hit) => !!hit), font), 'the new build lost the font');
     // The next start is build B's, from its own copy.
     await context.setOffline(true);
     await page.reload();
