@@ -142,6 +142,7 @@
       },
       onRuntimeInitialized: function () {
         running = true;
+        keepOfflineCopy();
         progress(1);
         loading.hidden = true;
         // The warning about saves stays a while once the game shows, then fades.
@@ -177,10 +178,13 @@
     stop('noWebgl2');
     return;
   }
-  // Only a browser that can run the game keeps a copy of it. updateViaCache 'none': after
-  // a start the browser asks for the worker and the build id it imports afresh, and so finds
-  // a new build when one is served.
-  if ('serviceWorker' in navigator) {
+  // Only a browser that runs the game keeps a copy of it, and only once the game's files are
+  // in: the worker then takes them from the browser's cache with a 304 each instead of
+  // downloading them beside the page. updateViaCache 'none': after a start the browser asks
+  // for the worker and the build id it imports afresh, and so finds a new build when one is
+  // served.
+  function keepOfflineCopy() {
+    if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (error) {
       console.warn('nightknife: no offline copy: ' + error);
     });

@@ -5,8 +5,9 @@ importScripts('build-id.js');
 
 var CACHE = 'nightknife-' + self.NK_BUILD_ID;
 var PREFIX = 'nightknife-';
-// The page's own files; every other request (the report and content servers, other
-// origins) goes to the network untouched.
+// The page's own files, kept at install; besides them the content fetched from beside the
+// page when the game first needs it (the whole CJK font) is kept as it comes. Every other
+// request (the report and content servers, other origins) goes to the network untouched.
 var FILES = [
   './',
   'index.html',
@@ -21,14 +22,48 @@ var FILES = [
   'nightknife.data',
 ];
 var urls = FILES.map(function (name) { return new URL(name, self.registration.scope).href; });
+var CONTENT = new URL('content/', self.registration.scope).href;
+
+function isContent(href) {
+  return href.indexOf(CONTENT) === 0;
+}
+
+// The content an older build's worker kept, asked for again: a file the server still has
+// unchanged costs a 304 (and the bytes come from the browser's cache), a changed one comes
+// new, one that is gone is left behind.
+function carryContentOver(cache) {
+  return caches.keys().then(function (names) {
+    var old = names.filter(function (name) { return name.indexOf(PREFIX) === 0 && name !== CACHE; });
+    return Promise.all(
+      old.map(function (name) {
+        return caches
+          .open(name)
+          .then(function (oldCache) { return oldCache.keys(); })
+          .then(function (requests) {
+            return Promise.all(
+              requests
+                .filter(function (request) { return isContent(request.url); })
+                .map(function (request) {
+                  return cache.add(new Request(request.url, { cache: 'no-cache' })).catch(function () {});
+                })
+            );
+          });
+      })
+    );
+  });
+}
 
 self.addEventListener('install', function (event) {
   event.waitUntil(
     caches
       .open(CACHE)
       .then(function (cache) {
-        // Past the browser's HTTP cache: the files must be this build's.
-        return cache.addAll(urls.map(function (url) { return new Request(url, { cache: 'reload' }); }));
+        // The files must be this build's, but the page has just loaded most of them: each is
+        // revalidated with the server, which answers 304 for the copy the browser holds and
+        // sends only what changed.
+        return cache
+          .addAll(urls.map(function (url) { return new Request(url, { cache: 'no-cache' }); }))
+          .then(function () { return carryContentOver(cache); });
       })
       // The player is never reloaded under a running level: a page already open keeps the
       // game it loaded (it fetches nothing more), and the next start is the new build.
@@ -58,10 +93,21 @@ self.addEventListener('fetch', function (event) {
   // The page is opened with the game's options in its query (?arg=...).
   url.search = '';
   url.hash = '';
-  if (urls.indexOf(url.href) < 0) return;
+  var content = isContent(url.href);
+  if (!content && urls.indexOf(url.href) < 0) return;
   event.respondWith(
     caches.open(CACHE).then(function (cache) {
-      return cache.match(url.href).then(function (hit) { return hit || fetch(request); });
+      return cache.match(url.href).then(function (hit) {
+        if (hit) return hit;
+        return fetch(request).then(function (response) {
+          // Whole answers only: a part of a file is no copy of it.
+          if (content && response.status === 200) {
+            var copy = response.clone();
+            event.waitUntil(cache.put(url.href, copy));
+          }
+          return response;
+        });
+      });
     })
   );
 });

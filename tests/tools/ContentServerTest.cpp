@@ -73,6 +73,42 @@ TEST_F(ContentServerTest, ServesWholeFilesAndByteRangesSoADroppedDownloadResumes
     EXPECT_TRUE(head->body.empty());
 }
 
+// The page's offline worker asks again for files the browser already holds: a matching tag is
+// answered 304 without the body, and a file changed in place (same size, same time) gets a new
+// tag, so an old copy is never confirmed.
+TEST_F(ContentServerTest, AnswersNotModifiedOnlyWhileTheFilesTagStillMatches) {
+    httplib::Client client = Client();
+    httplib::Result first = client.Get("/packages/tables-0.pak");
+    ASSERT_TRUE(first);
+    const std::string tag = first->get_header_value("ETag");
+    ASSERT_FALSE(tag.empty());
+    EXPECT_EQ(tag.front(), '"');
+    EXPECT_NE(tag, client.Get("/catalog.json")->get_header_value("ETag"));
+    const std::vector<std::pair<std::string, int>> asked{
+        {tag, 304}, {"W/" + tag, 304},  {"\"other\", " + tag, 304},
+        {"*", 304}, {"\"other\"", 200}, {tag.substr(0, tag.size() - 2) + "\"", 200}};
+    for (const auto& [ifNoneMatch, status] : asked) {
+        httplib::Result answer =
+            client.Get("/packages/tables-0.pak", {{"If-None-Match", ifNoneMatch}});
+        ASSERT_TRUE(answer) << ifNoneMatch;
+        EXPECT_EQ(answer->status, status) << ifNoneMatch;
+        EXPECT_EQ(answer->body, status == 304 ? "" : package_) << ifNoneMatch;
+        EXPECT_EQ(answer->get_header_value("ETag"), tag) << ifNoneMatch;
+    }
+
+    std::string changed = package_;
+    changed[1234] ^= 1;
+    const fs::path file = temp_.release() / "packages/tables-0.pak";
+    const fs::file_time_type stamp = fs::last_write_time(file);
+    WriteFile(file, changed);
+    fs::last_write_time(file, stamp);
+    httplib::Result again = client.Get("/packages/tables-0.pak", {{"If-None-Match", tag}});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 200);
+    EXPECT_EQ(again->body, changed);
+    EXPECT_NE(again->get_header_value("ETag"), tag);
+}
+
 // A browser drops a stylesheet, a manifest or a wasm module sent with another type.
 TEST_F(ContentServerTest, ServesTheWebBuildsFilesWithTheTypesABrowserNeeds) {
     const std::vector<std::pair<std::string, std::string>> cases{

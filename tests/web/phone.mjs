@@ -4,6 +4,7 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import crypto from 'node:crypto';
 import { chromium } from 'playwright-core';
 
 const types = {
@@ -12,33 +13,80 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// The folder's files and nothing else, counting the requests by path (server.requests);
-// a path `refuse` names is answered 404; `files` adds JSON texts of their own by path, as
-// the host's {'/run-settings.json': '{...}'}, or redirects ({redirect: address}).
+// The folder's files and nothing else, each tagged by its content (ETag): a request whose
+// If-None-Match holds the tag is answered 304 without the body, as the game's own server does.
+// It tells what was asked: server.requests counts the requests by path, server.sent the body
+// bytes sent by path, server.log every path in turn; server.url is its address. It can be
+// told: server.folder (another build from now on), server.refuse(name) answers 404 while
+// true, server.hold(name) keeps the request unanswered while true (in server.held), and
+// server.bytesPerSecond slows the bodies (a browser's own throttling would not slow the
+// page's offline worker). `files` adds JSON texts of their own by path, as the host's
+// {'/run-settings.json': '{...}'}, or redirects ({redirect: address}).
 export function serve(folder, refuse = () => false, files = {}) {
-  const requests = {};
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    requests[name] = (requests[name] || 0) + 1;
+    server.requests[name] = (server.requests[name] || 0) + 1;
+    server.log.push(name);
+    if (process.env.NK_PAGE_LOG) console.log(`  served ${path.join(server.folder, name)}`);
     if (Object.hasOwn(files, name)) {
       const file = files[name];
       if (file.redirect) response.writeHead(302, { Location: file.redirect }).end();
       else response.writeHead(200, { 'Content-Type': 'application/json' }).end(file);
       return;
     }
-    const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if (refuse(name) || !file.startsWith(folder + path.sep) || !fs.existsSync(file) ||
+    if (server.hold(name)) {
+      server.held.push(response);
+      return;
+    }
+    const file = path.join(server.folder, name === '/' ? 'index.html' : name);
+    if (server.refuse(name) || !file.startsWith(server.folder + path.sep) || !fs.existsSync(file) ||
         !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    const bytes = fs.readFileSync(file);
+    const tag = `"${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 32)}"`;
+    const asked = (request.headers['if-none-match'] || '').split(',').map((item) => item.trim().replace(/^W\//, ''));
+    if (asked.includes(tag) || asked.includes('*')) {
+      response.writeHead(304, { ETag: tag }).end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': bytes.length,
+      ETag: tag,
+    });
+    const chunk = 16 * 1024;
+    let at = 0;
+    const next = () => {
+      if (at >= bytes.length || response.destroyed) return response.end();
+      const part = bytes.subarray(at, server.bytesPerSecond ? at + chunk : bytes.length);
+      at += part.length;
+      server.sent[name] = (server.sent[name] || 0) + part.length;
+      response.write(part);
+      if (server.bytesPerSecond) setTimeout(next, (1000 * chunk) / server.bytesPerSecond);
+      else next();
+    };
+    next();
   });
-  server.requests = requests;
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  Object.assign(server, {
+    folder, refuse, hold: () => false, held: [], bytesPerSecond: 0, requests: {}, sent: {}, log: [],
+  });
+  // Held answers would keep close() waiting.
+  const close = server.close.bind(server);
+  server.close = () => {
+    for (const response of server.held.splice(0)) response.destroy();
+    return close();
+  };
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () => {
+      server.url = `http://127.0.0.1:${server.address().port}/`;
+      resolve(server);
+    })
+  );
 }
 
 const executablePath = process.env.NK_CHROMIUM || '/usr/bin/chromium';

@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "ConnectionThreads.h"
 #include "CrossOrigin.h"
 #include "LoopbackServer.h"
@@ -24,6 +27,34 @@ const char* MimeType(const std::filesystem::path& path) {
     if (extension == ".webmanifest") return "application/manifest+json";
     if (extension == ".png") return "image/png";
     return "application/octet-stream";
+}
+
+// A validator from the content itself (FNV-1a over the bytes, and their count): a file
+// changed in place, or a build whose files keep their times, still gets a new one.
+std::string EntityTag(const std::string& bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    char text[48];
+    std::snprintf(text, sizeof text, "\"%zx-%016llx\"", bytes.size(),
+                  static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// If-None-Match holds "*" or a list of tags, each perhaps weak (W/"...").
+bool TagMatches(const std::string& ifNoneMatch, const std::string& tag) {
+    size_t at = 0;
+    while (at < ifNoneMatch.size()) {
+        size_t end = ifNoneMatch.find(',', at);
+        if (end == std::string::npos) end = ifNoneMatch.size();
+        std::string item = ifNoneMatch.substr(at, end - at);
+        const size_t first = item.find_first_not_of(" \t");
+        const size_t last = item.find_last_not_of(" \t");
+        item = first == std::string::npos ? "" : item.substr(first, last - first + 1);
+        if (item.rfind("W/", 0) == 0) item.erase(0, 2);
+        if (item == "*" || item == tag) return true;
+        at = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -59,6 +90,15 @@ ContentServer::ContentServer(const std::string& root, const std::string& allowOr
             return;
         }
         response.set_header("Accept-Ranges", "bytes");
+        // A browser keeps the file with its tag and asks again with it: the same content is
+        // answered 304 and comes from its own cache, so a revalidation costs no download.
+        const std::string tag = EntityTag(*bytes);
+        response.set_header("ETag", tag);
+        if (request.has_header("If-None-Match") &&
+            TagMatches(request.get_header_value("If-None-Match"), tag)) {
+            response.status = 304;
+            return;
+        }
         response.set_content(std::move(*bytes), MimeType(*file));
     });
 }

@@ -91,16 +91,18 @@ namespace {
 
 constexpr int kWallMask = nk::LayerMask::Bit(Core::GameLayers::kWall);
 
-// `cast(direction, hit)` is the ray query, plain or against gathered walls.
+// `cast(direction, hit)` is the ray query, plain or against gathered walls. The ends are
+// relative to the rays' origin: far from the world's origin its coordinates would round them
+// off by more than the angles between ends near the guard.
 template <class Cast>
-std::array<Vec3, 3> ThreeRays(Vec3 dir, Vec3 origin, float viewMaxDistance, Cast&& cast) {
+std::array<Vec3, 3> ThreeRays(Vec3 dir, float viewMaxDistance, Cast&& cast) {
     static const Quat clockwise = Quat::AngleAxis(IndicatorUtil::kSideRayOffset, Vec3::Up());
     static const Quat anticlockwise = Quat::AngleAxis(-IndicatorUtil::kSideRayOffset, Vec3::Up());
     std::array<Vec3, 3> dirs = {dir, clockwise * dir, anticlockwise * dir};
     std::array<Vec3, 3> ends;
     for (int i = 0; i < 3; ++i) {
         nk::RaycastHit hit;
-        ends[i] = cast(dirs[i], hit) ? hit.point : origin + dirs[i] * viewMaxDistance;
+        ends[i] = dirs[i] * (cast(dirs[i], hit) ? hit.distance : viewMaxDistance);
     }
     return ends;
 }
@@ -120,15 +122,20 @@ bool IndicatorUtil::Sees(const nk::Transform& eye, Vec3 target, float viewAngle,
 std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin,
                                                            float viewMaxDistance, float rayReach) {
     nk::PhysicsWorld& physics = nk::Engine::Instance().Use<nk::PhysicsWorld>();
-    return ThreeRays(dir, origin, viewMaxDistance, [&](Vec3 d, nk::RaycastHit& hit) {
+    std::array<Vec3, 3> ends = ThreeRays(dir, viewMaxDistance, [&](Vec3 d, nk::RaycastHit& hit) {
         return physics.Raycast(origin, d, hit, rayReach, kWallMask);
     });
+    for (Vec3& end : ends) end += origin;
+    return ends;
 }
 
 std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, const nk::RayFan& walls,
                                                            float viewMaxDistance, float rayReach) {
-    return ThreeRays(dir, walls.origin(), viewMaxDistance,
-                     [&](Vec3 d, nk::RaycastHit& hit) { return walls.Raycast(d, hit, rayReach); });
+    std::array<Vec3, 3> ends = ThreeRays(dir, viewMaxDistance, [&](Vec3 d, nk::RaycastHit& hit) {
+        return walls.Raycast(d, hit, rayReach);
+    });
+    for (Vec3& end : ends) end += walls.origin();
+    return ends;
 }
 
 namespace {
@@ -177,9 +184,18 @@ void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList,
                                          Vec3 forward, float viewAngle, float viewDistance,
                                          std::vector<Vec3>& out, ViewConeBuffers& buffers,
                                          float rayReach) {
+    GetPointsFromEye(wallPointList, position, forward, viewAngle, viewDistance, out, buffers,
+                     rayReach);
+    for (Vec3& p : out) p += position;
+}
+
+void IndicatorUtil::GetPointsFromEye(const std::vector<Vec3>& wallPointList, Vec3 position,
+                                     Vec3 forward, float viewAngle, float viewDistance,
+                                     std::vector<Vec3>& out, ViewConeBuffers& buffers,
+                                     float rayReach) {
     if (buffers.rays == ConeRays::WithinView) {
         GetPointsWithinView(position, forward, viewAngle, viewDistance, out, buffers, rayReach);
-        Sort(position, out, forward, buffers);
+        Sort(Vec3{}, out, forward, buffers);
         return;
     }
     // Three ray ends for every corner and each of two edges, and the apex.
@@ -193,10 +209,16 @@ void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList,
         buffers.walls.Gather(nk::Engine::Instance().Use<nk::PhysicsWorld>(), position, rayReach,
                              kWallMask, nk::QueryTriggerInteraction::Ignore, forward,
                              halfAngle + 2 * kSideRayOffset);
+    nk::PhysicsWorld& physics = nk::Engine::Instance().Use<nk::PhysicsWorld>();
     auto append = [&](Vec3 dir) {
         std::array<Vec3, 3> ends =
-            plain ? CheckObstaclePointByDir(dir, position, viewDistance, rayReach)
-                  : CheckObstaclePointByDir(dir, buffers.walls, viewDistance, rayReach);
+            plain ? ThreeRays(dir, viewDistance,
+                              [&](Vec3 d, nk::RaycastHit& hit) {
+                                  return physics.Raycast(position, d, hit, rayReach, kWallMask);
+                              })
+                  : ThreeRays(dir, viewDistance, [&](Vec3 d, nk::RaycastHit& hit) {
+                        return buffers.walls.Raycast(d, hit, rayReach);
+                    });
         out.insert(out.end(), ends.begin(), ends.end());
     };
     ConeTest cone(forward, halfAngle);
@@ -204,7 +226,7 @@ void IndicatorUtil::GetObstaclePointList(const std::vector<Vec3>& wallPointList,
         if (cone.Inside((corner - position).Normalized())) append((corner - position).Normalized());
     append(RotateAboutUp(forward, halfAngle).Normalized());
     append(RotateAboutUp(forward, -halfAngle).Normalized());
-    Sort(position, out, forward, buffers);
+    Sort(Vec3{}, out, forward, buffers);
 }
 
 WallOutline WallOutline::Of(const nk::WorldShape& box, float eyeY) {
@@ -234,14 +256,21 @@ void IndicatorUtil::GetPointsWithinView(Vec3 position, Vec3 forward, float viewA
     // there draw it exactly. Rays that meet none of them end twice the distance out: two such
     // ends at most kArcStep apart join by a line that stays outside the view. A wall outside
     // the view can hide a gathered one only beyond the view distance.
+    // The corners, crossings and their directions are worked out relative to the eye: taken
+    // from the world's coordinates far from its origin they are rounded off by more than a ray
+    // 0.1 degrees past a corner next to the guard clears it, and that ray would run on along
+    // the wall instead of past it.
     float halfAngle = viewAngle * 0.5f;
     nk::RayFan& walls = buffers.walls;
     walls.Gather(nk::Engine::Instance().Use<nk::PhysicsWorld>(), position, viewDistance, kWallMask,
                  nk::QueryTriggerInteraction::Ignore, forward, halfAngle + 2 * kSideRayOffset);
     buffers.outlines.clear();
-    for (int i = 0; i < walls.gatheredCount(); ++i)
-        if (!walls.gathered(i).rounded())  // round walls have no corners: the arc's rays cover them
-            buffers.outlines.push_back(WallOutline::Of(walls.gathered(i), position.y));
+    for (int i = 0; i < walls.gatheredCount(); ++i) {
+        if (walls.gathered(i).rounded()) continue;  // no corners: the arc's rays cover them
+        nk::WorldShape fromEye = walls.gathered(i);
+        fromEye.center = fromEye.center - position;
+        buffers.outlines.push_back(WallOutline::Of(fromEye, 0));
+    }
     const float far = 2 * viewDistance;
     const int arcs = std::max(1, static_cast<int>(std::ceil(viewAngle / kArcStep)));
     auto cast = [&](Vec3 d, nk::RaycastHit& hit) {
@@ -250,11 +279,11 @@ void IndicatorUtil::GetPointsWithinView(Vec3 position, Vec3 forward, float viewA
     ConeTest cone(forward, halfAngle);
     out.clear();
     auto appendDir = [&](Vec3 dir) {
-        std::array<Vec3, 3> ends = ThreeRays(dir, position, far, cast);
+        std::array<Vec3, 3> ends = ThreeRays(dir, far, cast);
         out.insert(out.end(), ends.begin(), ends.end());
     };
-    auto append = [&](Vec3 at) {
-        Vec3 dir = (at - position).Normalized();
+    auto append = [&](Vec3 fromEye) {
+        Vec3 dir = fromEye.Normalized();
         if (cone.Inside(dir)) appendDir(dir);
     };
     // Every corner and crossing first: room for all of their rays is made before the first,
@@ -280,7 +309,7 @@ void IndicatorUtil::GetPointsWithinView(Vec3 position, Vec3 forward, float viewA
     for (int k = 1; k < arcs; ++k) {
         dir = step * dir;  // drifts by millionths of a degree over a whole turn
         nk::RaycastHit hit;
-        out.push_back(cast(dir, hit) ? hit.point : position + dir * far);
+        out.push_back(dir * (cast(dir, hit) ? hit.distance : far));
     }
 }
 
@@ -320,14 +349,18 @@ void IndicatorUtil::Sort(Vec3 origin, std::vector<Vec3>& list, Vec3 forward,
         list[i] = buffers.unsorted[static_cast<uint32_t>(buffers.order[i])];
 }
 
-void IndicatorUtil::CreateMesh(const std::vector<Vec3>& pointList, const nk::Transform& viewQuad,
-                               nk::MeshFilter& filter, ViewConeBuffers& buffers) {
+void IndicatorUtil::CreateMesh(const std::vector<Vec3>& pointList, Vec3 origin,
+                               const nk::Transform& viewQuad, nk::MeshFilter& filter,
+                               ViewConeBuffers& buffers) {
     nk::Mesh& mesh = *filter.mesh();
+    // Turned into the quad's frame without passing through the world's coordinates: the quad
+    // stands at the apex, so the points keep the precision they have relative to it.
     nk::Mat4 toLocal = viewQuad.worldToLocalMatrix();
+    Vec3 originInQuad = toLocal.MultiplyVector(origin - viewQuad.position());
     buffers.vertices.clear();
     buffers.uvs.clear();
     for (Vec3 p : pointList) {
-        Vec3 v = toLocal.MultiplyPoint(p);
+        Vec3 v = toLocal.MultiplyVector(p) + originInQuad;
         buffers.vertices.push_back(v);
         buffers.uvs.push_back({v.x, v.z});
     }
@@ -360,10 +393,10 @@ void IndicatorUtil::RefreashViewQuad(const std::vector<Vec3>& wallPointList,
                                      float rayReach) {
     Vec3 forward = parent.forward();
     std::vector<Vec3>& list = buffers.points;
-    GetObstaclePointList(wallPointList, origin, forward, viewAngle, viewDistance, list, buffers,
-                         rayReach);
-    list.insert(list.begin(), origin);
-    CreateMesh(list, viewQuad, filter, buffers);
+    GetPointsFromEye(wallPointList, origin, forward, viewAngle, viewDistance, list, buffers,
+                     rayReach);
+    list.insert(list.begin(), Vec3{});
+    CreateMesh(list, origin, viewQuad, filter, buffers);
 }
 
 }  // namespace Core

@@ -33,7 +33,8 @@ enum class ConeRays {
     WithinView,
 };
 
-// A wall box cut at the eye's height, for ConeRays::WithinView: an upright box's four corners
+// A wall box cut at the eye's height (0 for a box given relative to the eye), for
+// ConeRays::WithinView: an upright box's four corners
 // in turn round its outline; a tilted one gives its eight corners, and no outline.
 struct WallOutline {
     std::array<nk::Vec3, 8> corners;
@@ -45,7 +46,7 @@ struct WallOutline {
 
 // Working arrays a cone rebuild fills; the owner keeps them so frames don't allocate.
 struct ViewConeBuffers {
-    std::vector<nk::Vec3> points;  // apex first, then the sorted ray ends
+    std::vector<nk::Vec3> points;  // apex first, then the sorted ray ends, relative to the apex
     std::vector<uint64_t> order;   // sort keys with their points' indices
     std::vector<uint64_t> sortScratch;
     std::vector<nk::Vec3> unsorted;  // the points as they were before the sort
@@ -58,8 +59,8 @@ struct ViewConeBuffers {
     uint64_t fanVersion = 0;
     // The walls gathered around the apex once per rebuild, for all of its rays.
     nk::RayFan walls;
-    std::vector<WallOutline> outlines;  // WithinView: the gathered boxes' outlines
-    std::vector<nk::Vec3> aims;         // WithinView: their corners and crossings
+    std::vector<WallOutline> outlines;  // WithinView: the gathered boxes' outlines, from the eye
+    std::vector<nk::Vec3> aims;         // WithinView: their corners and crossings, from the eye
     // Room for cones of up to `count` points, apex included: the most a wall point list
     // can give, so that no frame allocates, however the guard turns.
     void Reserve(size_t count);
@@ -119,12 +120,19 @@ public:
     // -2 (behind, on the left) through 0 (ahead) to 2 (behind).
     static float SortKey(nk::Vec3 origin, nk::Vec3 point, nk::Vec3 forward);
 
-    // Fan mesh around pointList[0] in `viewQuad`'s local space; uv = local (x, z).
-    static void CreateMesh(const std::vector<nk::Vec3>& pointList, const nk::Transform& viewQuad,
-                           nk::MeshFilter& filter, ViewConeBuffers& buffers);
+    // Fan mesh around pointList[0] in `viewQuad`'s local space; uv = local (x, z). The points
+    // are relative to `origin` (world).
+    static void CreateMesh(const std::vector<nk::Vec3>& pointList, nk::Vec3 origin,
+                           const nk::Transform& viewQuad, nk::MeshFilter& filter,
+                           ViewConeBuffers& buffers);
 
 private:
-    // GetObstaclePointList's ray ends for ConeRays::WithinView, unsorted.
+    // GetObstaclePointList's ray ends relative to `position`.
+    static void GetPointsFromEye(const std::vector<nk::Vec3>& wallPointList, nk::Vec3 position,
+                                 nk::Vec3 forward, float viewAngle, float viewDistance,
+                                 std::vector<nk::Vec3>& out, ViewConeBuffers& buffers,
+                                 float rayReach);
+    // Its ray ends for ConeRays::WithinView, unsorted.
     static void GetPointsWithinView(nk::Vec3 position, nk::Vec3 forward, float viewAngle,
                                     float viewDistance, std::vector<nk::Vec3>& out,
                                     ViewConeBuffers& buffers, float rayReach);

@@ -69,7 +69,7 @@ void RayFan::Gather(const PhysicsWorld& world, Vec3 origin, float reach, int lay
             float x0 = box.min.x - margin - origin.x, x1 = box.max.x + margin - origin.x;
             float z0 = box.min.z - margin - origin.z, z1 = box.max.z + margin - origin.z;
             float dx = std::max({x0, -x1, 0.f}), dz = std::max({z0, -z1, 0.f});
-            Candidate c{shape, {}, &collider, std::sqrt(dx * dx + dz * dz), 0, 0, false};
+            Candidate c{shape, {}, {}, &collider, std::sqrt(dx * dx + dz * dz), 0, 0, false};
             if (c.nearest > reach) return;
             c.everyWay = dx == 0 && dz == 0;
             if (!c.everyWay) {
@@ -93,7 +93,12 @@ void RayFan::Gather(const PhysicsWorld& world, Vec3 origin, float reach, int lay
                 }
                 if (!allAround_ && !Meets(c.from, c.to, windowFrom_, windowTo_)) return;
             }
-            if (!shape.rounded()) c.start = BoxRayStart::Of(shape, origin);
+            if (!shape.rounded()) {
+                c.start = BoxRayStart::Of(shape, origin);
+                WorldShape fromOrigin = shape;
+                fromOrigin.center = shape.center - origin;
+                c.near = BoxRayStart::Of(fromOrigin, Vec3{});
+            }
             shapes_.push_back(c);
         });
     std::sort(shapes_.begin(), shapes_.end(),
@@ -118,10 +123,10 @@ void RayFan::Gather(const PhysicsWorld& world, Vec3 origin, float reach, int lay
         forEachSector(shapes_[i], [&](int s) { entries_[next[s]++] = i; });
 }
 
-bool RayFan::HitsCandidate(const Candidate& c, Vec3 dir, float reach, float& t,
+bool RayFan::HitsCandidate(const Candidate& c, Vec3 dir, float reach, bool near, float& t,
                            Vec3& normal) const {
     return c.shape.rounded() ? RayShape(c.shape, origin_, dir, reach, t, normal)
-                             : RayBoxFrom(c.shape, c.start, dir, reach, t, normal);
+                             : RayBoxFrom(c.shape, near ? c.near : c.start, dir, reach, t, normal);
 }
 
 void RayFan::Fill(const Candidate& c, Vec3 dir, float t, Vec3 normal, RaycastHit& hit) const {
@@ -139,7 +144,8 @@ int RayFan::SectorFor(Vec3 dir) const {
 }
 
 template <class At>
-bool RayFan::NearestOf(int count, At at, Vec3 dir, float maxDistance, RaycastHit& hit) const {
+bool RayFan::NearestOf(int count, At at, Vec3 dir, float maxDistance, bool near,
+                       RaycastHit& hit) const {
     float reach = maxDistance;
     const Candidate* found = nullptr;
     Vec3 foundNormal;
@@ -148,7 +154,7 @@ bool RayFan::NearestOf(int count, At at, Vec3 dir, float maxDistance, RaycastHit
         if (c.nearest > reach) break;
         float t;
         Vec3 normal;
-        if (!HitsCandidate(c, dir, reach, t, normal)) continue;
+        if (!HitsCandidate(c, dir, reach, near, t, normal)) continue;
         found = &c;
         foundNormal = normal;
         reach = t;
@@ -157,12 +163,13 @@ bool RayFan::NearestOf(int count, At at, Vec3 dir, float maxDistance, RaycastHit
     return found;
 }
 
-bool RayFan::NearestInSector(int sector, Vec3 dir, float maxDistance, RaycastHit& hit) const {
+bool RayFan::NearestInSector(int sector, Vec3 dir, float maxDistance, bool near,
+                             RaycastHit& hit) const {
     const int first = sectorStart_[sector];
     return NearestOf(
         sectorStart_[sector + 1] - first,
         [&](int i) -> const Candidate& { return shapes_[entries_[first + i]]; }, dir, maxDistance,
-        hit);
+        near, hit);
 }
 
 bool RayFan::Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const {
@@ -172,7 +179,7 @@ bool RayFan::Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const {
     int sector = SectorFor(dir);
     if (maxDistance > reach_ || sector < 0)
         return world_->Raycast(origin_, direction, hit, maxDistance, layerMask_, triggers_);
-    return NearestInSector(sector, dir, maxDistance, hit);
+    return NearestInSector(sector, dir, maxDistance, false, hit);
 }
 
 bool RayFan::RaycastGathered(Vec3 direction, RaycastHit& hit, float maxDistance) const {
@@ -180,11 +187,11 @@ bool RayFan::RaycastGathered(Vec3 direction, RaycastHit& hit, float maxDistance)
     if (length < kEpsilon || !(maxDistance >= 0)) return false;
     Vec3 dir = direction / length;
     if (int sector = SectorFor(dir); sector >= 0)
-        return NearestInSector(sector, dir, maxDistance, hit);
+        return NearestInSector(sector, dir, maxDistance, true, hit);
     // Steep or outside the spread: every gathered collider, nearest first.
     return NearestOf(
         static_cast<int>(shapes_.size()), [&](int i) -> const Candidate& { return shapes_[i]; },
-        dir, maxDistance, hit);
+        dir, maxDistance, true, hit);
 }
 
 }  // namespace nk

@@ -39,7 +39,11 @@ public:
     bool Raycast(Vec3 direction, RaycastHit& hit, float maxDistance) const;
     // The nearest hit among the gathered colliders alone, however far: what lies beyond the
     // reach and was not gathered is not there for this ray. For a view that only cares what
-    // happens within the reach, but must know where the walls that reach into it end.
+    // happens within the reach, but must know where the walls that reach into it end. A ray
+    // that grazes a box's corner hits it within the rounding of coordinates taken from the
+    // origin, not from the world's: its direction must be worked out relative to the origin
+    // (from gathered(i) less origin()). Far from the world's origin the world's own slack is
+    // wider than a ray 0.1 degrees past a corner near the origin clears it by.
     bool RaycastGathered(Vec3 direction, RaycastHit& hit, float maxDistance) const;
 
     Vec3 origin() const { return origin_; }
@@ -50,6 +54,7 @@ private:
     struct Candidate {
         WorldShape shape;
         BoxRayStart start;  // for boxes: the origin as their test sees it
+        BoxRayStart near;   // the same, its slack that of coordinates relative to the origin
         Collider* collider;
         float nearest;   // no ray from the origin meets the collider sooner
         float from, to;  // its directions, as a pseudo-angle (to may pass 4: it wraps)
@@ -57,12 +62,13 @@ private:
     };
     // The nearest hit among `count` candidates, `at(i)` the i-th of them, nearest first.
     template <class At>
-    bool NearestOf(int count, At at, Vec3 dir, float maxDistance, RaycastHit& hit) const;
-    bool HitsCandidate(const Candidate& c, Vec3 dir, float reach, float& t, Vec3& normal) const;
+    bool NearestOf(int count, At at, Vec3 dir, float maxDistance, bool near, RaycastHit& hit) const;
+    bool HitsCandidate(const Candidate& c, Vec3 dir, float reach, bool near, float& t,
+                       Vec3& normal) const;
     // The sector a unit direction is filed under; -1 when it has none (steep, or outside the
     // spread).
     int SectorFor(Vec3 dir) const;
-    bool NearestInSector(int sector, Vec3 dir, float maxDistance, RaycastHit& hit) const;
+    bool NearestInSector(int sector, Vec3 dir, float maxDistance, bool near, RaycastHit& hit) const;
     void Fill(const Candidate& c, Vec3 dir, float t, Vec3 normal, RaycastHit& hit) const;
 
     const PhysicsWorld* world_ = nullptr;

@@ -9,8 +9,11 @@
 #include "gameplay/viewcone/IndicatorMeshCreate.h"
 #include "gameplay/viewcone/IndicatorUtil.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayFan.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
@@ -23,6 +26,15 @@ using Core::ViewConeBuffers;
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
+
+// Draws in [a, b) that are the same numbers in every build, so that the random maps are too
+// (the standard library's distributions differ from one library to the next). One draw a
+// statement: the order of a call's arguments is the compiler's.
+struct Draws {
+    explicit Draws(unsigned seed) : rng(seed) {}
+    float operator()(float a, float b) { return nk::UniformFloat(rng, a, b); }
+    std::mt19937 rng;
+};
 
 class ViewCone : public ::testing::Test {
 protected:
@@ -178,14 +190,13 @@ TEST_F(ViewCone, TheFanKeepsAWallsOutermostCornersWhereverTheGuardStands) {
     std::vector<Vec3> corners =
         IndicatorUtil::CollectWallPointList(walls, ground->transform(), kEye);
     MakeGuard({}, 0);
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> turn(0, 360), range(4, 40);
+    Draws draw(5);
     for (int trial = 0; trial < 200; ++trial) {
         SCOPED_TRACE(trial);
-        float bearing = turn(rng), r = range(rng);
+        float bearing = draw(0, 360), r = draw(4, 40), aside = draw(-5, 5);
         Vec3 eye = Vec3{1, kEye, -2} + Quat::AngleAxis(bearing, Vec3::Up()) * Vec3{0, 0, r};
         guard->transform().SetPosition({eye.x, 0, eye.z});
-        guard->transform().SetEulerAngles({0, bearing + 180 + turn(rng) / 36 - 5, 0});
+        guard->transform().SetEulerAngles({0, bearing + 180 + aside, 0});
         Rebuild(corners, 120, 100);
         ExpectFanInAngleOrder();
 
@@ -312,19 +323,21 @@ TEST_F(ViewCone, GatheredWallsGiveTheSameFanAsCastingEveryRay) {
     MakeGuard({}, 0);
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        std::mt19937 rng(seed);
-        std::uniform_real_distribution<float> spot(-15, 15), size(0.3f, 4), turn(0, 360);
+        Draws draw(seed);
         std::vector<MeshFilter*> walls;
         for (int i = 0; i < 60; ++i) {
-            walls.push_back(Wall({spot(rng), 0, spot(rng)}, {size(rng), 1.5f, size(rng)}));
-            if (i % 3 == 0) walls.back()->transform().SetEulerAngles({0, turn(rng), 0});
+            float x = draw(-15, 15), z = draw(-15, 15), width = draw(0.3f, 4),
+                  depth = draw(0.3f, 4);
+            walls.push_back(Wall({x, 0, z}, {width, 1.5f, depth}));
+            if (i % 3 == 0) walls.back()->transform().SetEulerAngles({0, draw(0, 360), 0});
         }
         std::vector<Vec3> corners =
             IndicatorUtil::CollectWallPointList(walls, ground->transform(), kEye);
         auto compare = [&](int trials) {
             for (int trial = 0; trial < trials; ++trial) {
-                guard->transform().SetPosition({spot(rng), 0, spot(rng)});
-                guard->transform().SetEulerAngles({0, turn(rng), 0});
+                float x = draw(-15, 15), z = draw(-15, 15);
+                guard->transform().SetPosition({x, 0, z});
+                guard->transform().SetEulerAngles({0, draw(0, 360), 0});
                 float angle = trial % 2 ? 120.f : 60.f, distance = trial % 3 ? 2.f : 30.f;
                 buffers.rays = Core::ConeRays::Plain;
                 Rebuild(corners, angle, distance);
@@ -341,7 +354,8 @@ TEST_F(ViewCone, GatheredWallsGiveTheSameFanAsCastingEveryRay) {
         compare(40);
         // The gate: a wall that opens by switching its collider off keeps its corners.
         walls[0]->gameObject().GetComponent<BoxCollider>()->SetEnabled(false);
-        walls[1]->transform().SetPosition({spot(rng), 0.75f, spot(rng)});
+        float x = draw(-15, 15), z = draw(-15, 15);
+        walls[1]->transform().SetPosition({x, 0.75f, z});
         compare(40);
         for (MeshFilter* w : walls) engine.scene().Destroy(&w->gameObject());
         engine.Frame(1.f / 60);
@@ -370,6 +384,22 @@ std::vector<double> DrawnReach(const std::vector<Vec3>& local, float angle, floa
     return reach;
 }
 
+// How far the guard sees along directions every `step` degrees across the cone, as DrawnReach
+// samples them: a ray from the eye each, the walls' corners taken relative to the eye, so
+// that rounding far from the world's origin does not grow the walls a ray grazes.
+std::vector<double> FloorSeen(const PhysicsWorld& world, Vec3 eye, Vec3 forward, float angle,
+                              float distance, double step) {
+    RayFan fan;
+    fan.Gather(world, eye, distance, LayerMask::Bit(Core::GameLayers::kWall));
+    std::vector<double> reach;
+    for (double theta = -angle / 2 + step / 2; theta < angle / 2; theta += step) {
+        RaycastHit hit;
+        Vec3 dir = Quat::AngleAxis(static_cast<float>(theta), Vec3::Up()) * forward;
+        reach.push_back(fan.RaycastGathered(dir, hit, distance) ? hit.distance : distance);
+    }
+    return reach;
+}
+
 // The widest wedge, in degrees, across which two cones' reaches differ by more than `slack`.
 double WidestDifference(const std::vector<double>& a, const std::vector<double>& b, double step,
                         double slack) {
@@ -382,25 +412,25 @@ double WidestDifference(const std::vector<double>& a, const std::vector<double>&
 }
 
 // The guards' cones draw only what lies within their view distance. There the cheap fan must
-// draw the floor the guard sees, as a fan with a ray every 0.02 degrees besides those at every
-// corner draws it, on busy random maps with turned, crossing and touching walls, for short and
-// long sights: the same everywhere but in wedges as narrow as the side rays' 0.1 degrees past a
-// corner, where no fan is sure. (The full fan also cuts across where two walls cross, unless
-// some corner lies that way.) Also on maps far from the world's origin, where a direction worked
-// out from two points is rounded off by more than near it.
+// draw the floor the guard sees, a ray every 0.005 degrees, on busy random maps with turned,
+// crossing and touching walls, for short and long sights: the same everywhere but in wedges as
+// narrow as the side rays' 0.1 degrees past a corner, where no fan is sure. (The full fan also cuts
+// across where two walls cross, unless some corner lies that way.) Also on maps far from the
+// world's origin, where a direction worked out from two points is rounded off by more than near it.
 TEST_F(ViewCone, WithinTheViewDistanceTheCheapConeIsTheFloorTheGuardSees) {
     GameObject* ground = engine.scene().CreateObject("Ground");
     MakeGuard({}, 0);
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> spot(-12, 12), size(0.3f, 4), turn(0, 360);
+    Draws draw(11);
     for (Vec3 offset : {Vec3{}, Vec3{90, 0, -70}, Vec3{-180, 0, 150}}) {
         SCOPED_TRACE("map centre (" + std::to_string(offset.x) + ", " + std::to_string(offset.z) +
                      ")");
         const auto at = [&](float x, float z) { return offset + Vec3{x, 0, z}; };
         std::vector<MeshFilter*> walls;
         for (int i = 0; i < 120; ++i) {
-            walls.push_back(Wall(at(spot(rng), spot(rng)), {size(rng), 1.5f, size(rng) / 3}));
-            if (i % 3 == 0) walls.back()->transform().SetEulerAngles({0, turn(rng), 0});
+            float x = draw(-12, 12), z = draw(-12, 12), width = draw(0.3f, 4),
+                  depth = draw(0.1f, 4 / 3.f);
+            walls.push_back(Wall(at(x, z), {width, 1.5f, depth}));
+            if (i % 3 == 0) walls.back()->transform().SetEulerAngles({0, draw(0, 360), 0});
         }
         for (float side : {-13.f, 13.f}) {  // the border
             walls.push_back(Wall(at(side, 0), {1, 1.5f, 27}));
@@ -419,15 +449,15 @@ TEST_F(ViewCone, WithinTheViewDistanceTheCheapConeIsTheFloorTheGuardSees) {
         double widestCheap = 0, widestFull = 0;
         for (int trial = 0; trial < 60; ++trial) {
             SCOPED_TRACE(trial);
-            guard->transform().SetPosition(at(spot(rng), spot(rng)));
-            guard->transform().SetEulerAngles({0, turn(rng), 0});
+            float x = draw(-12, 12), z = draw(-12, 12);
+            guard->transform().SetPosition(at(x, z));
+            guard->transform().SetEulerAngles({0, draw(0, 360), 0});
             float angle = trial % 2 ? 120.f : 75.f, distance = trial % 3 ? 2.f : 6.f;
-            std::vector<Vec3> dense = corners;
             Vec3 eye = guard->transform().position() + Vec3{0, kEye, 0};
-            for (float a = -angle / 2; a <= angle / 2; a += 0.02f)
-                dense.push_back(eye +
-                                Quat::AngleAxis(a, Vec3::Up()) * guard->transform().forward());
-            std::vector<double> seen = reach(Core::ConeRays::Gathered, dense, angle, distance);
+            engine.Use<PhysicsWorld>().SyncTransforms();
+            std::vector<double> seen =
+                FloorSeen(engine.Use<PhysicsWorld>(), eye, guard->transform().forward(), angle,
+                          distance, kStep);
             std::vector<double> cheap = reach(Core::ConeRays::WithinView, corners, angle, distance);
             std::vector<double> full = reach(Core::ConeRays::Gathered, corners, angle, distance);
             double slack = 1e-3 * distance;

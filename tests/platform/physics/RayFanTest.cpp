@@ -100,6 +100,29 @@ TEST_F(RayFanTest, GatheredRaysMeetOnlyTheGatheredWallsHoweverFar) {
     EXPECT_EQ(hit.collider, across);
 }
 
+// Far from the world's origin the world's own ray test grows a box by the rounding of the
+// coordinates there; rays that keep to the gathered walls are judged in the origin's own
+// coordinates, so one 0.1 degrees past a corner a fifth of a unit away runs past it, and one
+// aimed at the corner, worked out relative to the origin, still stops on it.
+TEST_F(RayFanTest, GatheredRaysFarFromTheWorldsOriginPassACornerBesideTheirOrigin) {
+    const Vec3 origin{-177.647537f, 1, 143.423233f};
+    Box("Wall", {-178.65445f, 1, 143.125f}, {1.769471f, 2, 0.962158f});
+    RayFan fan;
+    fan.Gather(physics, origin, 2, kWalls);
+    const WorldShape& box = fan.gathered(0);
+    const Vec3 corner = (box.center - origin) + box.axis[0] * box.half.x + box.axis[2] * box.half.z;
+    RaycastHit hit;
+    ASSERT_TRUE(fan.RaycastGathered(corner, hit, 2));
+    EXPECT_NEAR(hit.distance, corner.Length(), 1e-4f);
+    for (float past : {0.1f, -0.1f}) {
+        SCOPED_TRACE(past);
+        Vec3 dir = Quat::AngleAxis(past, Vec3::Up()) * corner.Normalized();
+        // The side that turns away from the wall's face.
+        bool beside = Vec3::Cross(corner, dir).y * Vec3::Cross(corner, box.center - origin).y < 0;
+        EXPECT_EQ(fan.RaycastGathered(dir, hit, 2), !beside);
+    }
+}
+
 // Rays aimed at box corners, and 0.1 degrees to either side of them, are where a filing by
 // direction could look past the box the exact test counts as hit; so are the window's edges.
 TEST_F(RayFanTest, RaysAtCornersAndAllAroundMatchTheWorldOnRandomMaps) {

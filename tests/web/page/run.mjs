@@ -4,15 +4,15 @@
 //   node tests/web/page/run.mjs <page-folder> [--shots dir] [--timeout seconds]
 //
 // Checks the messages (no WebGL2, IndexedDB refused, offline before anything was kept), the
-// loading bar, that a reload offline boots from the offline worker's copy, and that a new
+// loading bar, that a first visit downloads each file once (the offline worker revalidates
+// what the page loaded), that a reload offline boots from the offline worker's copy, and that a new
 // build served replaces the kept one. --shots saves a screenshot of each state; NK_PAGE_LOG=1
 // prints what is served and what the page logs. Exits 1 when a check fails.
-import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
+import { launchChromium, phoneContext, serve } from '../phone.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -30,86 +30,10 @@ const gameFiles = ['nightknife.js', 'nightknife.wasm', 'nightknife.data'];
 // manifest, three icons and the game's files.
 const keptFiles = 11;
 
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.png': 'image/png',
-  '.webmanifest': 'application/manifest+json',
-};
-
-// A static server of one folder at a time (site.folder), on a port of its own. It logs every
-// path asked for; while site.hold is set it keeps the game's files' requests unanswered, and
-// while site.bytesPerSecond is set it sends files at that rate (the page's offline worker
-// fetches them too, which the browser's own throttling would not slow).
-function serve(folder) {
-  const site = { folder, log: [], held: [], hold: false, bytesPerSecond: 0 };
-  site.server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    site.log.push(name);
-    if (process.env.NK_PAGE_LOG) console.log(`  served ${path.join(site.folder, name)}`);
-    if (site.hold && gameFiles.includes(name.slice(1))) {
-      site.held.push(response);
-      return;
-    }
-    const file = path.join(site.folder, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(site.folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': fs.statSync(file).size,
-    });
-    if (!site.bytesPerSecond) {
-      fs.createReadStream(file).pipe(response);
-      return;
-    }
-    const bytes = fs.readFileSync(file);
-    const chunk = 16 * 1024;
-    let sent = 0;
-    const next = () => {
-      if (sent >= bytes.length || response.destroyed) return response.end();
-      response.write(bytes.subarray(sent, sent + chunk));
-      sent += chunk;
-      setTimeout(next, (1000 * chunk) / (site.bytesPerSecond || Infinity));
-    };
-    next();
-  });
-  return new Promise((resolve) =>
-    site.server.listen(0, '127.0.0.1', () => {
-      site.address = `http://127.0.0.1:${site.server.address().port}/`;
-      resolve(site);
-    })
-  );
-}
-
-function chromiumOnPath() {
-  if (process.env.NK_CHROMIUM) return process.env.NK_CHROMIUM;
-  for (const folder of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const file = path.join(folder, name);
-      if (fs.existsSync(file)) return file;
-    }
-  }
-  throw new Error('no chromium on PATH (or set NK_CHROMIUM)');
-}
-
-const launch = (extra = []) =>
-  chromium.launch({
-    executablePath: chromiumOnPath(),
-    // WebGL2 on the CPU: SwiftShader through ANGLE.
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', ...extra],
-  });
+const launch = (extra = []) => launchChromium(extra);
 
 async function phone(browser, initScript) {
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 1,
-    isMobile: true,
-    hasTouch: true,
-  });
+  const context = await phoneContext(browser);
   if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   page.errors = [];
@@ -196,7 +120,7 @@ const checks = {
     try {
       const s = await site(buildA);
       const { page } = await phone(bare);
-      await page.goto(s.address);
+      await page.goto(s.url);
       await page.waitForSelector('#message:not([hidden])', { timeout });
       const seen = await screen(page);
       await shot(page, 'no-webgl2');
@@ -233,7 +157,7 @@ const checks = {
     for (const [name, refusal] of Object.entries(refusals)) {
       const s = await site(buildA);
       const { context, page } = await phone(browser, refusal);
-      await page.goto(s.address);
+      await page.goto(s.url);
       await booted(page);
       const seen = await screen(page);
       await shot(page, `no-storage-${name.replaceAll(' ', '-')}`);
@@ -249,7 +173,7 @@ const checks = {
     const { context, page } = await phone(browser);
     // A slow line, so that the bar is seen between empty and full.
     s.bytesPerSecond = 1024 * 1024;
-    await page.goto(s.address);
+    await page.goto(s.url);
     const partly = await page.waitForFunction(
       () => {
         const value = Number(document.getElementById('loading').getAttribute('aria-valuenow'));
@@ -294,6 +218,16 @@ const checks = {
       cachesFirst.length === 1 && cachesFirst[0].name === `nightknife-${buildId(buildA)}` && cachesFirst[0].files === keptFiles,
       `caches ${JSON.stringify(cachesFirst)}`
     );
+    // The worker kept what the page had loaded without downloading it again: every file's
+    // body went out once, the worker's own asks for the game's files answered 304.
+    const sizes = Object.fromEntries(
+      Object.keys(s.sent).map((name) => [name, fs.statSync(path.join(buildA, name === '/' ? 'index.html' : name)).size])
+    );
+    const total = Object.values(s.sent).reduce((sum, bytes) => sum + bytes, 0);
+    console.log(`  first visit: ${s.log.length} requests, ${total} body bytes (the files: ${Object.values(sizes).reduce((a, b) => a + b, 0)}); ` +
+                `asked ${JSON.stringify(s.requests)}`);
+    for (const name of Object.keys(s.sent)) expect(s.sent[name] === sizes[name], `${name}: ${s.sent[name]} bytes sent of ${sizes[name]}`);
+    for (const name of gameFiles) expect(s.requests[`/${name}`] === 2, `${name} asked ${s.requests[`/${name}`]} times, not once by the page and once by the worker`);
     await context.setOffline(true);
     const asked = s.log.length;
     await page.reload();
@@ -306,13 +240,13 @@ const checks = {
   async 'offline before anything was kept the page says so, and a tap once online loads the game'() {
     const s = await site(buildA);
     const { context, page } = await phone(browser);
-    s.hold = true;
-    await page.goto(s.address);
+    s.hold = (name) => gameFiles.includes(name.slice(1));
+    await page.goto(s.url);
     await page.waitForFunction(() => document.querySelector('script[src="nightknife.js"]'), null, { timeout });
     while (!s.held.length) await page.waitForTimeout(50);
     // The line drops while the game downloads.
     await context.setOffline(true);
-    s.hold = false;
+    s.hold = () => false;
     for (const response of s.held.splice(0)) response.destroy();
     await page.waitForSelector('#message:not([hidden])', { timeout });
     const seen = await screen(page);
@@ -334,9 +268,15 @@ const checks = {
     expect(idA !== idB, `a changed page.js kept the build id ${idA}`);
     const s = await site(buildA);
     const { context, page } = await phone(browser);
-    await page.goto(s.address);
+    await page.goto(s.url);
     await booted(page);
     await kept(page);
+    // The whole font, as the worker keeps it once the game fetched it through the worker.
+    const font = 'content/fonts-full/wqy-microhei-full.ttc';
+    await page.evaluate(async (name) => {
+      const [cache] = await caches.keys();
+      await (await caches.open(cache)).add(name);
+    }, font);
     s.folder = folderB;
     // This start is still build A's (kept); meanwhile the worker finds build B.
     await page.reload();
@@ -351,7 +291,8 @@ const checks = {
     }
     expect(names.length === 1 && names[0] === `nightknife-${idB}`, `caches after the update: ${names}`);
     const cachesB = await kept(page);
-    expect(cachesB.length === 1 && cachesB[0].files === keptFiles, `caches ${JSON.stringify(cachesB)}`);
+    expect(cachesB.length === 1 && cachesB[0].files === keptFiles + 1, `caches ${JSON.stringify(cachesB)}`);
+    expect(await page.evaluate((name) => caches.match(name).then((hit) => !!hit), font), 'the new build lost the font');
     // The next start is build B's, from its own copy.
     await context.setOffline(true);
     await page.reload();
@@ -378,10 +319,7 @@ try {
   }
 } finally {
   await browser.close();
-  for (const s of sites) {
-    for (const response of s.held) response.destroy();
-    s.server.close();
-  }
+  for (const s of sites) s.close();
   fs.rmSync(work, { recursive: true, force: true });
 }
 process.exit(failed ? 1 : 0);
