@@ -23,6 +23,7 @@ var FILES = [
 ];
 var urls = FILES.map(function (name) { return new URL(name, self.registration.scope).href; });
 var CONTENT = new URL('content/', self.registration.scope).href;
+var SETTINGS = new URL('run-settings.json', self.registration.scope).href;
 
 function isContent(href) {
   return href.indexOf(CONTENT) === 0;
@@ -49,6 +50,27 @@ function carryContentOver(cache) {
             );
           });
       })
+    );
+  });
+}
+
+// The host's run settings (where reports and content releases go) change without a new
+// build: asked of the network at every start, the last answer kept for a start offline, and
+// forgotten once the host serves none.
+function runSettings(event) {
+  return caches.open(CACHE).then(function (cache) {
+    return fetch(event.request).then(
+      function (response) {
+        if (response.ok) event.waitUntil(cache.put(SETTINGS, response.clone()));
+        else if (response.status === 404) event.waitUntil(cache.delete(SETTINGS));
+        return response;
+      },
+      function (error) {
+        return cache.match(SETTINGS).then(function (hit) {
+          if (hit) return hit;
+          throw error;
+        });
+      }
     );
   });
 }
@@ -93,6 +115,10 @@ self.addEventListener('fetch', function (event) {
   // The page is opened with the game's options in its query (?arg=...).
   url.search = '';
   url.hash = '';
+  if (url.href === SETTINGS) {
+    event.respondWith(runSettings(event));
+    return;
+  }
   var content = isContent(url.href);
   if (!content && urls.indexOf(url.href) < 0) return;
   event.respondWith(

@@ -21,7 +21,8 @@ const types = {
 // It tells what was asked: server.requests counts the requests by path, server.sent the body
 // bytes sent by path, server.log every path in turn; server.url is its address. It can be
 // told: server.folder (another build from now on), server.refuse(name) answers 404 while
-// true, server.hold(name) keeps the request unanswered while true (in server.held), and
+// true, server.hold(name) keeps the request unanswered while true (in server.held),
+// server.cut(name) drops the connection unanswered while true (as a network gone away), and
 // server.bytesPerSecond slows the bodies (a browser's own throttling would not slow the
 // page's offline worker). `files` adds JSON texts of their own by path, as the host's
 // {'/run-settings.json': '{...}'}, or redirects ({redirect: address}).
@@ -31,6 +32,10 @@ export function serve(folder, refuse = () => false, files = {}) {
     server.requests[name] = (server.requests[name] || 0) + 1;
     server.log.push(name);
     if (process.env.NK_PAGE_LOG) console.log(`  served ${path.join(server.folder, name)}`);
+    if (server.cut(name)) {
+      request.socket.destroy();
+      return;
+    }
     if (Object.hasOwn(files, name)) {
       const file = files[name];
       if (file.redirect) response.writeHead(302, { Location: file.redirect }).end();
@@ -73,7 +78,7 @@ export function serve(folder, refuse = () => false, files = {}) {
     next();
   });
   Object.assign(server, {
-    folder, refuse, hold: () => false, held: [], bytesPerSecond: 0, requests: {}, sent: {}, log: [],
+    folder, refuse, hold: () => false, cut: () => false, held: [], bytesPerSecond: 0, requests: {}, sent: {}, log: [],
   });
   // Held answers would keep close() waiting.
   const close = server.close.bind(server);

@@ -108,8 +108,8 @@ function makeBuildB(folder) {
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'nk-page-'));
 const browser = await launch();
 const sites = [];
-const site = async (folder) => {
-  const s = await serve(folder);
+const site = async (folder, files) => {
+  const s = await serve(folder, undefined, files);
   sites.push(s);
   return s;
 };
@@ -168,8 +168,9 @@ const checks = {
     }
   },
 
-  async 'the loading bar fills, and a reload offline boots from the kept copy'() {
-    const s = await site(buildA);
+  async 'the loading bar fills, and a reload offline boots from the kept copy and run settings'() {
+    const settings = { NK_REPORT_URL: 'http://127.0.0.1:9/{0}' };
+    const s = await site(buildA, { '/run-settings.json': JSON.stringify(settings) });
     const { context, page } = await phone(browser);
     // A slow line, so that the bar is seen between empty and full.
     s.bytesPerSecond = 1024 * 1024;
@@ -228,12 +229,24 @@ const checks = {
                 `asked ${JSON.stringify(s.requests)}`);
     for (const name of Object.keys(s.sent)) expect(s.sent[name] === sizes[name], `${name}: ${s.sent[name]} bytes sent of ${sizes[name]}`);
     for (const name of gameFiles) expect(s.requests[`/${name}`] === 2, `${name} asked ${s.requests[`/${name}`]} times, not once by the page and once by the worker`);
+    // The worker took the page over after the game's files were in: the next start keeps
+    // the run settings it is given.
+    await page.reload();
+    await booted(page);
     await context.setOffline(true);
+    // Playwright's offline leaves the worker's own requests alone: the server drops them.
+    s.cut = () => true;
     const asked = s.log.length;
+    const log = [];
+    page.on('console', (message) => log.push(message.text()));
     await page.reload();
     await booted(page);
     await shot(page, 'offline-reload');
-    expect(s.log.length === asked, `offline, the server was asked for ${s.log.slice(asked)}`);
+    // Only the run settings are asked of the network, which fails.
+    const askedOffline = s.log.slice(asked).filter((name) => name !== '/run-settings.json');
+    expect(askedOffline.length === 0, `offline, the server was asked for ${askedOffline}`);
+    expect(log.some((line) => /NK_REPORT_URL from the environment/.test(line)),
+           `offline, the host's run settings were not used: ${log.filter((line) => /run.settings/i.test(line))}`);
     await context.close();
   },
 
