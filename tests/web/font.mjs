@@ -68,11 +68,15 @@ async function showText(how) {
         await page.waitForTimeout(200);
       }
       await context.setOffline(true);
+      // Playwright's offline leaves the worker's own requests alone: the server drops them.
+      server.cut = () => true;
       const asked = server.log.length;
       errors.length = 0;
       await page.reload();
       ({ fonts, after } = await settled(page));
-      askedOffline = server.log.length - asked;
+      // The worker asks the network for the host's run settings at every start, in vain.
+      askedOffline = server.log.slice(asked).filter((name) => name !== '/run-settings.json').length;
+      server.cut = () => false;
     }
     console.log(`${how}: fonts ${JSON.stringify(fonts)} after ${after} ms`);
     // A few frames for the text to lay out again and draw.
