@@ -112,6 +112,20 @@ try {
   }
   const dump = (phone) => phone.lines.filter((line) => /udpate|update|remote content|run.settings/.test(line)).join('\n');
 
+  // Whether a database of the page's storage holds a release (ContentCache's release.signed).
+  const storesTheRelease = () =>
+    indexedDB.databases().then((all) => Promise.all(all.map(({ name }) => new Promise((resolve) => {
+      const request = indexedDB.open(name);
+      request.onerror = () => resolve(false);
+      request.onsuccess = () => {
+        const db = request.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(db.close() || false);
+        const keys = db.transaction(['FILE_DATA']).objectStore('FILE_DATA').getAllKeys();
+        keys.onsuccess = () => resolve(db.close() || keys.result.some((key) => String(key).endsWith('/release.signed')));
+        keys.onerror = () => resolve(db.close() || false);
+      };
+    })))).then((found) => found.includes(true));
+
   const phone = await openPhone();
   // The second request of each package's download dropped before its answer comes.
   const ranges = {};
@@ -134,7 +148,10 @@ try {
   }), `a dropped piece should be asked for again from the end of the one before: ${JSON.stringify(ranges)}`);
 
   // The stored release reaches the browser's storage asynchronously.
-  await phone.page.waitForFunction(() => window.Module && Module.nkPersist && !Module.nkPersist.running);
+  for (const limit = Date.now() + timeoutSeconds * 1000; !(await phone.page.evaluate(storesTheRelease));) {
+    expect(Date.now() < limit, `the release did not reach the browser's storage within ${timeoutSeconds} s`);
+    await phone.page.waitForTimeout(200);
+  }
   map = await start(phone, () => phone.page.reload());
   expect(logged(phone, '[udpate] start=0') && !logged(phone, '[update] totalSize') && map === 102,
     `a second start should play the stored release without a download (map ${map}):\n${dump(phone)}`);
