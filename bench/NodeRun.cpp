@@ -27,6 +27,7 @@
 #include "gameplay/level/RoleModule.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/AssetSystem.h"
+#include "platform/engine/RandomDraw.h"
 #include "platform/io/Files.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -71,17 +72,18 @@ public:
         wall(0, kHalfDepth + 0.5f, 2 * kHalfWidth + 2, 1, 0);
         wall(-kHalfWidth - 0.5f, 0, 1, 2 * kHalfDepth, 0);
         wall(kHalfWidth + 0.5f, 0, 1, 2 * kHalfDepth, 0);
-        std::uniform_real_distribution<float> length(0.6f, 4), depth(0.4f, 1.2f), yaw(0, 90),
-            chance(0, 1);
         while (walls.size() < 4 + kCrates) {
-            const float x = x_(rng_), z = z_(rng_);
+            const float x = X(), z = Z();
             // The start and the exit stay open, so the player and the gate have room.
             if (std::hypot(x - start_[0], z - start_[1]) < 3 || z > kHalfDepth - 3) continue;
-            wall(x, z, length(rng_), depth(rng_), chance(rng_) < 0.25f ? yaw(rng_) : 0);
+            // One draw a statement: the order of a call's arguments is the compiler's.
+            const float length = UniformFloat(rng_, 0.6f, 4);
+            const float depth = UniformFloat(rng_, 0.4f, 1.2f);
+            const bool turned = UniformFloat(rng_, 0, 1) < 0.25f;
+            wall(x, z, length, depth, turned ? UniformFloat(rng_, 0, 90) : 0);
         }
 
         json points = json::array(), guards = json::array(), enemyRefs = json::array();
-        std::uniform_real_distribution<float> facing(0, 360);
         for (int g = 1; g <= kGuards; ++g) {
             const std::string name = "Guard_" + std::to_string(g);
             json route = json::array();
@@ -97,7 +99,7 @@ public:
                 {{"name", name},
                  {"template", "Enemy_Normal"},
                  {"position", first},
-                 {"rotation", Vec(0, facing(rng_), 0)},
+                 {"rotation", Vec(0, UniformFloat(rng_, 0, 360), 0)},
                  {"overrides",
                   json::array({{{"path", ""},
                                 {"type", "NormalEnemyController"},
@@ -157,7 +159,7 @@ private:
     // A floor point half a unit clear of every wall (a turned wall counts as its circle).
     json FreeSpot() {
         for (;;) {
-            const float x = x_(rng_), z = z_(rng_);
+            const float x = X(), z = Z();
             const bool blocked = std::any_of(boxes_.begin(), boxes_.end(), [&](const Box& b) {
                 const float dx = std::abs(x - b.x), dz = std::abs(z - b.z);
                 if (b.yaw != 0)
@@ -168,9 +170,12 @@ private:
         }
     }
 
+    // A floor point's coordinates, a unit inside the border.
+    float X() { return UniformFloat(rng_, -kHalfWidth + 1, kHalfWidth - 1); }
+    float Z() { return UniformFloat(rng_, -kHalfDepth + 1, kHalfDepth - 1); }
+
+    // The engine's own draws: the same map natively and as wasm, whatever the C++ library.
     std::mt19937 rng_{3};
-    std::uniform_real_distribution<float> x_{-kHalfWidth + 1, kHalfWidth - 1},
-        z_{-kHalfDepth + 1, kHalfDepth - 1};
     float start_[2] = {0, -kHalfDepth + 3};
     std::vector<Box> boxes_;
 };

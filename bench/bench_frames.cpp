@@ -8,10 +8,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NodeRun.h"
@@ -44,6 +46,11 @@ int main(int argc, char** argv) {
         nkbench::NodeRun node(shipped ? "" : nkbench::kBenchMapKey);
         guards = node.guards.size();
         for (int i = 0; i < warmUp; ++i) node.Frame();
+        // A wasm engine runs a function on quickly compiled code until it has compiled the
+        // optimised code in the background, which for the big functions of the link-time
+        // optimised build outlasts the warm-up: the pause lets it finish, else the median
+        // mixes the two.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         for (double& us : times) us = node.Frame();
     }
     std::sort(times.begin(), times.end());

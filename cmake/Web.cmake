@@ -26,8 +26,15 @@ endforeach()
 # The compiler then says the library's coroutine names are deprecated; they are what it has.
 include_directories(SYSTEM "${PROJECT_SOURCE_DIR}/cmake/web/include")
 add_compile_options(-include "${PROJECT_SOURCE_DIR}/cmake/web/include/WebCompat.h"
-  -Wno-deprecated-experimental-coroutine -fexceptions)
-add_link_options(-fexceptions)
+  -Wno-deprecated-experimental-coroutine)
+# What the logic frame costs as wasm (bench_frames under Node against the native build):
+# wasm's own exceptions, where emscripten's JavaScript ones send every call that may throw
+# through a JavaScript wrapper; the whole program optimised at its link, so that the small
+# math of one file (Mat4, Quat) inlines into the callers of every other, which a wasm
+# engine never does by itself; and wasm's 128-bit vectors, which the native build has from
+# the machine. Both need Chrome 95, Firefox 100 or Safari 16.4 (2023) or later.
+add_compile_options(-fwasm-exceptions -flto -msimd128)
+add_link_options(-fwasm-exceptions -flto -msimd128)
 # emscripten's optimiser needs Debian's node modules when it links.
 set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 

@@ -5,7 +5,7 @@
 //
 //   node tests/web/first-frame.mjs [--bin build-web/bin] [--timeout 90]
 //
-// Prints the two times and what each load fetched from the server; exits 1 when the HUD never comes or the page throws.
+// Prints the two times, the steps on the way, and what each load fetched from the server; exits 1 when the HUD never comes or the page throws.
 import path from 'node:path';
 import { launchChromium, phoneContext, serve } from './phone.mjs';
 
@@ -28,7 +28,9 @@ let code = 1;
 try {
   const context = await phoneContext(browser);
   const errors = [];
-  // Milliseconds from the start of the load to the HUD, or 0 when it never came.
+  // Milliseconds from the start of the load to the HUD, or 0 when it never came, and to the
+  // steps on the way: the loading bar shows (the boot and the login are through), the HUD
+  // opens under it (the level is loaded), the bar leaves.
   const untilHud = async () => {
     fetched = [];
     const page = await context.newPage();
@@ -36,16 +38,21 @@ try {
     const started = Date.now();
     await page.goto(address, { waitUntil: 'commit' });
     let hud = 0;
+    let loadingBar = 0;
+    let levelLoaded = 0;
     while (!hud && Date.now() - started < timeoutMs && errors.length === 0) {
-      const top = await page.evaluate(() =>
-        window.Module && Module.stateReport ? (Module.stateReport().panels || []).at(-1) : null);
-      if (top === 'MainPanel') hud = Date.now() - started;
+      const panels = await page.evaluate(() =>
+        window.Module && Module.stateReport ? Module.stateReport().panels || [] : []);
+      const now = Date.now() - started;
+      if (!loadingBar && panels.includes('LoadingPanel')) loadingBar = now;
+      if (!levelLoaded && panels.includes('MainPanel')) levelLoaded = now;
+      if (panels.at(-1) === 'MainPanel') hud = now;
       else await page.waitForTimeout(10);
     }
     // Leaves the offline worker its time to finish storing the page before the warm load.
     await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready.then(() => true));
     await page.close();
-    return { hud, fetched };
+    return { hud, loadingBar, levelLoaded, fetched };
   };
   const cold = await untilHud();
   const warm = cold.hud ? await untilHud() : { hud: 0, fetched: [] };
@@ -53,6 +60,10 @@ try {
     console.error(`no HUD after ${timeoutMs / 1000} s; errors: ${errors.join(' | ') || 'none'}`);
   } else {
     console.log(`first playable frame: cold ${cold.hud} ms, warm ${warm.hud} ms`);
+    // The last part is the game's own: the full bar stays a second over the loaded level.
+    const parts = (load) =>
+      `loading bar at ${load.loadingBar}, level loaded at ${load.levelLoaded}, bar gone at ${load.hud}`;
+    console.log(`of which (ms): cold ${parts(cold)}; warm ${parts(warm)}`);
     const files = (load) => load.fetched.filter((url) => !url.startsWith('/sw.js')).join(' ') || 'nothing';
     console.log(`fetched from the server: cold ${files(cold)}; warm ${files(warm)}`);
     code = 0;

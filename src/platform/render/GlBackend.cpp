@@ -565,7 +565,11 @@ void GlBackend::EndFrame() {
     glBindVertexArray(0);
     cache_.vao = 0;
     glDisable(GL_SCISSOR_TEST);
-    // One check per frame: cheap, and a broken frame still says so in the log.
+    // A broken frame says so in the log. A driver answers at once, but WebGL's glGetError
+    // waits for the browser's GPU process to finish every command sent so far, which stalls
+    // the page each frame: there the check runs once in a while.
+    if (++framesSinceErrorCheck_ < kFramesPerErrorCheck) return;
+    framesSinceErrorCheck_ = 0;
     GLenum e = glGetError();
     if (e != GL_NO_ERROR) {
         char text[48];

@@ -59,6 +59,12 @@ private:
     unsigned passSerial_ = 0;
     unsigned white_ = 0;
     unsigned currentProgram_ = 0;
+#if defined(__EMSCRIPTEN__)
+    static constexpr int kFramesPerErrorCheck = 120;
+#else
+    static constexpr int kFramesPerErrorCheck = 1;
+#endif
+    int framesSinceErrorCheck_ = 0;
     // What was last set, so a draw only issues the changes (-1: unknown).
     struct StateCache {
         int blend = -1, depthTest = -1, depthMask = -1, cull = -1, colorMask = -1;

@@ -130,24 +130,34 @@ TEST(RandomDraw, ChancesHitAtTheirRateAndTakeOneRawNumberEach) {
     }
 }
 
-// The standard distributions draw differently from one library to the next: the game and its
-// tools draw through the ones above only.
+// The standard distributions draw differently from one library to the next: the game, its
+// tools and the frame bench that sets the native build beside the web one (bench_frames and
+// the node it runs) draw through the ones above only.
 TEST(RandomDraw, NoSourceOfTheGameOrItsToolsUsesTheStandardDistributions) {
+    namespace fs = std::filesystem;
     const std::regex standard(
         R"(std::(\w+_distribution|uniform_\w+|shuffle|random_shuffle|sample|generate_canonical)\b)");
-    std::vector<std::string> found;
+    const fs::path source(NK_SOURCE_DIR);
+    std::vector<fs::path> files;
     for (const char* folder : {"src", "tools"}) {
-        const std::filesystem::path root = std::filesystem::path(NK_SOURCE_DIR) / folder;
-        ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const fs::path root = source / folder;
+        ASSERT_TRUE(fs::is_directory(root)) << root;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
             const std::string ext = entry.path().extension().string();
-            if (ext != ".h" && ext != ".cpp" && ext != ".hpp") continue;
-            std::ifstream in(entry.path());
-            std::string line;
-            for (int number = 1; std::getline(in, line); ++number)
-                if (std::regex_search(line, standard))
-                    found.push_back(entry.path().string() + ":" + std::to_string(number));
+            if (ext == ".h" || ext == ".cpp" || ext == ".hpp") files.push_back(entry.path());
         }
+    }
+    for (const char* file : {"bench/bench_frames.cpp", "bench/NodeRun.h", "bench/NodeRun.cpp"}) {
+        ASSERT_TRUE(fs::is_regular_file(source / file)) << file;
+        files.push_back(source / file);
+    }
+    std::vector<std::string> found;
+    for (const fs::path& path : files) {
+        std::ifstream in(path);
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number)
+            if (std::regex_search(line, standard))
+                found.push_back(path.string() + ":" + std::to_string(number));
     }
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
