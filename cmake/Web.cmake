@@ -29,12 +29,14 @@ add_compile_options(-include "${PROJECT_SOURCE_DIR}/cmake/web/include/WebCompat.
   -Wno-deprecated-experimental-coroutine)
 # What the logic frame costs as wasm (bench_frames under Node against the native build):
 # wasm's own exceptions, where emscripten's JavaScript ones send every call that may throw
-# through a JavaScript wrapper; the whole program optimised at its link, so that the small
-# math of one file (Mat4, Quat) inlines into the callers of every other, which a wasm
-# engine never does by itself; and wasm's 128-bit vectors, which the native build has from
-# the machine. Both need Chrome 95, Firefox 100 or Safari 16.4 (2023) or later.
-add_compile_options(-fwasm-exceptions -flto -msimd128)
-add_link_options(-fwasm-exceptions -flto -msimd128)
+# through a JavaScript wrapper; and the whole program optimised at its link, so that the
+# small math of one file (Mat4, Quat) inlines into the callers of every other, which a wasm
+# engine never does by itself. Wasm exceptions need Chrome 95, Firefox 100 or Safari 15.2.
+# Not -msimd128: with this compiler's vectors the view cones' rays came out differently
+# from the native build's (the view-cone suite's cheap cone 15 degrees off), and the same
+# seed must play the same game everywhere.
+add_compile_options(-fwasm-exceptions -flto)
+add_link_options(-fwasm-exceptions -flto)
 # emscripten's optimiser needs Debian's node modules when it links.
 set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 
