@@ -6,8 +6,10 @@
 #include "gameplay/level/LevelModule.h"
 #include "gameplay/level/MapController.h"
 #include "gameplay/level/RoleModule.h"
+#include "gameplay/player/MoneyController.h"
 #include "platform/animation/Animator.h"
 #include "platform/device/Device.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
@@ -99,6 +101,20 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
                      {"state", enemy->animator ? enemy->animator->currentStateName() : ""}});
             }
             report["map"]["guards"] = guards;
+            // The coins on screen: still scattering, lying to be picked up, or flying to the
+            // player once touched.
+            nlohmann::json coins = nlohmann::json::array();
+            for (nk::Transform* root : engine.scene().rootTransforms()) {
+                nk::GameObject& object = root->gameObject();
+                const Core::MoneyController* coin =
+                    object.activeSelf() ? object.GetComponent<Core::MoneyController>() : nullptr;
+                if (!coin) continue;
+                const nk::Vec3 at = root->position();
+                coins.push_back({{"position", {at.x, at.y, at.z}},
+                                 {"landed", coin->collider && coin->collider->enabled()},
+                                 {"flying", static_cast<bool>(coin->aim)}});
+            }
+            report["map"]["coins"] = coins;
         }
     }
     if (Core::RoleModule* role = Core::Modules::Instance().RoleModule) {
