@@ -48,8 +48,10 @@ nk::GameCoreBridge& PlatformUtil::GetAndroidObject() {
     return TheDevice().GameCore();
 }
 
+// A phone's browser vibrates too, through the bridge the web build gives the device.
 void PlatformUtil::MonitorShake(int64_t time) {
-    if (TheDevice().platform() == nk::RuntimePlatform::Android)
+    const nk::RuntimePlatform platform = TheDevice().platform();
+    if (platform == nk::RuntimePlatform::Android || platform == nk::RuntimePlatform::Web)
         GetAndroidObject().StartVibrate(time);
 }
 

@@ -26,7 +26,7 @@ public:
     // The one bridge object of the run. The device holds it (fetched once, like the phone's
     // GetInstance), so no copy is kept here that could outlive the engine.
     static nk::GameCoreBridge& GetAndroidObject();
-    // Vibrates for `time` milliseconds on Android; elsewhere nothing. The player's vibration
+    // Vibrates for `time` milliseconds on Android and in a browser that can; elsewhere nothing. The player's vibration
     // switch is the caller's to test.
     static void MonitorShake(int64_t time);
 };

@@ -57,7 +57,7 @@ TEST_F(PlatformUtilTest, TheIpIsTheFirstIPv4AddressInListedOrder) {
     EXPECT_FALSE(PlatformUtil::GetIP().empty()) << "every machine lists its loopback";
 }
 
-TEST_F(PlatformUtilTest, OnlyAndroidVibratesThroughTheBridge) {
+TEST_F(PlatformUtilTest, OnlyAndroidAndTheWebVibrateThroughTheBridge) {
     auto bridge = std::make_unique<nk::DesktopGameCoreBridge>();
     nk::DesktopGameCoreBridge* observed = bridge.get();
     device.SetGameCoreForTests(std::move(bridge));
@@ -71,6 +71,10 @@ TEST_F(PlatformUtilTest, OnlyAndroidVibratesThroughTheBridge) {
     EXPECT_EQ(observed->vibrateCount(), 2);
     EXPECT_EQ(observed->lastVibrateMs(), int64_t{5} << 33);
     EXPECT_EQ(&PlatformUtil::GetAndroidObject(), observed) << "the same object every time";
+    device.SetPlatformForTests(RuntimePlatform::Web);
+    PlatformUtil::MonitorShake(25);
+    EXPECT_EQ(observed->vibrateCount(), 3) << "a phone's browser vibrates too";
+    EXPECT_EQ(observed->lastVibrateMs(), 25);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 //
 // node: a finger held up from two seconds in walks the player up Map_01: both guards are
 //       knifed from behind before either shoots, the coins picked up, the gate opens and
-//       the thumb steers the player through the portal until the success panel opens.
+//       the thumb steers the player through the portal until the success panel opens; each knife hit vibrates the phone.
 // hide: after that node the page goes out of sight: the game pauses (the pause panel on
 //       top, the clock stopped) and saves; back in sight it stays paused until the player
 //       resumes (Space), and a reload brings back the skin progress the node earned.
@@ -65,6 +65,11 @@ const seconds = () => ((Date.now() - started) / 1000).toFixed(1);
 let code = 1;
 try {
   const context = await phoneContext(browser);
+  // What the page asks of the phone's motor (a headless browser has none to answer).
+  await context.addInitScript(() => {
+    window.nkVibrations = [];
+    Navigator.prototype.vibrate = (pattern) => window.nkVibrations.push(pattern) >= 0;
+  });
   const page = await context.newPage();
   const errors = [];
   page.on('console', (message) => {
@@ -161,6 +166,10 @@ try {
     await untilStored('the first funnel step', (t) => t.Funnel.some((row) => row[0] === '1' && row[1] === '1'));
   } else {
     const done = await playFirstNode();
+    // A knife hit shakes the phone, as it does on a phone app.
+    const vibrations = await page.evaluate(() => window.nkVibrations);
+    console.log(`${seconds()} s: vibrations ${JSON.stringify(vibrations)}`);
+    expect(vibrations.length >= done.map.kills && vibrations.every((ms) => ms > 0), 'each knife hit vibrates');
     if (which === 'hide') await hideAndShow(done);
   }
   code = 0;

@@ -31,4 +31,11 @@ private:
     int64_t lastVibrateMs_ = 0;
 };
 
+// A phone's browser has the Vibration API where the browser offers it (most Android
+// browsers; not Safari), and nothing happens where it does not.
+class WebGameCoreBridge final : public GameCoreBridge {
+public:
+    void StartVibrate(int64_t ms) override;
+};
+
 }  // namespace nk
