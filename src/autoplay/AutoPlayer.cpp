@@ -1,0 +1,260 @@
+#include "autoplay/AutoPlayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "autoplay/MapSight.h"
+#include "autoplay/RunTally.h"
+#include "core/Modules.h"
+#include "gameplay/enemies/EnemyBase.h"
+#include "gameplay/level/LevelModule.h"
+#include "gameplay/level/MapController.h"
+#include "gameplay/level/RoleModule.h"
+#include "gameplay/player/MoneyController.h"
+#include "gameplay/props/EndPortal.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/RandomDraw.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UISystem.h"
+#include "progress/UserModule.h"
+#include "ui/framework/UIManager.h"
+#include "ui/panels/FailPanel.h"
+#include "ui/panels/MainPanel.h"
+#include "ui/panels/SkinUnlockPanel.h"
+#include "ui/panels/SuccessPanel.h"
+
+namespace Autoplay {
+
+namespace {
+
+// How close the bot walks to what it wants: a guard close enough for the knife's swing (its
+// trigger reaches about a unit and a half in front), a coin or the portal onto it.
+constexpr float kEnemyReach = 1.0f;
+constexpr float kPickupReach = 0.3f;
+// From here on a guard is run at straight, whatever its cone: the knife is faster.
+constexpr float kCharge = 2.2f;
+// Coins this close are picked up before the next guard; once the node is over, these.
+constexpr float kCoinDetour = 4.f;
+constexpr float kCoinSweep = 8.f;
+constexpr int kPlanEvery = 6;  // frames
+
+Core::UIManager* Ui() {
+    return Core::UIManager::Instance;
+}
+
+template <class T>
+T* OpenPanel(const char* name) {
+    Core::UIManager* ui = Ui();
+    Core::BasePanel* panel = ui ? ui->FindPanel(name) : nullptr;
+    return panel && panel->IsOpen() ? dynamic_cast<T*>(panel) : nullptr;
+}
+
+bool IsOpen(const char* name) {
+    return OpenPanel<Core::BasePanel>(name) != nullptr;
+}
+
+// The object's path from its root, as a scripted tap names it.
+std::string PathOf(const nk::GameObject& object) {
+    std::string path = object.name();
+    for (const nk::Transform* t = object.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+const Core::User* CurUser() {
+    Core::UserModule* users = Core::Modules::Instance().UserModule;
+    return users ? users->GetUser() : nullptr;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer()
+    : driver_([](const nk::PointerEvent& e) { nk::Engine::Instance().input().Push(e); }),
+      safety_(grid_),
+      planner_(grid_, safety_) {}
+
+void AutoPlayer::Step(float dt) {
+    nk::Engine& engine = nk::Engine::Instance();
+    const float realDt = engine.clock().unscaledDeltaTime();
+    Core::LevelModule* levels = Core::Modules::Instance().LevelModule;
+    Core::RoleModule* role = Core::Modules::Instance().RoleModule;
+    Core::MapController* map = levels ? levels->GetCurMapController() : nullptr;
+    nk::GameObject* player = role ? role->GetPlayer() : nullptr;
+    const Core::User* user = CurUser();
+    const bool inPlay = map && player && user && user->Health > 0 && IsOpen("MainPanel") &&
+                        !engine.clock().paused();
+    if (inPlay) {
+        tapHold_ = -1;
+        Play(*map, *player, dt);
+        return;
+    }
+    driver_.Release();
+    if (!driver_.pressed()) Tap(realDt);
+}
+
+void AutoPlayer::ReadMap(Core::MapController& map) {
+    const bool gateOpen = map.isOpenGate;
+    if (readMap_.get() == &map.gameObject() && readGateOpen_ == gateOpen) return;
+    readMap_ = nk::Ref<nk::GameObject>(&map.gameObject());
+    readGateOpen_ = gateOpen;
+    if (map.ground) ReadMapFloor(map.gameObject(), *map.ground, grid_);
+    path_.clear();
+    planIn_ = 0;
+}
+
+void AutoPlayer::ReadCones(Core::MapController& map) {
+    ReadViewCones(map, safety_.cones());
+}
+
+void AutoPlayer::Play(Core::MapController& map, nk::GameObject& player, float dt) {
+    if (const auto* hud = OpenPanel<Core::MainPanel>("MainPanel")) driver_.SetReach(hud->maxDistance);
+    ReadMap(map);
+    ReadCones(map);
+    const nk::Vec2 at = Flat(player.transform().position());
+
+    // A walk that goes nowhere for a while is caught on something: a short nudge aside.
+    if (nudgeFor_ > 0) {
+        nudgeFor_ -= dt;
+        driver_.Steer(nudge_);
+        return;
+    }
+    if (go_ && (at - lastPlace_).Length() < 0.02f) {
+        stuckFor_ += dt;
+        // The node not started yet means the press went to something over the HUD (the
+        // loading screen fading out): lift the thumb and press again.
+        if (!map.isPlaying && stuckFor_ > 0.3f) {
+            stuckFor_ = 0;
+            driver_.Release();
+            return;
+        }
+        if (stuckFor_ > 1.5f) {
+            stuckFor_ = 0;
+            driver_.Release();
+            nudgeFor_ = 0.3f;
+            const float angle = nk::UniformFloat(random_, 0, nk::kTau);
+            nudge_ = {std::cos(angle), std::sin(angle)};
+            return;
+        }
+    } else {
+        stuckFor_ = 0;
+    }
+    lastPlace_ = at;
+
+    if (--planIn_ <= 0) {
+        planIn_ = kPlanEvery;
+        Decide(map, at);
+    }
+    if (!go_) {
+        driver_.Release();
+        return;
+    }
+    const nk::Vec2 towards = heading_ == nk::Vec2{} ? planner_.NextHeading(at, path_) : heading_;
+    const nk::Vec2 d = towards - at;
+    if (d.Length() < 0.05f) {
+        driver_.Release();
+        return;
+    }
+    // The stick's x is the world's x and its y the world's z: the camera looks down the map.
+    driver_.Steer(d.Normalized());
+}
+
+void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
+    heading_ = {};
+    go_ = false;
+    std::vector<nk::Vec2> enemies, coins;
+    for (const nk::Ref<nk::GameObject>& enemy : map.GetAllLiveEnemyList()) {
+        if (!enemy) continue;
+        const Core::EnemyBase* base = enemy->GetComponent<Core::EnemyBase>();
+        if (base && !base->IsDeath()) enemies.push_back(Flat(enemy->transform().position()));
+    }
+    for (nk::Transform* root : nk::Engine::Instance().scene().rootTransforms()) {
+        const nk::GameObject& object = root->gameObject();
+        if (object.activeInHierarchy() && object.GetComponent<Core::MoneyController>())
+            coins.push_back(Flat(object.transform().position()));
+    }
+    auto near = [&](float within) {
+        std::vector<nk::Vec2> kept;
+        for (nk::Vec2 c : coins)
+            if ((c - at).Length() <= within) kept.push_back(c);
+        return kept;
+    };
+
+    targets_.clear();
+    float reach = kPickupReach;
+    bool hunting = false;
+    const bool over = RunTally::NodeOver(map);
+    if (std::vector<nk::Vec2> close = near(over ? kCoinSweep : kCoinDetour); !close.empty()) {
+        targets_ = close;
+    } else if (!over && !enemies.empty()) {
+        targets_ = enemies;
+        reach = kEnemyReach;
+        hunting = true;
+    } else if (over && (!map.gate || map.isOpenGate)) {
+        if (const Core::EndPortal* portal = map.gameObject().GetComponentInChildren<Core::EndPortal>())
+            targets_.push_back(Flat(portal->transform().position()));
+    }
+    size_t reached = 0;
+    if (targets_.empty() || !planner_.Plan(at, targets_, reach, path_, reached)) {
+        path_.clear();
+        return;
+    }
+    const nk::Vec2 target = targets_[reached];
+    go_ = true;
+    // Close by a guard or on top of a pickup: straight at it.
+    const float straight = hunting ? kCharge : 1.f;
+    if ((target - at).Length() <= straight && grid_.ClearSight(at, target)) {
+        heading_ = target;
+        waited_ = 0;
+        return;
+    }
+    // Seen, and the guard that sees is near: knife it before it shoots again.
+    if (safety_.Seen(at)) {
+        for (const ViewCone& cone : safety_.cones()) {
+            if ((cone.apex - at).Length() <= kCharge + 1 && grid_.ClearSight(at, cone.apex)) {
+                heading_ = cone.apex;
+                waited_ = 0;
+                return;
+            }
+        }
+    }
+    // A cone across the way ahead that is worse than here: wait for it to turn or walk on.
+    const float here = safety_.Exposure(at, PathPlanner::kMargin);
+    const float ahead = planner_.ExposureAhead(path_, 1.5f);
+    if (!safety_.Seen(at) && ahead >= 0.6f && ahead > here + 0.3f) {
+        if (waited_ == 0) patience_ = nk::UniformFloat(random_, 3.f, 6.f);
+        waited_ += static_cast<float>(kPlanEvery) / 60.f;
+        if (waited_ < patience_) {
+            go_ = false;
+            return;
+        }
+    } else {
+        waited_ = 0;
+    }
+}
+
+void AutoPlayer::Tap(float realDt) {
+    const nk::GameObject* button = nullptr;
+    if (auto* unlock = OpenPanel<Core::SkinUnlockPanel>("SkinUnlockPanel"))
+        button = unlock->btnGiveUp.get();
+    else if (auto* success = OpenPanel<Core::SuccessPanel>("SuccessPanel"))
+        button = success->btnContinue.get();
+    else if (auto* fail = OpenPanel<Core::FailPanel>("FailPanel"))
+        button = fail->btnContinue.get();
+    std::optional<nk::Vec2> point;
+    if (button && button->activeInHierarchy())
+        point = nk::Engine::Instance().Use<nk::UISystem>().DesignPointOf(PathOf(*button));
+    if (!point) {
+        tapHold_ = -1;
+        return;
+    }
+    // A player reads the panel for a moment before pressing.
+    if (tapHold_ < 0) tapHold_ = nk::UniformFloat(random_, 0.5f, 1.f);
+    tapHold_ -= realDt;
+    if (tapHold_ > 0) return;
+    nk::Input& input = nk::Engine::Instance().input();
+    input.Push({nk::PointerPhase::Down, *point});
+    input.Push({nk::PointerPhase::Up, *point});
+    tapHold_ = -1;
+}
+
+}  // namespace Autoplay
