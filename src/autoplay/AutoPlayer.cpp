@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include "autoplay/AutoPlayer.h"
 
 #include <algorithm>
@@ -30,7 +32,7 @@ namespace {
 // How close the bot walks to what it wants: a guard close enough for the knife's swing (its
 // trigger reaches about a unit and a half in front), a coin or the portal onto it.
 constexpr float kEnemyReach = 1.0f;
-constexpr float kPickupReach = 0.3f;
+constexpr float kPickupReach = 0.5f;
 // From here on a guard is run at straight, whatever its cone: the knife is faster.
 constexpr float kCharge = 2.2f;
 // Coins this close are picked up before the next guard; once the node is over, these.
@@ -179,27 +181,40 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
         return kept;
     };
 
-    targets_.clear();
-    float reach = kPickupReach;
-    bool hunting = false;
+    // What to go for, in order, taking the first that a walk reaches: coins close by, the
+    // guards while the node wants kills (or the bonus enemies while its timer runs), then the
+    // portal once it is open, then any coin left.
     const bool over = RunTally::NodeOver(map);
-    if (std::vector<nk::Vec2> close = near(over ? kCoinSweep : kCoinDetour); !close.empty()) {
-        targets_ = close;
-    } else if (!over && !enemies.empty()) {
-        targets_ = enemies;
-        reach = kEnemyReach;
-        hunting = true;
-    } else if (over && (!map.gate || map.isOpenGate)) {
-        if (const Core::EndPortal* portal = map.gameObject().GetComponentInChildren<Core::EndPortal>())
-            targets_.push_back(Flat(portal->transform().position()));
+    nk::Vec2 portal;
+    bool portalOpen = false;
+    if (over && (!map.gate || map.isOpenGate)) {
+        if (const Core::EndPortal* end = map.gameObject().GetComponentInChildren<Core::EndPortal>()) {
+            portal = Flat(end->transform().position());
+            portalOpen = true;
+        }
     }
     size_t reached = 0;
-    if (targets_.empty() || !planner_.Plan(at, targets_, reach, path_, reached)) {
+    bool hunting = false;
+    auto attempt = [&](std::vector<nk::Vec2> targets, float reach) {
+        targets_ = std::move(targets);
+        return !targets_.empty() && planner_.Plan(at, targets_, reach, path_, reached);
+    };
+    bool planned = attempt(near(over ? kCoinSweep : kCoinDetour), kPickupReach);
+    if (!planned && !over) planned = hunting = attempt(enemies, kEnemyReach);
+    if (!planned && portalOpen) planned = attempt({portal}, kPickupReach);
+    if (!planned) planned = attempt(coins, kPickupReach);
+    if (!planned) {
         path_.clear();
+        // The node starts with the first drag: a player drags before anything is in sight.
+        if (!map.isPlaying) {
+            heading_ = at + nk::Vec2{0, 1};
+            go_ = true;
+        }
         return;
     }
     const nk::Vec2 target = targets_[reached];
     go_ = true;
+    if (std::getenv("NK_BOT_TRACE")) { static int n = 0; if (++n % 10 == 0) { fprintf(stderr, "T %.1f at %.2f %.2f target %.2f %.2f hunting %d over %d waited %.1f path %zu\n", nk::Engine::Instance().clock().time(), at.x, at.y, target.x, target.y, (int)hunting, (int)over, waited_, path_.size()); } }
     // Close by a guard or on top of a pickup: straight at it.
     const float straight = hunting ? kCharge : 1.f;
     if ((target - at).Length() <= straight && grid_.ClearSight(at, target)) {
