@@ -8,6 +8,7 @@
 #include "autoplay/MapSight.h"
 #include "autoplay/RunTally.h"
 #include "core/Modules.h"
+#include "gameplay/enemies/BossEnemyController.h"
 #include "gameplay/enemies/EnemyBase.h"
 #include "gameplay/level/LevelModule.h"
 #include "gameplay/level/MapController.h"
@@ -35,6 +36,8 @@ constexpr float kEnemyReach = 1.0f;
 constexpr float kPickupReach = 0.5f;
 // From here on a guard is run at straight, whatever its cone: the knife is faster.
 constexpr float kCharge = 2.2f;
+// How far behind a boss the bot heads for before it closes in.
+constexpr float kBehindBoss = 1.0f;
 // Coins this close are picked up before the next guard; once the node is over, these.
 constexpr float kCoinDetour = 4.f;
 constexpr float kCoinSweep = 8.f;
@@ -167,7 +170,12 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
     for (const nk::Ref<nk::GameObject>& enemy : map.GetAllLiveEnemyList()) {
         if (!enemy) continue;
         const Core::EnemyBase* base = enemy->GetComponent<Core::EnemyBase>();
-        if (base && !base->IsDeath()) enemies.push_back(Flat(enemy->transform().position()));
+        if (!base || base->IsDeath()) continue;
+        nk::Vec2 at = Flat(enemy->transform().position());
+        // A boss is met from behind, where its volleys do not go.
+        if (dynamic_cast<const Core::BossEnemyController*>(base))
+            at -= Flat(enemy->transform().forward()).Normalized() * kBehindBoss;
+        enemies.push_back(at);
     }
     for (nk::Transform* root : nk::Engine::Instance().scene().rootTransforms()) {
         const nk::GameObject& object = root->gameObject();
@@ -214,28 +222,38 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
     }
     const nk::Vec2 target = targets_[reached];
     go_ = true;
-    if (std::getenv("NK_BOT_TRACE")) { static int n = 0; if (++n % 10 == 0) { fprintf(stderr, "T %.1f at %.2f %.2f target %.2f %.2f hunting %d over %d waited %.1f path %zu\n", nk::Engine::Instance().clock().time(), at.x, at.y, target.x, target.y, (int)hunting, (int)over, waited_, path_.size()); } }
-    // Close by a guard or on top of a pickup: straight at it.
+    if (std::getenv("NK_BOT_TRACE")) { static int n = 0; if (++n % 2 == 0) { fprintf(stderr, "T %.1f seen %d at %.2f %.2f target %.2f %.2f hunting %d over %d waited %.1f path %zu\n", nk::Engine::Instance().clock().time(), (int)safety_.Seen(at), at.x, at.y, target.x, target.y, (int)hunting, (int)over, waited_, path_.size()); for (auto& c : safety_.cones()) fprintf(stderr, "   cone (%.1f,%.1f f%.2f,%.2f r%.1f)\n", c.apex.x, c.apex.y, c.facing.x, c.facing.y, c.reach); fprintf(stderr, "   hp %d\n", CurUser()->Health); } }
+    // Seen: a guard near enough is knifed before it shoots again; from anything else (a
+    // boss, a guard across the room) the bot gets out of sight.
+    const ViewCone* seenBy = safety_.SeenBy(at);
+    const bool seen = seenBy != nullptr;
+    if (seen) {
+        waited_ = 0;
+        for (const ViewCone& cone : safety_.cones()) {
+            if (!cone.sturdy && (cone.apex - at).Length() <= kCharge + 1 &&
+                grid_.ClearSight(at, cone.apex)) {
+                heading_ = cone.apex;
+                return;
+            }
+        }
+        std::vector<nk::Vec2> away;
+        if (planner_.PlanOutOfSight(at, away)) {
+            path_ = std::move(away);
+            return;
+        }
+    }
+    // Close by a guard or on top of a pickup: straight at it, unless that walks into sight.
     const float straight = hunting ? kCharge : 1.f;
-    if ((target - at).Length() <= straight && grid_.ClearSight(at, target)) {
+    if ((target - at).Length() <= straight && grid_.ClearSight(at, target) &&
+        (seen || !SeenOnTheWay(at, target))) {
         heading_ = target;
         waited_ = 0;
         return;
     }
-    // Seen, and the guard that sees is near: knife it before it shoots again.
-    if (safety_.Seen(at)) {
-        for (const ViewCone& cone : safety_.cones()) {
-            if ((cone.apex - at).Length() <= kCharge + 1 && grid_.ClearSight(at, cone.apex)) {
-                heading_ = cone.apex;
-                waited_ = 0;
-                return;
-            }
-        }
-    }
     // A cone across the way ahead that is worse than here: wait for it to turn or walk on.
     const float here = safety_.Exposure(at, PathPlanner::kMargin);
     const float ahead = planner_.ExposureAhead(path_, 1.5f);
-    if (!safety_.Seen(at) && ahead >= 0.6f && ahead > here + 0.3f) {
+    if (!seen && ahead >= 0.6f && ahead > here + 0.3f) {
         if (waited_ == 0) patience_ = nk::UniformFloat(random_, 3.f, 6.f);
         waited_ += static_cast<float>(kPlanEvery) / 60.f;
         if (waited_ < patience_) {
@@ -245,6 +263,14 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
     } else {
         waited_ = 0;
     }
+}
+
+bool AutoPlayer::SeenOnTheWay(nk::Vec2 from, nk::Vec2 to) const {
+    // The last stretch stays short of the target: a guard's own spot is the apex of its cone.
+    constexpr int kSamples = 6;
+    for (int i = 1; i < kSamples; ++i)
+        if (safety_.Seen(from + (to - from) * (static_cast<float>(i) / kSamples))) return true;
+    return false;
 }
 
 void AutoPlayer::Tap(float realDt) {

@@ -42,6 +42,7 @@ private:
     void ReadMap(Core::MapController& map);
     void ReadCones(Core::MapController& map);
     void Decide(Core::MapController& map, nk::Vec2 at);
+    bool SeenOnTheWay(nk::Vec2 from, nk::Vec2 to) const;
     void Tap(float realDt);
 
     StickDriver driver_;

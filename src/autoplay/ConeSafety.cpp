@@ -34,10 +34,10 @@ float ConeSafety::DistanceOutside(const ViewCone& cone, nk::Vec2 point) {
                     DistanceToSegment(point, cone.apex, right));
 }
 
-bool ConeSafety::Seen(nk::Vec2 point) const {
+const ViewCone* ConeSafety::SeenBy(nk::Vec2 point) const {
     for (const ViewCone& cone : cones_)
-        if (DistanceOutside(cone, point) <= 0 && grid_.ClearSight(cone.apex, point)) return true;
-    return false;
+        if (DistanceOutside(cone, point) <= 0 && grid_.ClearSight(cone.apex, point)) return &cone;
+    return nullptr;
 }
 
 float ConeSafety::Exposure(nk::Vec2 point, float margin) const {

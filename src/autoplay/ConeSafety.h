@@ -14,6 +14,8 @@ struct ViewCone {
     nk::Vec2 facing;  // unit
     float halfAngle = 60;  // degrees
     float reach = 2;
+    // A boss: it takes more than one knife and shoots volleys, so it is never run at in sight.
+    bool sturdy = false;
 };
 
 class ConeSafety {
@@ -23,8 +25,9 @@ public:
     std::vector<ViewCone>& cones() { return cones_; }
     const std::vector<ViewCone>& cones() const { return cones_; }
 
-    // Inside a cone with a clear line from its apex.
-    bool Seen(nk::Vec2 point) const;
+    // Inside a cone with a clear line from its apex; the first such cone, or null.
+    const ViewCone* SeenBy(nk::Vec2 point) const;
+    bool Seen(nk::Vec2 point) const { return SeenBy(point) != nullptr; }
     // 0 when no cone comes within `margin` of the point (or a wall hides it), rising to 1 at
     // the edge of a cone and staying 1 inside.
     float Exposure(nk::Vec2 point, float margin) const;

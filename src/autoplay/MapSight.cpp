@@ -105,6 +105,7 @@ void ReadViewCones(const Core::MapController& map, std::vector<ViewCone>& cones)
         } else if (const auto* boss = dynamic_cast<const Core::BossEnemyController*>(base)) {
             cone.halfAngle = boss->viewAngle * 0.5f;
             cone.reach = boss->viewDistance;
+            cone.sturdy = true;
         } else {
             continue;  // the bonus enemies see nothing: they run
         }

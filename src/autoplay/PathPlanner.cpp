@@ -22,11 +22,11 @@ bool PathPlanner::IsGoal(Cell c, std::span<const nk::Vec2> targets, float reach,
     return found;
 }
 
-bool PathPlanner::Plan(nk::Vec2 from, std::span<const nk::Vec2> targets, float reach,
-                       std::vector<nk::Vec2>& path, size_t& reached) {
-    path.clear();
+template <class Goal, class Estimate>
+bool PathPlanner::Search(nk::Vec2 from, Goal isGoal, Estimate heuristic,
+                         std::vector<nk::Vec2>& path) {
     Cell start;
-    if (targets.empty() || !grid_.NearestWalkable(from, start)) return false;
+    if (!grid_.NearestWalkable(from, start)) return false;
     const int n = grid_.cellCount();
     constexpr float kUnknown = std::numeric_limits<float>::max();
     cost_.assign(static_cast<size_t>(n), kUnknown);
@@ -34,18 +34,13 @@ bool PathPlanner::Plan(nk::Vec2 from, std::span<const nk::Vec2> targets, float r
     from_.assign(static_cast<size_t>(n), -1);
     closed_.assign(static_cast<size_t>(n), 0);
     open_.clear();
-    auto heuristic = [&](Cell c) {
-        const nk::Vec2 at = grid_.Centre(c);
-        float h = std::numeric_limits<float>::max();
-        for (nk::Vec2 t : targets) h = std::min(h, (t - at).Length() - reach);
-        return std::max(0.f, h);
-    };
     auto exposure = [&](int index) {
         float& e = exposure_[static_cast<size_t>(index)];
         if (e < 0) e = safety_.Exposure(grid_.Centre(grid_.CellOfIndex(index)), kMargin);
         return e;
     };
     const int startIndex = grid_.Index(start);
+    exposure(startIndex);
     cost_[static_cast<size_t>(startIndex)] = 0;
     open_.push_back({heuristic(start), startIndex});
     int goal = -1;
@@ -56,7 +51,7 @@ bool PathPlanner::Plan(nk::Vec2 from, std::span<const nk::Vec2> targets, float r
         if (closed_[static_cast<size_t>(next.cell)]) continue;
         closed_[static_cast<size_t>(next.cell)] = 1;
         const Cell c = grid_.CellOfIndex(next.cell);
-        if (IsGoal(c, targets, reach, reached)) {
+        if (isGoal(c)) {
             goal = next.cell;
             break;
         }
@@ -87,6 +82,29 @@ bool PathPlanner::Plan(nk::Vec2 from, std::span<const nk::Vec2> targets, float r
         path.push_back(grid_.Centre(grid_.CellOfIndex(at)));
     std::reverse(path.begin(), path.end());
     return true;
+}
+
+bool PathPlanner::Plan(nk::Vec2 from, std::span<const nk::Vec2> targets, float reach,
+                       std::vector<nk::Vec2>& path, size_t& reached) {
+    path.clear();
+    if (targets.empty()) return false;
+    return Search(
+        from, [&](Cell c) { return IsGoal(c, targets, reach, reached); },
+        [&](Cell c) {
+            const nk::Vec2 at = grid_.Centre(c);
+            float h = std::numeric_limits<float>::max();
+            for (nk::Vec2 t : targets) h = std::min(h, (t - at).Length() - reach);
+            return std::max(0.f, h);
+        },
+        path);
+}
+
+bool PathPlanner::PlanOutOfSight(nk::Vec2 from, std::vector<nk::Vec2>& path) {
+    path.clear();
+    return Search(
+        from,
+        [&](Cell c) { return exposure_[static_cast<size_t>(grid_.Index(c))] == 0; },
+        [](Cell) { return 0.f; }, path);
 }
 
 nk::Vec2 PathPlanner::NextHeading(nk::Vec2 at, const std::vector<nk::Vec2>& path) const {

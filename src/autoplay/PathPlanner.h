@@ -26,6 +26,10 @@ public:
     bool Plan(nk::Vec2 from, std::span<const nk::Vec2> targets, float reach,
               std::vector<nk::Vec2>& path, size_t& reached);
 
+    // The cheapest walk to where no cone reaches (within the margin): away from a guard that
+    // has seen the player and cannot be knifed at once.
+    bool PlanOutOfSight(nk::Vec2 from, std::vector<nk::Vec2>& path);
+
     // Where to head now along `path` from `at`: the furthest of its next points that a
     // straight walk reaches.
     nk::Vec2 NextHeading(nk::Vec2 at, const std::vector<nk::Vec2>& path) const;
@@ -34,6 +38,8 @@ public:
     float ExposureAhead(const std::vector<nk::Vec2>& path, float ahead) const;
 
 private:
+    template <class Goal, class Estimate>
+    bool Search(nk::Vec2 from, Goal isGoal, Estimate heuristic, std::vector<nk::Vec2>& path);
     bool IsGoal(Cell c, std::span<const nk::Vec2> targets, float reach, size_t& which) const;
 
     const WalkGrid& grid_;
