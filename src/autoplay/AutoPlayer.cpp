@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "autoplay/AutoPlayer.h"
 
 #include <algorithm>
@@ -222,7 +220,6 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
     }
     const nk::Vec2 target = targets_[reached];
     go_ = true;
-    if (std::getenv("NK_BOT_TRACE")) { static int n = 0; if (++n % 2 == 0) { fprintf(stderr, "T %.1f seen %d at %.2f %.2f target %.2f %.2f hunting %d over %d waited %.1f path %zu\n", nk::Engine::Instance().clock().time(), (int)safety_.Seen(at), at.x, at.y, target.x, target.y, (int)hunting, (int)over, waited_, path_.size()); for (auto& c : safety_.cones()) fprintf(stderr, "   cone (%.1f,%.1f f%.2f,%.2f r%.1f)\n", c.apex.x, c.apex.y, c.facing.x, c.facing.y, c.reach); fprintf(stderr, "   hp %d\n", CurUser()->Health); } }
     // Seen: a guard near enough is knifed before it shoots again; from anything else (a
     // boss, a guard across the room) the bot gets out of sight.
     const ViewCone* seenBy = safety_.SeenBy(at);
