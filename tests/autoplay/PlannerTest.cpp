@@ -33,7 +33,7 @@ TEST(ConeSafety, SeesInsideItsOpeningUpToItsReachAndNotThroughWalls) {
     WalkGrid grid = WalkGrid::FromRows({
         "##########",
         "#........#",
-        "#......#.#",
+        "#...#....#",
         "#........#",
         "##########",
     });
@@ -45,18 +45,19 @@ TEST(ConeSafety, SeesInsideItsOpeningUpToItsReachAndNotThroughWalls) {
         bool seen;
         const char* what;
     } cases[] = {
-        {{4.5f, 2.5f}, true, "straight ahead"},
+        {{3.5f, 2.5f}, true, "straight ahead"},
         {{4.5f, 3.9f}, true, "inside the edge"},
         {{3.5f, 3.9f}, false, "beside the opening"},
         {{0.8f, 2.5f}, false, "behind"},
-        {{6.3f, 2.5f}, true, "just inside the reach"},
+        {{6.0f, 3.8f}, true, "just inside the reach"},
         {{7.5f, 1.5f}, false, "beyond the reach"},
-        {{8.5f, 2.2f}, false, "behind a wall cell"},
+        {{5.5f, 2.5f}, false, "behind a wall cell"},
     };
     for (const auto& c : cases) EXPECT_EQ(safety.Seen(c.point), c.seen) << c.what;
 
     // Exposure: 1 inside, falling over the margin outside, 0 beyond it or behind the wall.
-    EXPECT_FLOAT_EQ(safety.Exposure({4.5f, 2.5f}, 1), 1);
+    EXPECT_FLOAT_EQ(safety.Exposure({3.5f, 2.5f}, 1), 1);
+    EXPECT_FLOAT_EQ(safety.Exposure({5.5f, 2.5f}, 1), 0);
     const float near = safety.Exposure({3.5f, 3.9f}, 1);
     EXPECT_GT(near, 0);
     EXPECT_LT(near, 1);
