@@ -2,6 +2,9 @@
 // per node and seed, as many at once as asked, and prints a line per run; it fails naming the
 // nodes it could not finish.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,14 +79,29 @@ bool ReadNodes(const std::filesystem::path& content, std::vector<NodeJob>& nodes
     return true;
 }
 
-// The runs reach no server: reports and attribution go to a port nobody listens on, unless
-// the caller named its own.
+// A loopback port this process holds without listening on it, so that what is posted there
+// is refused at once and no other program (a developer's report collector) can take it.
+int RefusingPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return 9;  // the discard port, which nothing serves either
+    return ntohs(address.sin_port);  // held until the runner ends
+}
+
+// The runs reach no server: reports and attribution go to the refusing port, unless the
+// caller named its own.
 std::vector<std::string> ChildEnvironment() {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    const std::string refused = "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/{0}";
     for (const char* name : {"NK_REPORT_URL", "NK_AF_ENDPOINT", "NK_GAME_SERVER_URL"}) {
         const char* set = std::getenv(name);
-        if (!set || !*set) env.push_back(std::string(name) + "=http://127.0.0.1:9/{0}");
+        if (!set || !*set) env.push_back(std::string(name) + "=" + refused);
     }
     return env;
 }
