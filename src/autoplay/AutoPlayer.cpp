@@ -164,7 +164,10 @@ void AutoPlayer::Play(Core::MapController& map, nk::GameObject& player, float dt
 void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
     heading_ = {};
     go_ = false;
-    std::vector<nk::Vec2> enemies, coins;
+    std::vector<nk::Vec2>& enemies = enemies_;
+    std::vector<nk::Vec2>& coins = coins_;
+    enemies.clear();
+    coins.clear();
     for (const nk::Ref<nk::GameObject>& enemy : map.GetAllLiveEnemyList()) {
         if (!enemy) continue;
         const Core::EnemyBase* base = enemy->GetComponent<Core::EnemyBase>();
@@ -180,11 +183,11 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
         if (object.activeInHierarchy() && object.GetComponent<Core::MoneyController>())
             coins.push_back(Flat(object.transform().position()));
     }
-    auto near = [&](float within) {
-        std::vector<nk::Vec2> kept;
+    auto near = [&](float within) -> const std::vector<nk::Vec2>& {
+        nearCoins_.clear();
         for (nk::Vec2 c : coins)
-            if ((c - at).Length() <= within) kept.push_back(c);
-        return kept;
+            if ((c - at).Length() <= within) nearCoins_.push_back(c);
+        return nearCoins_;
     };
 
     // What to go for, in order, taking the first that a walk reaches: coins close by, the
@@ -201,13 +204,16 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
     }
     size_t reached = 0;
     bool hunting = false;
-    auto attempt = [&](std::vector<nk::Vec2> targets, float reach) {
-        targets_ = std::move(targets);
+    auto attempt = [&](const std::vector<nk::Vec2>& targets, float reach) {
+        targets_.assign(targets.begin(), targets.end());
         return !targets_.empty() && planner_.Plan(at, targets_, reach, path_, reached);
     };
     bool planned = attempt(near(over ? kCoinSweep : kCoinDetour), kPickupReach);
     if (!planned && !over) planned = hunting = attempt(enemies, kEnemyReach);
-    if (!planned && portalOpen) planned = attempt({portal}, kPickupReach);
+    if (!planned && portalOpen) {
+        nearCoins_.assign(1, portal);
+        planned = attempt(nearCoins_, kPickupReach);
+    }
     if (!planned) planned = attempt(coins, kPickupReach);
     if (!planned) {
         path_.clear();
@@ -233,9 +239,8 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
                 return;
             }
         }
-        std::vector<nk::Vec2> away;
-        if (planner_.PlanOutOfSight(at, away)) {
-            path_ = std::move(away);
+        if (planner_.PlanOutOfSight(at, away_)) {
+            path_.swap(away_);
             return;
         }
     }

@@ -54,8 +54,9 @@ private:
     // The map read into the grid, and whether its gate stood then.
     nk::Ref<nk::GameObject> readMap_;
     bool readGateOpen_ = false;
-    std::vector<nk::Vec2> targets_;
-    std::vector<nk::Vec2> path_;
+    // Kept between plans, so that a plan allocates nothing once they have grown.
+    std::vector<nk::Vec2> enemies_, coins_, nearCoins_, targets_;
+    std::vector<nk::Vec2> path_, away_;
     nk::Vec2 heading_;
     bool go_ = false;
     int planIn_ = 0;      // frames until the next plan
