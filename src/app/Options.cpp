@@ -181,8 +181,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (!o.replayFile.empty() &&
         (o.autoplay || o.untilCleared || !o.inputFile.empty() || o.seed || o.startLevel > 0 ||
          !o.recordFile.empty() || o.dt || o.frames >= 0 || o.mobile)) {
-        error = "--replay plays the recorded run as it was: its input, seed, start and frames "
-                "come from the file";
+        error =
+            "--replay plays the recorded run as it was: its input, seed, start and frames "
+            "come from the file";
         return std::nullopt;
     }
     if (o.autoplay && !o.inputFile.empty()) {

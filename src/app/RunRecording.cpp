@@ -127,20 +127,19 @@ void RunRecording::ApplyTo(Options& options) const {
 std::string RunRecording::ToText() const {
     nlohmann::json inputsJson = nlohmann::json::array();
     for (const RecordedInput& input : inputs) inputsJson.push_back(InputJson(input));
-    const nlohmann::json j = {
-        {"kind", kKind},
-        {"format", kFormat},
-        {"build", build},
-        {"seed", seed},
-        {"dt", dt},
-        {"frames", frames},
-        {"start", {startLevel, startNode}},
-        {"autoplay", tally},
-        {"untilCleared", untilCleared},
-        {"mobile", mobile},
-        {"size", {width, height}},
-        {"safeInsets", {safeInsets.top, safeInsets.bottom}},
-        {"inputs", inputsJson}};
+    const nlohmann::json j = {{"kind", kKind},
+                              {"format", kFormat},
+                              {"build", build},
+                              {"seed", seed},
+                              {"dt", dt},
+                              {"frames", frames},
+                              {"start", {startLevel, startNode}},
+                              {"autoplay", tally},
+                              {"untilCleared", untilCleared},
+                              {"mobile", mobile},
+                              {"size", {width, height}},
+                              {"safeInsets", {safeInsets.top, safeInsets.bottom}},
+                              {"inputs", inputsJson}};
     return j.dump() + "\n";
 }
 
@@ -176,12 +175,11 @@ std::optional<RunRecording> RunRecording::Parse(const std::string& text, std::st
         r.height = j.at("size").at(1).get<int>();
         r.safeInsets.top = j.at("safeInsets").at(0).get<float>();
         r.safeInsets.bottom = j.at("safeInsets").at(1).get<float>();
-        const bool sane = seed >= 0 && seed <= 1'000'000'000 && std::isfinite(r.dt) &&
-                          r.dt > 0 && r.dt <= 1 && r.frames >= 1 && r.startLevel >= 0 &&
-                          r.startNode >= 0 && (r.startLevel > 0) == (r.startNode > 0) &&
-                          r.width >= 1 && r.height >= 1 && r.width <= 100'000 &&
-                          r.height <= 100'000 && r.safeInsets.top >= 0 &&
-                          r.safeInsets.bottom >= 0;
+        const bool sane = seed >= 0 && seed <= 1'000'000'000 && std::isfinite(r.dt) && r.dt > 0 &&
+                          r.dt <= 1 && r.frames >= 1 && r.startLevel >= 0 && r.startNode >= 0 &&
+                          (r.startLevel > 0) == (r.startNode > 0) && r.width >= 1 &&
+                          r.height >= 1 && r.width <= 100'000 && r.height <= 100'000 &&
+                          r.safeInsets.top >= 0 && r.safeInsets.bottom >= 0;
         if (!sane) {
             error = "a recorded setting is out of its range";
             return std::nullopt;

@@ -135,10 +135,14 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
     // deaths, health lost, game seconds seen by a guard, and that node's kills and money.
     if (const Autoplay::RunTally* tally = engine.Find<Autoplay::RunTally>()) {
         const Autoplay::Tally& t = tally->tally();
-        report["autoplay"] = {{"cleared", t.cleared},     {"clearedAt", t.clearedAt},
-                              {"clearedNodes", t.clearedNodes}, {"deaths", t.deaths},
-                              {"healthLost", t.healthLost}, {"coneSeconds", t.coneSeconds},
-                              {"kills", t.kills},         {"money", t.money}};
+        report["autoplay"] = {{"cleared", t.cleared},
+                              {"clearedAt", t.clearedAt},
+                              {"clearedNodes", t.clearedNodes},
+                              {"deaths", t.deaths},
+                              {"healthLost", t.healthLost},
+                              {"coneSeconds", t.coneSeconds},
+                              {"kills", t.kills},
+                              {"money", t.money}};
     }
     return report;
 }

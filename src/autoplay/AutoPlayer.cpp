@@ -110,7 +110,8 @@ void AutoPlayer::ReadCones(Core::MapController& map) {
 }
 
 void AutoPlayer::Play(Core::MapController& map, nk::GameObject& player, float dt) {
-    if (const auto* hud = OpenPanel<Core::MainPanel>("MainPanel")) driver_.SetReach(hud->maxDistance);
+    if (const auto* hud = OpenPanel<Core::MainPanel>("MainPanel"))
+        driver_.SetReach(hud->maxDistance);
     ReadMap(map);
     ReadCones(map);
     const nk::Vec2 at = Flat(player.transform().position());
@@ -197,7 +198,8 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
     nk::Vec2 portal;
     bool portalOpen = false;
     if (over && (!map.gate || map.isOpenGate)) {
-        if (const Core::EndPortal* end = map.gameObject().GetComponentInChildren<Core::EndPortal>()) {
+        if (const Core::EndPortal* end =
+                map.gameObject().GetComponentInChildren<Core::EndPortal>()) {
             portal = Flat(end->transform().position());
             portalOpen = true;
         }

@@ -67,7 +67,6 @@ private:
     float nudgeFor_ = 0;
     nk::Vec2 nudge_;
     float tapHold_ = -1;  // real seconds before the waiting button is tapped; -1: none waits
-
 };
 
 }  // namespace Autoplay

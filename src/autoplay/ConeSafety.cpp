@@ -14,7 +14,8 @@ nk::Vec2 Rotated(nk::Vec2 v, float degrees) {
 
 float DistanceToSegment(nk::Vec2 p, nk::Vec2 a, nk::Vec2 b) {
     const nk::Vec2 ab = b - a;
-    const float t = std::clamp(nk::Vec2::Dot(p - a, ab) / std::max(ab.SqrLength(), 1e-9f), 0.f, 1.f);
+    const float t =
+        std::clamp(nk::Vec2::Dot(p - a, ab) / std::max(ab.SqrLength(), 1e-9f), 0.f, 1.f);
     return (p - (a + ab * t)).Length();
 }
 

@@ -11,7 +11,7 @@ namespace Autoplay {
 
 struct ViewCone {
     nk::Vec2 apex;
-    nk::Vec2 facing;  // unit
+    nk::Vec2 facing;       // unit
     float halfAngle = 60;  // degrees
     float reach = 2;
     // A boss: it takes more than one knife and shoots volleys, so it is never run at in sight.

@@ -102,8 +102,7 @@ bool PathPlanner::Plan(nk::Vec2 from, std::span<const nk::Vec2> targets, float r
 bool PathPlanner::PlanOutOfSight(nk::Vec2 from, std::vector<nk::Vec2>& path) {
     path.clear();
     return Search(
-        from,
-        [&](Cell c) { return exposure_[static_cast<size_t>(grid_.Index(c))] == 0; },
+        from, [&](Cell c) { return exposure_[static_cast<size_t>(grid_.Index(c))] == 0; },
         [](Cell) { return 0.f; }, path);
 }
 

@@ -15,6 +15,7 @@ using Autoplay::ViewCone;
 using Autoplay::WalkGrid;
 
 // Cell (x, z) of a fixture is the unit square from (x, z); the first row is the far edge.
+// clang-format off
 const std::vector<std::string> kHall = {
     "###########",
     "#.........#",
@@ -28,8 +29,10 @@ const std::vector<std::string> kHall = {
     "#.........#",
     "###########",
 };
+// clang-format on
 
 TEST(ConeSafety, SeesInsideItsOpeningUpToItsReachAndNotThroughWalls) {
+    // clang-format off
     WalkGrid grid = WalkGrid::FromRows({
         "##########",
         "#........#",
@@ -37,6 +40,7 @@ TEST(ConeSafety, SeesInsideItsOpeningUpToItsReachAndNotThroughWalls) {
         "#........#",
         "##########",
     });
+    // clang-format on
     ConeSafety safety(grid);
     // At the middle of row 2, looking along +x, 60 degrees either side, 5 units far.
     safety.cones().push_back({{1.5f, 2.5f}, {1, 0}, 30, 5});
@@ -45,12 +49,9 @@ TEST(ConeSafety, SeesInsideItsOpeningUpToItsReachAndNotThroughWalls) {
         bool seen;
         const char* what;
     } cases[] = {
-        {{3.5f, 2.5f}, true, "straight ahead"},
-        {{4.5f, 3.9f}, true, "inside the edge"},
-        {{3.5f, 3.9f}, false, "beside the opening"},
-        {{0.8f, 2.5f}, false, "behind"},
-        {{6.0f, 3.8f}, true, "just inside the reach"},
-        {{7.5f, 1.5f}, false, "beyond the reach"},
+        {{3.5f, 2.5f}, true, "straight ahead"},        {{4.5f, 3.9f}, true, "inside the edge"},
+        {{3.5f, 3.9f}, false, "beside the opening"},   {{0.8f, 2.5f}, false, "behind"},
+        {{6.0f, 3.8f}, true, "just inside the reach"}, {{7.5f, 1.5f}, false, "beyond the reach"},
         {{5.5f, 2.5f}, false, "behind a wall cell"},
     };
     for (const auto& c : cases) EXPECT_EQ(safety.Seen(c.point), c.seen) << c.what;
@@ -80,11 +81,12 @@ TEST(PathPlanner, AnApproachComesRoundTheConeToTheGuard) {
     EXPECT_EQ(reached, 0u);
     EXPECT_LE((path.back() - guard).Length(), 1.f);
     for (size_t i = 1; i < path.size(); ++i)
-        EXPECT_FALSE(safety.Seen(path[i])) << "step " << i << " at " << path[i].x << ", "
-                                           << path[i].y;
+        EXPECT_FALSE(safety.Seen(path[i]))
+            << "step " << i << " at " << path[i].x << ", " << path[i].y;
 }
 
 TEST(PathPlanner, AWalkGoesRoundABoxAndFailsWhereNothingLeads) {
+    // clang-format off
     WalkGrid grid = WalkGrid::FromRows({
         "#########",
         "#.......#",
@@ -98,6 +100,7 @@ TEST(PathPlanner, AWalkGoesRoundABoxAndFailsWhereNothingLeads) {
         "#.#.....#",
         "#########",
     });
+    // clang-format on
     ConeSafety safety(grid);
     PathPlanner planner(grid, safety);
     std::vector<nk::Vec2> path;

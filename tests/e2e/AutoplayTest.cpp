@@ -18,8 +18,8 @@ struct Played {
 
 Played Play(const std::filesystem::path& data, std::vector<std::string> args) {
     const std::string report = (data / "state.json").string();
-    args.insert(args.end(), {"--headless", "--data-dir", (data / "save").string(),
-                             "--report-state", report});
+    args.insert(args.end(),
+                {"--headless", "--data-dir", (data / "save").string(), "--report-state", report});
     Played played;
     played.run = RunGame(args);
     played.state = ReadJson(report);
@@ -31,9 +31,9 @@ Played Play(const std::filesystem::path& data, std::vector<std::string> args) {
 TEST(Autoplay, TheBotFinishesANodeAndItsRecordingReplaysToTheSameReport) {
     TempFolder folder;
     const std::string recording = (folder.path() / "run.json").string();
-    const Played bot = Play(folder.path() / "bot", {"--autoplay", "--until-cleared", "--level",
-                                                    "2", "--node", "2", "--seed", "3", "--frames",
-                                                    "3600", "--record", recording});
+    const Played bot =
+        Play(folder.path() / "bot", {"--autoplay", "--until-cleared", "--level", "2", "--node", "2",
+                                     "--seed", "3", "--frames", "3600", "--record", recording});
     ASSERT_EQ(bot.run.exitCode, 0) << bot.run.output;
     const nlohmann::json& tally = bot.state["autoplay"];
     EXPECT_TRUE(tally["cleared"]) << bot.state.dump(1);
@@ -86,10 +86,20 @@ TEST(Autoplay, AReplayOfAnotherBuildOrAMalformedOneIsRefused) {
         {"no seed", [](nlohmann::json& j) { j.erase("seed"); }, "missing"},
         {"frames of none", [](nlohmann::json& j) { j["frames"] = 0; }, "out of its range"},
         {"an input past the end",
-         [](nlohmann::json& j) { j["inputs"].push_back({100000, "down", 1, 1}); }, "malformed"},
+         [](nlohmann::json& j) {
+             j["inputs"].push_back({100000, "down", 1, 1});
+         },
+         "malformed"},
         {"an unknown key",
-         [](nlohmann::json& j) { j["inputs"].push_back({199, "keydown", "q"}); }, "malformed"},
-        {"not a recording", [](nlohmann::json& j) { j = {{"dataList", 1}}; }, "not a recorded"},
+         [](nlohmann::json& j) {
+             j["inputs"].push_back({199, "keydown", "q"});
+         },
+         "malformed"},
+        {"not a recording",
+         [](nlohmann::json& j) {
+             j = {{"dataList", 1}};
+         },
+         "not a recorded"},
     };
     for (const Case& c : cases) {
         nlohmann::json spoilt = good;
@@ -111,8 +121,8 @@ TEST(Autoplay, AReplayOfAnotherBuildOrAMalformedOneIsRefused) {
 // refused.
 TEST(Autoplay, ARunStartsOnTheNodeAskedFor) {
     TempFolder folder;
-    const Played fresh = Play(folder.path() / "fresh", {"--level", "3", "--node", "2", "--frames",
-                                                        "240"});
+    const Played fresh =
+        Play(folder.path() / "fresh", {"--level", "3", "--node", "2", "--frames", "240"});
     ASSERT_EQ(fresh.run.exitCode, 0) << fresh.run.output;
     EXPECT_EQ(fresh.state["level"], 3);
     EXPECT_EQ(fresh.state["node"], 2);
@@ -123,9 +133,9 @@ TEST(Autoplay, ARunStartsOnTheNodeAskedFor) {
     const std::filesystem::path saved = folder.path() / "saved";
     std::filesystem::create_directories(saved / "save/GameData");
     std::ofstream(saved / "save/GameData/data.typ")
-        << nlohmann::json{{"Uid", "e2e"},         {"abType", 1},  {"IsA", true},  {"Level", 7},
-                          {"Node", 3},            {"Health", 2},  {"skin", 1},    {"unlockSkins", {1}},
-                          {"RandomLevel", 4},     {"RandomNode", 1}}
+        << nlohmann::json{{"Uid", "e2e"},     {"abType", 1},    {"IsA", true}, {"Level", 7},
+                          {"Node", 3},        {"Health", 2},    {"skin", 1},   {"unlockSkins", {1}},
+                          {"RandomLevel", 4}, {"RandomNode", 1}}
                .dump();
     const Played moved = Play(saved, {"--level", "5", "--frames", "240"});
     ASSERT_EQ(moved.run.exitCode, 0) << moved.run.output;
@@ -135,8 +145,8 @@ TEST(Autoplay, ARunStartsOnTheNodeAskedFor) {
     EXPECT_EQ(moved.state["health"], 10);
     EXPECT_EQ(moved.state["uid"], "e2e");
 
-    const Played beyond = Play(folder.path() / "beyond", {"--level", "3", "--node", "4",
-                                                          "--frames", "240"});
+    const Played beyond =
+        Play(folder.path() / "beyond", {"--level", "3", "--node", "4", "--frames", "240"});
     EXPECT_EQ(beyond.run.exitCode, 2);
     EXPECT_TRUE(beyond.run.Contains("--level 3 --node 4: the level tables have no such node"))
         << beyond.run.output;

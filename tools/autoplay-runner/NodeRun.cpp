@@ -9,7 +9,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-NodeRun::NodeRun(const Settings& settings, NodeJob job) : settings_(settings), job_(std::move(job)) {}
+NodeRun::NodeRun(const Settings& settings, NodeJob job)
+    : settings_(settings), job_(std::move(job)) {}
 
 NodeRun::~NodeRun() {
     std::error_code ec;
@@ -20,22 +21,14 @@ bool NodeRun::Start(const std::vector<std::string>& environment) {
     std::string pattern = (std::filesystem::temp_directory_path() / "nk-autoplay-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return false;
     folder_ = pattern;
-    std::vector<std::string> args = {settings_.game,
-                                     "--headless",
-                                     "--autoplay",
-                                     "--until-cleared",
-                                     "--level",
-                                     std::to_string(job_.level),
-                                     "--node",
-                                     std::to_string(job_.node),
-                                     "--seed",
-                                     std::to_string(job_.seed),
-                                     "--frames",
-                                     std::to_string(settings_.frames),
-                                     "--data-dir",
-                                     (folder_ / "data").string(),
-                                     "--report-state",
-                                     (folder_ / "report.json").string()};
+    std::vector<std::string> args = {settings_.game,   "--headless",
+                                     "--autoplay",     "--until-cleared",
+                                     "--level",        std::to_string(job_.level),
+                                     "--node",         std::to_string(job_.node),
+                                     "--seed",         std::to_string(job_.seed),
+                                     "--frames",       std::to_string(settings_.frames),
+                                     "--data-dir",     (folder_ / "data").string(),
+                                     "--report-state", (folder_ / "report.json").string()};
     if (!settings_.content.empty()) {
         args.push_back("--content");
         args.push_back(settings_.content);
@@ -68,8 +61,8 @@ void NodeRun::Finish(int status) {
     const nlohmann::json& tally = report["autoplay"];
     result_.ran = true;
     result_.cleared = tally.value("cleared", false);
-    result_.gameSeconds = result_.cleared ? tally.value("clearedAt", 0.0)
-                                          : report.value("gameTime", 0.0);
+    result_.gameSeconds =
+        result_.cleared ? tally.value("clearedAt", 0.0) : report.value("gameTime", 0.0);
     // A node left unfinished shows what was done on the map it ended on.
     const nlohmann::json map = report.value("map", nlohmann::json::object());
     result_.kills = result_.cleared ? tally.value("kills", 0) : map.value("kills", 0);

@@ -89,7 +89,7 @@ int RefusingPort() {
     socklen_t size = sizeof address;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        return 9;  // the discard port, which nothing serves either
+        return 9;                    // the discard port, which nothing serves either
     return ntohs(address.sin_port);  // held until the runner ends
 }
 
@@ -166,9 +166,9 @@ int main(int argc, char** argv) {
             only.emplace_back(level, node);
         }
     }
-    const std::filesystem::path content =
-        settings.content.empty() ? std::filesystem::path(Here()) / "../content"
-                                 : std::filesystem::path(settings.content);
+    const std::filesystem::path content = settings.content.empty()
+                                              ? std::filesystem::path(Here()) / "../content"
+                                              : std::filesystem::path(settings.content);
     std::vector<NodeJob> nodes;
     if (!ReadNodes(content, nodes)) {
         std::fprintf(stderr, "autoplay-runner: cannot read the level tables under %s\n",
@@ -222,8 +222,8 @@ int main(int argc, char** argv) {
     for (const auto& run : done) {
         if (run->result().cleared) continue;
         const NodeJob& j = run->job();
-        std::printf("not cleared: level %d node %d (%s), seed %d\n", j.level, j.node,
-                    j.map.c_str(), j.seed);
+        std::printf("not cleared: level %d node %d (%s), seed %d\n", j.level, j.node, j.map.c_str(),
+                    j.seed);
         ++failed;
     }
     std::printf("%zu runs, %zu cleared\n", done.size(), done.size() - static_cast<size_t>(failed));
