@@ -49,13 +49,14 @@ TEST(Autoplay, TheBotFinishesANodeAndItsRecordingReplaysToTheSameReport) {
     EXPECT_EQ(replay.state, bot.state);
 }
 
-// A scripted player's run records as well: up the first map and through both guards.
+// A scripted player's run records as well: up the first map, a pause and a resume by key,
+// and a command.
 TEST(Autoplay, AScriptedRunRecordsAndReplaysToTheSameReport) {
     TempFolder folder;
     const std::string recording = (folder.path() / "run.json").string();
     const std::string input = (folder.path() / "input.txt").string();
     std::ofstream(input) << "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n3 keydown p\n"
-                            "3.2 keyup p\n3.5 keydown space\n3.6 keyup space\n";
+                            "3.2 keyup p\n3.5 keydown space\n3.6 keyup space\n4 rewarded\n";
     const Played scripted = Play(folder.path() / "scripted",
                                  {"--input", input, "--frames", "600", "--record", recording});
     ASSERT_EQ(scripted.run.exitCode, 0) << scripted.run.output;
@@ -64,6 +65,8 @@ TEST(Autoplay, AScriptedRunRecordsAndReplaysToTheSameReport) {
     ASSERT_EQ(replay.run.exitCode, 0) << replay.run.output;
     EXPECT_EQ(replay.state, scripted.state);
     EXPECT_NE(replay.state["player"]["position"], scripted.state["map"]["startPoint"]);
+    // The script's command ran again too.
+    EXPECT_TRUE(replay.run.Contains("rewarded result")) << replay.run.output;
 }
 
 TEST(Autoplay, AReplayOfAnotherBuildOrAMalformedOneIsRefused) {
