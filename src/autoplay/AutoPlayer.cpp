@@ -1,6 +1,7 @@
 #include "autoplay/AutoPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "autoplay/MapSight.h"
@@ -40,6 +41,8 @@ constexpr float kBehindBoss = 1.0f;
 constexpr float kCoinDetour = 4.f;
 constexpr float kCoinSweep = 8.f;
 constexpr int kPlanEvery = 6;  // frames
+// How far ahead a turning cone is followed, in seconds.
+constexpr float kTurnAhead = 0.5f;
 
 Core::UIManager* Ui() {
     return Core::UIManager::Instance;
@@ -105,15 +108,39 @@ void AutoPlayer::ReadMap(Core::MapController& map) {
     planIn_ = 0;
 }
 
-void AutoPlayer::ReadCones(Core::MapController& map) {
-    ReadViewCones(map, safety_.cones());
+void AutoPlayer::ReadCones(Core::MapController& map, float dt) {
+    std::vector<ViewCone>& cones = safety_.cones();
+    ReadViewCones(map, cones);
+    // A guard looking about turns its cone across the floor: where it will point in a moment
+    // is as much to keep out of as where it points now.
+    const size_t seen = cones.size();
+    for (size_t i = 0; i < seen && dt > 0; ++i) {
+        const ViewCone& cone = cones[i];
+        // A boss is met from behind whichever way it turns: its back is where it is beaten.
+        if (cone.sturdy) continue;
+        for (const ViewCone& before : lastCones_) {
+            if (before.watcher != cone.watcher) continue;
+            const float turn = std::atan2(before.facing.x * cone.facing.y -
+                                              before.facing.y * cone.facing.x,
+                                          nk::Vec2::Dot(before.facing, cone.facing));
+            const float ahead = std::clamp(turn / dt * kTurnAhead, -nk::kPi / 2, nk::kPi / 2);
+            if (std::abs(ahead) < 3 * nk::kDeg2Rad) break;
+            ViewCone turned = cone;
+            const float c = std::cos(ahead), s = std::sin(ahead);
+            turned.facing = {cone.facing.x * c - cone.facing.y * s,
+                             cone.facing.x * s + cone.facing.y * c};
+            cones.push_back(turned);
+            break;
+        }
+    }
+    lastCones_.assign(cones.begin(), cones.begin() + static_cast<long>(seen));
 }
 
 void AutoPlayer::Play(Core::MapController& map, nk::GameObject& player, float dt) {
     if (const auto* hud = OpenPanel<Core::MainPanel>("MainPanel"))
         driver_.SetReach(hud->maxDistance);
     ReadMap(map);
-    ReadCones(map);
+    ReadCones(map, dt);
     const nk::Vec2 at = Flat(player.transform().position());
 
     // A walk that goes nowhere for a while is caught on something: a short nudge aside.

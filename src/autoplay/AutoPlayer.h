@@ -40,7 +40,7 @@ public:
 private:
     void Play(Core::MapController& map, nk::GameObject& player, float dt);
     void ReadMap(Core::MapController& map);
-    void ReadCones(Core::MapController& map);
+    void ReadCones(Core::MapController& map, float dt);
     void Decide(Core::MapController& map, nk::Vec2 at);
     bool SeenOnTheWay(nk::Vec2 from, nk::Vec2 to) const;
     void Tap(float realDt);
@@ -57,6 +57,7 @@ private:
     // Kept between plans, so that a plan allocates nothing once they have grown.
     std::vector<nk::Vec2> enemies_, coins_, nearCoins_, targets_;
     std::vector<nk::Vec2> path_, away_;
+    std::vector<ViewCone> lastCones_;  // the cones as they stood a frame ago
     nk::Vec2 heading_;
     bool go_ = false;
     int planIn_ = 0;      // frames until the next plan

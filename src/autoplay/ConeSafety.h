@@ -16,6 +16,7 @@ struct ViewCone {
     float reach = 2;
     // A boss: it takes more than one knife and shoots volleys, so it is never run at in sight.
     bool sturdy = false;
+    const void* watcher = nullptr;  // whose cone it is, to follow it from frame to frame
 };
 
 class ConeSafety {

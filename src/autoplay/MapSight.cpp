@@ -109,6 +109,7 @@ void ReadViewCones(const Core::MapController& map, std::vector<ViewCone>& cones)
         } else {
             continue;  // the bonus enemies see nothing: they run
         }
+        cone.watcher = enemy.get();
         cone.apex = Flat(enemy->transform().position());
         cone.facing = Flat(enemy->transform().forward()).Normalized();
         cones.push_back(cone);
