@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 #include "app/DevCommands.h"
@@ -10,6 +11,8 @@
 #include "app/Registration.h"
 #include "app/ShownText.h"
 #include "app/StateReport.h"
+#include "autoplay/AutoPlayer.h"
+#include "autoplay/RunTally.h"
 #include "core/EventManager.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/audio/AudioSystem.h"
@@ -91,6 +94,46 @@ bool Game::LoadInputScript() {
     engine_.input().SetTapLocator(
         [this](std::string_view path) { return engine_.Use<nk::UISystem>().DesignPointOf(path); });
     engine_.input().SetCommandRunner(DevCommands::Run);
+    return true;
+}
+
+void Game::StartAutoplay(uint32_t seed) {
+    // The tally first: it reads the frame the bot then answers.
+    engine_.Use<Autoplay::RunTally>().SetStopWhenCleared(options_.untilCleared);
+    if (options_.autoplay) engine_.Use<Autoplay::AutoPlayer>().Seed(seed);
+}
+
+void Game::FeedReplay() {
+    nk::Input& input = engine_.input();
+    for (; replayNext_ < replay_->inputs.size() && replay_->inputs[replayNext_].frame <= frame_;
+         ++replayNext_) {
+        const RecordedInput& next = replay_->inputs[replayNext_];
+        if (next.pointer)
+            input.Push(*next.pointer);
+        else if (next.key)
+            input.Push(*next.key);
+        else
+            input.PushCommand(next.command);
+    }
+}
+
+void Game::Record() {
+    const nk::Input& input = engine_.input();
+    for (const std::string& command : input.commands())
+        recording_->inputs.push_back({frame_, std::nullopt, std::nullopt, command});
+    for (const nk::PointerEvent& e : input.events())
+        recording_->inputs.push_back({frame_, e, std::nullopt, {}});
+    for (const nk::KeyEvent& e : input.keyEvents())
+        recording_->inputs.push_back({frame_, std::nullopt, e, {}});
+}
+
+bool Game::WriteRecording() {
+    recording_->frames = frame_;
+    if (!nk::Files::WriteTextAtomic(options_.recordFile, recording_->ToText())) {
+        nk::Log::Error("cannot write the recording '" + options_.recordFile + "'");
+        return false;
+    }
+    nk::Log::Info("run recorded to " + options_.recordFile);
     return true;
 }
 
@@ -209,14 +252,26 @@ std::optional<int> Game::Begin() {
     RegisterEverything();
     if (options_.traceEvents) Core::EventManager::Instance().SetTrace(true);
     engine_.Use<nk::Device>().ActAsPhone(options_.mobile);
-    if (options_.seed) {
-        engine_.Use<nk::RandomSource>().Seed(*options_.seed);
+    // A run that is recorded, or played by the bot, is always seeded, so that it can replay.
+    std::optional<uint32_t> seed = options_.seed;
+    if (!seed && (!options_.recordFile.empty() || options_.autoplay))
+        seed = static_cast<uint32_t>(std::random_device{}() % 1'000'000'001u);
+    if (seed) {
+        engine_.Use<nk::RandomSource>().Seed(*seed);
         // The test ads draw their fill from a generator of their own, fixed unless seeded.
         nk::AdNetworkSettings ads = engine_.Use<nk::AdNetwork>().settings();
-        ads.seed = *options_.seed;
+        ads.seed = *seed;
         engine_.Use<nk::AdNetwork>().Configure(ads);
     }
     if (!LoadInputScript()) return 2;
+    if (replay_) engine_.input().SetCommandRunner(DevCommands::Run);
+    if (options_.startLevel > 0) {
+        startNode_ = std::make_unique<StartNode>(options_.startLevel, options_.startNode);
+        startNode_->Listen();
+    }
+    if (options_.autoplay || (replay_ && replay_->tally)) StartAutoplay(seed.value_or(0));
+    if (!options_.recordFile.empty())
+        recording_ = RunRecording::Of(options_, *seed, options_.dt.value_or(1.f / 60));
     if (!OpenDisplay()) return 1;
     if (!options_.contentDir.empty()) nk::AssetSystem::SetContentDir(options_.contentDir);
     Start();
@@ -226,7 +281,8 @@ std::optional<int> Game::Begin() {
     // frames a real second (long stretches of game time that still leave servers time to
     // answer).
     visible_ = window_ && !window_->offscreen();
-    measured_ = visible_ && !options_.dt;
+    // A recorded or replayed run steps fixed frames: its inputs are kept by frame.
+    measured_ = visible_ && !options_.dt && !recording_ && !replay_;
     fixedDt_ = options_.dt.value_or(1.f / 60);
     frames_ = !options_.screenshotFile.empty() && options_.frames < 0 ? 1 : options_.frames;
     last_ = next_ = Clock::now();
@@ -240,7 +296,9 @@ bool Game::Step(const std::atomic<bool>& stop) {
     auto now = Clock::now();
     float dt = measured_ ? std::chrono::duration<float>(now - last_).count() : fixedDt_;
     last_ = now;
+    if (replay_) FeedReplay();
     engine_.Frame(dt);
+    if (recording_) Record();
     if (frame_ == 1 && !started_) {
         // The asset system has said why in the log.
         nk::Log::Error("'" + FirstAsset() + "' did not load");
@@ -264,8 +322,10 @@ int Game::End() {
     bool arrived = started_;
     if (!arrived) nk::Log::Error("'" + FirstAsset() + "' did not load");
     bool saved = options_.screenshotFile.empty() || FinishScreenshot();
+    if (recording_) saved = WriteRecording() && saved;
     // Whatever went wrong, quitting saves the way the platform's quit would.
     Quit();
+    if (startNode_ && startNode_->refused()) return 2;
     return arrived && saved ? 0 : 1;
 }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/RunRecording.h"
+#include "app/StartNode.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Window.h"
 
@@ -35,6 +37,9 @@ public:
     bool Step(const std::atomic<bool>& stop);
     int End();
 
+    // Plays a recorded run again (its options are already in the Options given).
+    void SetReplay(RunRecording replay) { replay_ = std::move(replay); }
+
     nk::Engine& engine() { return engine_; }
     // The screen edges to keep controls clear of, in window coordinates; the page hands
     // them over whenever they change.
@@ -42,6 +47,10 @@ public:
 
 private:
     bool OpenDisplay();
+    void StartAutoplay(uint32_t seed);
+    void FeedReplay();
+    void Record();
+    bool WriteRecording();
     bool LoadInputScript();
     void Start();
     void StartPreview();
@@ -68,6 +77,11 @@ private:
     int frame_ = 0;
     bool failed_ = false;  // the first scene or preview never arrived
     Clock::time_point last_, next_;
+
+    std::unique_ptr<StartNode> startNode_;
+    std::optional<RunRecording> recording_;  // the run being recorded (--record)
+    std::optional<RunRecording> replay_;     // the run being played again (--replay)
+    size_t replayNext_ = 0;
 };
 
 }  // namespace app

@@ -26,6 +26,13 @@ const char* Usage() {
            "                        or a panel opened by the UI manager\n"
            "  --top-down            with --preview: from straight above, framing all of it\n"
            "  --show-text TEXT      draw TEXT along the top of the screen over the game\n"
+           "  --autoplay            the game plays itself through the joystick and taps\n"
+           "  --until-cleared       quit once the node the run started on is finished\n"
+           "  --level N             start on level N of the tables (a fresh or the given\n"
+           "                        profile moved there)\n"
+           "  --node K              with --level: start on its node K (default 1)\n"
+           "  --record FILE         write the run (seed, options, every input event) to FILE\n"
+           "  --replay FILE         play a recorded run again\n"
            "  --help                this text\n";
 }
 
@@ -137,6 +144,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.safeInsets = {0, static_cast<float>(top), 0, static_cast<float>(bottom)};
         } else if (a == "--preview") {
             if (!value(o.previewTemplate)) return std::nullopt;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--until-cleared") {
+            o.untilCleared = true;
+        } else if (a == "--level" || a == "--node") {
+            if (!value(v)) return std::nullopt;
+            int& out = a == "--level" ? o.startLevel : o.startNode;
+            if (!ParseInt(v, out) || out < 1) {
+                error = a + " takes a whole number from 1, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return std::nullopt;
         } else if (a == "--top-down") {
             o.topDown = true;
         } else if (a == "--show-text") {
@@ -148,6 +170,28 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.topDown && o.previewTemplate.empty()) {
         error = "--top-down needs --preview (it frames the previewed template)";
+        return std::nullopt;
+    }
+    if (o.startNode > 0 && o.startLevel == 0) {
+        error = "--node needs --level (it names a node of that level)";
+        return std::nullopt;
+    }
+    if (o.startLevel > 0 && o.startNode == 0) o.startNode = 1;
+    // A replay brings its own input, seed and start: nothing may be added to them.
+    if (!o.replayFile.empty() &&
+        (o.autoplay || o.untilCleared || !o.inputFile.empty() || o.seed || o.startLevel > 0 ||
+         !o.recordFile.empty() || o.dt || o.frames >= 0 || o.mobile)) {
+        error =
+            "--replay plays the recorded run as it was: its input, seed, start and frames "
+            "come from the file";
+        return std::nullopt;
+    }
+    if (o.autoplay && !o.inputFile.empty()) {
+        error = "--autoplay and --input would both steer: give one";
+        return std::nullopt;
+    }
+    if (o.untilCleared && !o.autoplay && o.replayFile.empty()) {
+        error = "--until-cleared needs --autoplay";
         return std::nullopt;
     }
     return o;

@@ -33,6 +33,13 @@ struct Options {
     std::string previewTemplate;  // show one template instead of booting the game
     bool topDown = false;         // look at the preview straight down, framing all of it
     std::string shownText;        // drawn along the top of the screen over the game
+    bool autoplay = false;        // the bot plays, through the pointer input
+    bool untilCleared = false;    // quit once the node the run started on is finished
+    // Start on node `startNode` of level `startLevel` of the tables (0: where the profile is).
+    int startLevel = 0;
+    int startNode = 0;
+    std::string recordFile;  // write the run's seed, shaping options and input here
+    std::string replayFile;  // play a recorded run again
     bool help = false;
 };
 

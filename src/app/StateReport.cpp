@@ -1,6 +1,7 @@
 #include "app/StateReport.h"
 
 #include "audio/AudioManager.h"
+#include "autoplay/RunTally.h"
 #include "core/Modules.h"
 #include "gameplay/enemies/EnemyBase.h"
 #include "gameplay/level/LevelModule.h"
@@ -145,6 +146,19 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
             {"money", shop->txtMoney ? shop->txtMoney->text : ""},
             {"buyUsable", buy && buy->interactable},
             {"adButton", {ad ? ad->anchoredPosition.x : 0.f, ad ? ad->anchoredPosition.y : 0.f}}};
+    }
+    // How a played run went (the bot's, or its replay): the started node finished or not,
+    // deaths, health lost, game seconds seen by a guard, and that node's kills and money.
+    if (const Autoplay::RunTally* tally = engine.Find<Autoplay::RunTally>()) {
+        const Autoplay::Tally& t = tally->tally();
+        report["autoplay"] = {{"cleared", t.cleared},
+                              {"clearedAt", t.clearedAt},
+                              {"clearedNodes", t.clearedNodes},
+                              {"deaths", t.deaths},
+                              {"healthLost", t.healthLost},
+                              {"coneSeconds", t.coneSeconds},
+                              {"kills", t.kills},
+                              {"money", t.money}};
     }
     return report;
 }

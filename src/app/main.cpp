@@ -23,6 +23,18 @@ int main(int argc, char** argv) {
     }
     if (!options->logFile.empty() && !nk::Log::OpenFile(options->logFile)) return 2;
     if (!options->dataDir.empty()) nk::Files::SetDataFolder(options->dataDir);
+    std::optional<app::RunRecording> replay;
+    if (!options->replayFile.empty()) {
+        std::optional<std::string> text = nk::Files::ReadText(options->replayFile);
+        std::string why = "cannot be read";
+        if (text) replay = app::RunRecording::Parse(*text, why);
+        if (!replay) {
+            std::fprintf(stderr, "nightknife: cannot replay '%s': %s\n",
+                         options->replayFile.c_str(), why.c_str());
+            return 2;
+        }
+        replay->ApplyTo(*options);
+    }
 #if defined(__EMSCRIPTEN__)
     // The options live as long as the page: the game keeps a reference to them.
     static const app::Options pageOptions = *options;
@@ -31,6 +43,7 @@ int main(int argc, char** argv) {
 #else
     const std::atomic<bool>& stopRequested = app::CatchStopSignals();
     app::Game game(*options);
+    if (replay) game.SetReplay(std::move(*replay));
     int code = game.Run(stopRequested);
     nk::Log::CloseFile();
     return code;

@@ -39,6 +39,7 @@ TEST(ToolHelp, EveryToolPrintsItsUsageAndSucceeds) {
         {"content-server", NK_CONTENT_SERVER},
         {"report-collector", NK_REPORT_COLLECTOR},
         {"nk_layer_check", NK_LAYER_CHECK},
+        {"autoplay-runner", NK_AUTOPLAY_RUNNER},
     };
     for (const auto& tool : tools) {
         const Answer answer = AskForHelp(tool.binary);

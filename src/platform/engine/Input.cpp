@@ -24,6 +24,18 @@ void Input::Push(KeyEvent event) {
     queuedKeys_.push_back(event);
 }
 
+void Input::PushCommand(std::string command) {
+    queuedCommands_.push_back(std::move(command));
+}
+
+void Input::RunCommand(const std::string& command) {
+    frameCommands_.push_back(command);
+    if (commandRunner_)
+        commandRunner_(command);
+    else
+        Log::Warning("scripted command '" + command + "': nothing runs commands");
+}
+
 void Input::ReleaseKeys() {
     // Every key, so that a press queued earlier in this frame is let go as well.
     for (size_t i = 0; i < kKeyCount; ++i) queuedKeys_.push_back({static_cast<Key>(i), false});
@@ -31,12 +43,13 @@ void Input::ReleaseKeys() {
 
 void Input::ApplyKeys() {
     pressedNow_.fill(false);
-    for (const KeyEvent& e : queuedKeys_) {
+    frameKeys_.swap(queuedKeys_);
+    queuedKeys_.clear();
+    for (const KeyEvent& e : frameKeys_) {
         // A key that is already down (a repeat, or a second source) is no new press.
         if (e.down && !held_[Index(e.key)]) pressedNow_[Index(e.key)] = true;
         held_[Index(e.key)] = e.down;
     }
-    queuedKeys_.clear();
 }
 
 void Input::SetScript(std::vector<ScriptedPointer> script) {
@@ -56,13 +69,13 @@ void Input::FeedTap(const std::string& path) {
 
 void Input::Step(float) {
     const float now = Engine::Instance().clock().unscaledTime();
+    frameCommands_.clear();
+    for (const std::string& command : queuedCommands_) RunCommand(command);
+    queuedCommands_.clear();
     while (scriptNext_ < script_.size() && script_[scriptNext_].time <= now) {
         const ScriptedPointer& next = script_[scriptNext_++];
         if (!next.command.empty()) {
-            if (commandRunner_)
-                commandRunner_(next.command);
-            else
-                Log::Warning("scripted command '" + next.command + "': nothing runs commands");
+            RunCommand(next.command);
         } else if (!next.tapTarget.empty()) {
             FeedTap(next.tapTarget);
         } else if (next.key) {

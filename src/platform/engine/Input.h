@@ -55,6 +55,8 @@ public:
     // Feeds an event; it is delivered in the next Input stage.
     void Push(PointerEvent event);
     void Push(KeyEvent event);
+    // Runs a command (see PointerScript) through the command runner in the next Input stage.
+    void PushCommand(std::string command);
     // Lets go of every held key at once, for when the window stops hearing the keyboard
     // (focus lost) and the key-up would never come.
     void ReleaseKeys();
@@ -70,6 +72,8 @@ public:
 
     // Events delivered this frame, in order.
     const std::vector<PointerEvent>& events() const { return frameEvents_; }
+    const std::vector<KeyEvent>& keyEvents() const { return frameKeys_; }
+    const std::vector<std::string>& commands() const { return frameCommands_; }
     bool pointerPressed() const { return pressed_; }
     Vec2 pointerPosition() const { return position_; }
     bool multiTouchEnabled() const { return multiTouch_; }
@@ -82,6 +86,7 @@ public:
 private:
     static size_t Index(Key key) { return static_cast<size_t>(key); }
     void FeedTap(const std::string& path);
+    void RunCommand(const std::string& command);
     void ApplyKeys();
 
     std::vector<ScriptedPointer> script_;
@@ -94,6 +99,9 @@ private:
     Vec2 position_;
     bool multiTouch_ = true;
     std::vector<KeyEvent> queuedKeys_;
+    std::vector<KeyEvent> frameKeys_;
+    std::vector<std::string> queuedCommands_;
+    std::vector<std::string> frameCommands_;
     std::array<bool, kKeyCount> held_{};
     std::array<bool, kKeyCount> pressedNow_{};
 };

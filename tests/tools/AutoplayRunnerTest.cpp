@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Answer {
+    int exitCode = -1;
+    std::string out;
+};
+
+Answer RunRunner(const std::string& args) {
+    Answer answer;
+    FILE* pipe = ::popen(("'" NK_AUTOPLAY_RUNNER "' " + args + " 2>&1").c_str(), "r");
+    if (!pipe) return answer;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        answer.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    answer.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return answer;
+}
+
+// A node the bot cannot finish in the frames it is given fails the run, named with its map.
+TEST(AutoplayRunner, ANodeLeftUnfinishedFailsTheRunByName) {
+    const Answer short_ = RunRunner("--node 1.1 --node 2.2 --frames 120 --jobs 2");
+    EXPECT_EQ(short_.exitCode, 1) << short_.out;
+    EXPECT_NE(short_.out.find("not cleared: level 1 node 1 (Map_01), seed 1"), std::string::npos)
+        << short_.out;
+    EXPECT_NE(short_.out.find("not cleared: level 2 node 2 (Map_03), seed 1"), std::string::npos)
+        << short_.out;
+    EXPECT_NE(short_.out.find("2 runs, 0 cleared"), std::string::npos) << short_.out;
+
+    const Answer played = RunRunner("--node 1.1 --seeds 2");
+    EXPECT_EQ(played.exitCode, 0) << played.out;
+    EXPECT_EQ(played.out.find("not cleared"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("2 runs, 2 cleared"), std::string::npos) << played.out;
+}
+
+TEST(AutoplayRunner, AskingForWhatIsNotThereIsRefused) {
+    for (const char* args : {"--node 11.1", "--node 1.2", "--node one", "--jobs 0", "--bogus"}) {
+        const Answer answer = RunRunner(args);
+        EXPECT_EQ(answer.exitCode, 2) << args << ": " << answer.out;
+    }
+}
+
+}  // namespace
