@@ -17,10 +17,10 @@ const char* const kWalkUp =
 const char* const kSeedThatDropsMoneyOnTheWalk = "3";
 
 // The first map teaches the knife: walking straight up from the start comes up behind its
-// first guard, and the second walks into reach on its patrol while the player waits. Both are knifed before either
-// sees the player, the node's score and money rise (the player touches a pickup on the way),
-// the gate opens on the last kill, and the player walks on through the portal: the level's
-// only node is over and the success panel opens.
+// first guard, and the second walks into reach on its patrol while the player waits. Both are
+// knifed before either sees the player, the node's score and money rise (the player touches a
+// pickup on the way), the gate opens on the last kill, and the player walks on through the portal:
+// the level's only node is over and the success panel opens; each of those moments has its sound.
 TEST(Node, WalkingUpTheFirstMapKnifesItsGuardsFromBehindAndOpensTheGate) {
     TempFolder data;
     const auto [run, state] = RunScripted(
@@ -39,6 +39,9 @@ TEST(Node, WalkingUpTheFirstMapKnifesItsGuardsFromBehindAndOpensTheGate) {
     EXPECT_EQ(state["health"], 10) << "no guard got a shot off";
     const nlohmann::json& sounds = state["audio"]["sounds"];
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "attack_gun"), 0) << sounds;
+    // The last sounds of the walk: the pickup, the gate on the last kill, the level won.
+    for (const char* heard : {"coin", "gate_open", "victory"})
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), heard), 1) << heard << ": " << sounds;
 }
 
 // Every draw of a run comes from its seed: the new player's id, where the money falls, which

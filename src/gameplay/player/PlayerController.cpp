@@ -310,6 +310,7 @@ void PlayerController::Hit(nk::Ref<EnemyBase> enemy) {
 void PlayerController::Hurt(int value) {
     if (!user || user->Health <= 0) return;
     user->Health -= value;
+    if (AudioManager::Instance) AudioManager::Instance->MonitorShake(kHurtPhoneShake);
     if (user->Health <= 0) {
         user->Health = 0;
         Death();

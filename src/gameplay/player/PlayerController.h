@@ -34,6 +34,7 @@ public:
     static constexpr float kFootstepInterval = 0.2f;
     static constexpr float kFailPanelDelay = 2;
     static constexpr float kHurtFlash = 0.2f;
+    static constexpr int kHurtPhoneShake = 120;  // milliseconds of vibration per hurt
     // Seconds of a streak over which the run speeds up from moveSpeed to superKillSpeed.
     static constexpr float kStreakSpeedRamp = 1;
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/AudioManager.h"
 #include "core/EventManager.h"
 #include "gameplay/level/LevelFixture.h"
 #include "gameplay/player/BulletController.h"
 #include "gameplay/player/KnifeReachCue.h"
 #include "gameplay/player/MoneyController.h"
+#include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
 
 using namespace Core;
@@ -188,6 +190,31 @@ TEST_F(ActorsTest, HittingTheLastLiveEnemySlowsTimeForOneRealSecondThenBackToExa
     EXPECT_EQ(clock.timeScale(), player()->slowTimeScale);
     RunFor(0.3f);
     EXPECT_EQ(clock.timeScale(), 1.f);
+}
+
+// On a phone every knife hit and every hurt shakes it, as long as vibration is on.
+TEST_F(ActorsTest, HitsAndHurtsVibrateThePhoneWhileVibrationIsOn) {
+    nk::Device& device = engine.Use<nk::Device>();
+    device.SetPlatformForTests(nk::RuntimePlatform::Android);
+    auto bridge = std::make_unique<nk::DesktopGameCoreBridge>();
+    nk::DesktopGameCoreBridge* motor = bridge.get();
+    device.SetGameCoreForTests(std::move(bridge));
+    AudioManager& audio = *engine.scene().CreateObject("Audio")->AddComponent<AudioManager>();
+    AddMap({FromStart(0, 6)});
+    LoadCurrent();
+
+    player()->Hurt(1);
+    EXPECT_EQ(motor->vibrateCount(), 1);
+    EXPECT_EQ(motor->lastVibrateMs(), PlayerController::kHurtPhoneShake);
+    player()->Attack(&Enemy(0)->gameObject());
+    RunFor(0.4f);
+    EXPECT_EQ(motor->vibrateCount(), 2);
+    EXPECT_EQ(motor->lastVibrateMs(), player()->attackPhoneShake);
+    audio.Shake(false);
+    player()->Hurt(1);
+    EXPECT_EQ(motor->vibrateCount(), 2) << "the switch is off";
+    engine.scene().DestroyImmediate(&audio.gameObject());
+    AudioManager::ResetForTests();
 }
 
 TEST_F(ActorsTest, AHurtToZeroKillsOnceAndTheFailPanelFollowsTwoSecondsLater) {
