@@ -140,7 +140,8 @@ void PlayerController::CheckAttack(float dt, nk::GameObject* target) {
         attackIntervalTimer -= dt;
         return;
     }
-    if (!target) return;
+    // A swing the weapon's trigger started this frame is not doubled.
+    if (!target || lookAt) return;
     Attack(target);
     if (lookAt.get() == target) attackIntervalTimer = attackInterval + attackDely;
 }
