@@ -64,6 +64,8 @@ TEST(Guards, AGuardThatSeesThePlayerShootsThemDeadAndTheFailPanelFollowsTwoSecon
         EXPECT_LT(run.Find("event SetPlayerHp"), hit) << "the HUD hears the new health first";
         const nlohmann::json& sounds = state["audio"]["sounds"];
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "attack_gun"), 2) << sounds;
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "alert"), 1) << sounds;
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "fail"), c.failPanelOpen) << sounds;
         EXPECT_EQ(state["health"], 0);
         EXPECT_EQ(state["panels"],
                   nlohmann::json::array({c.failPanelOpen ? "FailPanel" : "MainPanel"}));

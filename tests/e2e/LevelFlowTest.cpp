@@ -37,15 +37,15 @@ size_t Occurrences(const std::string& text, const std::string& fragment) {
     return n;
 }
 
-// Level 1 made of Map_01 twice. The walk up the first map knifes both guards and reaches the
-// portal at about six and a half seconds; the iris closes over the map for a second, the
-// second node loads behind it, and the HUD comes back once the iris has opened again. Health
-// lost or kept on a node goes on to the next: a run that starts on 7 of 10 is still on 7 on
-// node 2 (neither the first node of the run nor a node change refills it). On node 2 the
-// finger lifts and drags up again; the guards' patrols meet this walk at other places and it
-// ends beside the gate, so the finger drags up-left for a moment, then straight up once more.
-// The portal of node 2 then ends the level: the same map again is the last node, not the
-// first (the success panel opens).
+// Level 1 made of Map_01 twice. The walk up the first map knifes both guards (the finger lets
+// go for a moment while the patrolling one walks into reach) and reaches the portal at about
+// seven and a half seconds; the iris closes over the map for a second, the second node loads
+// behind it, and the HUD comes back once the iris has opened again. Health lost or kept on a
+// node goes on to the next: a run that starts on 7 of 10 is still on 7 on node 2 (neither
+// the first node of the run nor a node change refills it). On node 2 the patrol is further
+// on when the finger drags up again, so the walk turns up-right after it for a moment and
+// comes up behind it, then goes up-left through the gate. The portal of node 2 then ends the
+// level: the same map again is the last node, not the first (the success panel opens).
 TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirst) {
     struct Case {
         const char* name;
@@ -56,8 +56,8 @@ TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirs
         bool onStartPoint;
     };
     const Case cases[] = {
-        {"under the iris, after the portal", 405, {"InterludePanel"}, 1, 2, false},
-        {"on the next node", 560, {"MainPanel"}, 2, 0, true},
+        {"under the iris, after the portal", 470, {"InterludePanel"}, 1, 2, false},
+        {"on the next node", 620, {"MainPanel"}, 2, 0, true},
         {"through the portal of the last node", 1260, {"SuccessPanel"}, 2, 2, false},
     };
     for (const Case& c : cases) {
@@ -71,13 +71,11 @@ TEST(LevelFlow, TheSecondNodeOfALevelStartsOnItsStartPointWithTheHealthOfTheFirs
         WriteSave(data, 1, 7);
         const auto [run, state] = RunScripted(
             data,
-            "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n"
-            "9.5 up 375 420\n"
-            "10 down 375 300\n10.05 move 375 320\n10.1 move 375 420\n"
-            "17 up 375 420\n"
-            "17.5 down 375 300\n17.55 move 370 320\n17.6 move 335 420\n"
-            "18.2 up 335 420\n"
-            "18.5 down 375 300\n18.55 move 375 320\n18.6 move 375 420\n",
+            "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n4.1 up 375 420\n"
+            "5.2 down 375 300\n5.25 move 375 320\n5.3 move 375 420\n10.5 up 375 420\n"
+            "11 down 375 300\n11.05 move 375 320\n11.1 move 375 420\n"
+            "13.1 move 475 400\n13.4 up 475 400\n"
+            "15 down 375 300\n15.05 move 375 320\n15.1 move 340 420\n",
             {"--headless", "--frames", std::to_string(c.frames), "--content", content.string()});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(ErrorLines(run), std::vector<std::string>{}) << run.output;

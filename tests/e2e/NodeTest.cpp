@@ -8,16 +8,19 @@
 
 namespace {
 
-// Ten seconds of the shipped game with the stick held up from two seconds on.
-const char* const kWalkUp = "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n";
+// Ten seconds of the shipped game: the stick held up from two seconds on, let go for a moment
+// short of the patrol's row while its guard walks into reach, then up again.
+const char* const kWalkUp =
+    "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n4.1 up 375 420\n"
+    "5.2 down 375 300\n5.25 move 375 320\n5.3 move 375 420\n";
 // A seed under which a guard's money falls across that walk: pickups scatter at random.
 const char* const kSeedThatDropsMoneyOnTheWalk = "3";
 
 // The first map teaches the knife: walking straight up from the start comes up behind its
-// first guard, and the second walks into reach on its patrol. Both are knifed before either
-// sees the player, the node's score and money rise (the player touches a pickup on the way),
-// the gate opens on the last kill, and the player walks on through the portal: the level's
-// only node is over and the success panel opens.
+// first guard, and the second walks into reach on its patrol while the player waits. Both are
+// knifed before either sees the player, the node's score and money rise (the player touches a
+// pickup on the way), the gate opens on the last kill, and the player walks on through the portal:
+// the level's only node is over and the success panel opens; each of those moments has its sound.
 TEST(Node, WalkingUpTheFirstMapKnifesItsGuardsFromBehindAndOpensTheGate) {
     TempFolder data;
     const auto [run, state] = RunScripted(
@@ -36,6 +39,9 @@ TEST(Node, WalkingUpTheFirstMapKnifesItsGuardsFromBehindAndOpensTheGate) {
     EXPECT_EQ(state["health"], 10) << "no guard got a shot off";
     const nlohmann::json& sounds = state["audio"]["sounds"];
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "attack_gun"), 0) << sounds;
+    // The last sounds of the walk: the pickup, the gate on the last kill, the level won.
+    for (const char* heard : {"coin", "gate_open", "victory"})
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), heard), 1) << heard << ": " << sounds;
 }
 
 // Every draw of a run comes from its seed: the new player's id, where the money falls, which

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "assets/ResManager.h"
+#include "audio/AudioManager.h"
 #include "config/ConfigLevel.h"
 #include "config/ConfigMapA.h"
 #include "config/ConfigMapB.h"
@@ -150,6 +151,7 @@ void MapController::Update() {
         isOpenGate = true;
         if (gateCollider) gateCollider->SetEnabled(false);
         if (gateAnimation) gateAnimation->Play();
+        if (AudioManager::Instance) AudioManager::Instance->PlayAudio(kGateSound);
     }
 }
 

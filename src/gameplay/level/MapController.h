@@ -63,6 +63,7 @@ public:
 
     // Seconds a rewarded level waits before its success panel opens.
     static constexpr float kRewardedSuccessDelay = 3;
+    static inline const char* const kGateSound = "gate_open";
 
     static void Describe(nk::FieldList<MapController>& f);
 

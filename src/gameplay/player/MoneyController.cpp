@@ -1,6 +1,7 @@
 #include "gameplay/player/MoneyController.h"
 
 #include "assets/ResManager.h"
+#include "audio/AudioManager.h"
 #include "core/Modules.h"
 #include "gameplay/level/LevelModule.h"
 #include "platform/engine/Engine.h"
@@ -38,6 +39,7 @@ void MoneyController::Update() {
     transform().Translate(d.Normalized() * dt * speed);
     if (d.Length() >= kCollectDistance) return;
     if (LevelModule* level = Modules::Instance().LevelModule) level->AddMoney(money);
+    if (AudioManager::Instance) AudioManager::Instance->PlayAudio(kCoinSound);
     aim = {};
     if (ResManager::Instance) ResManager::Instance->ReturnObject(&gameObject());
 }

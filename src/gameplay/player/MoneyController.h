@@ -11,6 +11,7 @@ namespace Core {
 class MoneyController final : public nk::Component {
 public:
     static constexpr float kCollectDistance = 0.2f;
+    static inline const char* const kCoinSound = "coin";
 
     int money = 10;
     float speed = 5;

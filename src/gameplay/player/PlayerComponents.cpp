@@ -1,6 +1,7 @@
 #include "gameplay/player/PlayerComponents.h"
 
 #include "gameplay/player/BulletController.h"
+#include "gameplay/player/KnifeReachCue.h"
 #include "gameplay/player/MoneyController.h"
 #include "gameplay/player/PlayerAttackState.h"
 #include "gameplay/player/PlayerController.h"
@@ -16,6 +17,7 @@ void RegisterPlayerComponents() {
     registry.Register<WeaponController>("WeaponController");
     registry.Register<MoneyController>("MoneyController");
     registry.Register<BulletController>("BulletController");
+    registry.Register<KnifeReachCue>("KnifeReachCue");
     nk::StateBehaviourRegistry::Register<PlayerAttackState>("PlayerAttackState");
 }
 

@@ -1,5 +1,6 @@
 #include "gameplay/player/PlayerController.h"
 
+#include <algorithm>
 #include <random>
 
 #include "assets/ResManager.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/RandomDraw.h"
 #include "platform/engine/RandomSource.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -117,41 +119,66 @@ float PlayerController::GetHpRate() const {
 }
 
 void PlayerController::Update() {
-    if (CurHealth() <= 0 || isLevelEnd) return;
+    if (CurHealth() <= 0 || isLevelEnd) {
+        targetInReach = false;
+        return;
+    }
     const float dt = nk::Engine::Instance().clock().deltaTime();
-    CheckAttack(dt);
+    nk::GameObject* target = FindReachableEnemy();
+    targetInReach = target != nullptr;
+    CheckAttack(dt, target);
     CheckSneak();
     Move(dt);
     TickStreak(dt);
     TickSlowMotion(dt);
 }
 
-void PlayerController::CheckAttack(float dt) {
+void PlayerController::CheckAttack(float dt, nk::GameObject* target) {
+    // The check runs every frame, so a guard is knifed the moment it is in reach; only a
+    // swing the check started holds it off for the attack's own cool-down.
     if (attackIntervalTimer > 0) {
         attackIntervalTimer -= dt;
         return;
     }
-    attackIntervalTimer = attackInterval + attackDely;
+    // A swing the weapon's trigger started this frame is not doubled.
+    if (!target || lookAt) return;
+    Attack(target);
+    if (lookAt.get() == target) attackIntervalTimer = attackInterval + attackDely;
+}
+
+float PlayerController::ReachTo(const nk::GameObject& enemy) const {
+    // Reach ends at the enemy's body, not its centre: a knife that only lands once the two
+    // centres are two units apart looks as if it missed a guard it touches.
+    float body = 0;
+    if (const auto* capsule = enemy.GetComponent<nk::CapsuleCollider>()) body = capsule->radius;
+    return nk::Vec3::Distance(enemy.transform().position(), transform().position()) - body;
+}
+
+nk::GameObject* PlayerController::FindReachableEnemy() const {
     const auto* enemies = LiveEnemies();
-    if (!enemies) return;
+    if (!enemies) return nullptr;
     const nk::Vec3 self = transform().position();
     nk::GameObject* nearest = nullptr;
-    float nearestDistance = 0;
+    float nearestReach = 0;
     for (const nk::Ref<nk::GameObject>& enemy : *enemies) {
         if (!enemy) continue;
-        const float d = nk::Vec3::Distance(enemy->transform().position(), self);
-        if (d > attackDistance) continue;
-        if (!nearest || d < nearestDistance) {
+        const float reach = ReachTo(*enemy);
+        if (reach > attackDistance) continue;
+        if (!nearest || reach < nearestReach) {
             nearest = enemy.get();
-            nearestDistance = d;
+            nearestReach = reach;
         }
     }
-    if (!nearest) return;
+    if (!nearest) return nullptr;
     const nk::Vec3 dir = (nearest->transform().position() - self).Normalized();
     const int wallMask = nk::LayerMask::GetMask({"Wall"});
     if (nk::Engine::Instance().Use<nk::PhysicsWorld>().Raycast(self, dir, attackDistance, wallMask))
-        return;
-    Attack(nearest);
+        return nullptr;
+    // A dying enemy still counts as the nearest, and is knifed no more.
+    if (const EnemyBase* e = nearest->GetComponent<EnemyBase>();
+        !e || e->IsDeath() || e->IsProtect())
+        return nullptr;
+    return nearest;
 }
 
 void PlayerController::CheckSneak() {
@@ -169,22 +196,21 @@ void PlayerController::CheckSneak() {
 void PlayerController::Move(float dt) {
     nk::Vec3 stick;
     if (RoleModule* role = Modules::Instance().RoleModule) stick = role->GetPlayerMoveDir();
-    nk::Vec3 m{stick.x, 0, stick.y};
+    const nk::Vec3 m{stick.x, 0, stick.y};
     nk::Transform& t = transform();
     if (!lookAt) {
         if (m.SqrLength() > 0)
             t.SetRotation(nk::Quat::Slerp(t.rotation(), nk::Quat::LookRotation(m.Normalized()),
                                           rotationSpeed));
     } else {
-        const nk::Vec3 target = lookAt->transform().position();
-        nk::Vec3 toTarget = target - t.position();
+        // The swing faces its target, but the stick keeps steering: a knife that dragged the
+        // player at the target ran them on into the next guard's sight.
+        nk::Vec3 toTarget = lookAt->transform().position() - t.position();
         toTarget.y = 0;
         if (toTarget.SqrLength() > 0) t.SetForward(toTarget);
-        m = (target - t.position()).Normalized();
     }
     if (m.SqrLength() > 0) {
-        const float speed = isSuperKill ? superKillSpeed : moveSpeed;
-        if (controller) controller->Move(m * dt * speed);
+        if (controller) controller->Move(m * dt * CurrentSpeed());
         PlayFootsteps();
         SetRunType(isSuperKill ? runType::killer : isSneak ? runType::sneak : runType::normal);
         if (animator) animator->speed = m.Length();
@@ -193,6 +219,15 @@ void PlayerController::Move(float dt) {
         SetRunType(runType::idle);
         if (animator) animator->speed = 1;
     }
+}
+
+float PlayerController::CurrentSpeed() const {
+    if (!isSuperKill) return moveSpeed;
+    // The streak's faster run builds up again after every hit: a jump to full speed carried
+    // the player on past the body, into the next guard's sight, before the thumb could react.
+    const float into = superKillDuration - superKillTimer;
+    const float share = kStreakSpeedRamp > 0 ? std::clamp(into / kStreakSpeedRamp, 0.f, 1.f) : 1;
+    return moveSpeed + (superKillSpeed - moveSpeed) * share;
 }
 
 void PlayerController::TickStreak(float dt) {
@@ -276,6 +311,7 @@ void PlayerController::Hit(nk::Ref<EnemyBase> enemy) {
 void PlayerController::Hurt(int value) {
     if (!user || user->Health <= 0) return;
     user->Health -= value;
+    if (AudioManager::Instance) AudioManager::Instance->MonitorShake(kHurtPhoneShake);
     if (user->Health <= 0) {
         user->Health = 0;
         Death();

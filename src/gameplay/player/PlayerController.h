@@ -34,6 +34,9 @@ public:
     static constexpr float kFootstepInterval = 0.2f;
     static constexpr float kFailPanelDelay = 2;
     static constexpr float kHurtFlash = 0.2f;
+    static constexpr int kHurtPhoneShake = 120;  // milliseconds of vibration per hurt
+    // Seconds of a streak over which the run speeds up from moveSpeed to superKillSpeed.
+    static constexpr float kStreakSpeedRamp = 1;
 
     // The rig whose tint flashes red on a hurt; black is its resting tint.
     nk::Ref<CharacterRig> skin;
@@ -71,6 +74,8 @@ public:
     float slowTimer = 0;
     std::shared_ptr<Timer> walkAudioTimer;
     nk::Ref<nk::GameObject> knifeEffect;
+    // Whether the knife had someone to strike on this frame's tick; the reach cue shows it.
+    bool targetInReach = false;
 
     static void Describe(nk::FieldList<PlayerController>& f);
 
@@ -90,10 +95,16 @@ public:
     int GetSuperKillAmount() const { return superkillAmount; }
     void PlayAttackEffect();
     void PlaySpeedLineEffect(bool isPlay);
+    // The enemy the knife would strike now: the nearest alive in reach with no wall
+    // between, or null. The reach cue shows the same answer.
+    nk::GameObject* FindReachableEnemy() const;
+    // How far the knife has to reach from the player to the enemy's body.
+    float ReachTo(const nk::GameObject& enemy) const;
+    float CurrentSpeed() const;
     void EnterEndPortalHandler(const std::any& payload);
 
 private:
-    void CheckAttack(float dt);
+    void CheckAttack(float dt, nk::GameObject* target);
     void CheckSneak();
     void Move(float dt);
     void TickStreak(float dt);

@@ -1,10 +1,16 @@
 #include "gameplay/props/CameraFollow.h"
 
+#include <algorithm>
+
 #include "core/EventManager.h"
 #include "core/EventPayloads.h"
+#include "core/GameLayers.h"
 #include "core/Schedules.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/SmoothDamp.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Transform.h"
 #include "platform/templates/ComponentRegistry.h"
@@ -47,10 +53,38 @@ void CameraFollow::LateUpdate() {
     if (!target) return;
     const float dt = nk::Engine::Instance().clock().deltaTime();
     nk::Transform& rig = transform();
-    tarPos = nk::SmoothDamp(rig.position(), target->transform().position() + posOffset, cVelocity,
-                            smoothTime, dt);
+    const nk::Vec3 goal = KeepOverTheMap(target->transform().position() + posOffset);
+    tarPos = nk::SmoothDamp(rig.position(), goal, cVelocity, smoothTime, dt);
     rig.SetPosition(tarPos);
     rig.SetEulerAngles(rotationOffset);
+}
+
+nk::Vec3 CameraFollow::KeepOverTheMap(nk::Vec3 goal) const {
+    const nk::Camera* camera = GetComponentInChildren<nk::Camera>();
+    if (!camera || !camera->orthographic) return goal;
+    // The map is the ground the target stands on.
+    nk::RaycastHit hit;
+    const nk::Vec3 above = target->transform().position() + nk::Vec3{0, kGroundProbe, 0};
+    const int groundMask = nk::LayerMask::Bit(GameLayers::kGround);
+    if (!nk::Engine::Instance().Use<nk::PhysicsWorld>().Raycast(above, {0, -1, 0}, hit,
+                                                                kGroundProbe * 2, groundMask))
+        return goal;
+    const nk::Aabb map = hit.collider->bounds();
+    const nk::Vec3 forward = nk::Quat::Euler(rotationOffset) * nk::Vec3::Forward();
+    if (forward.y > -0.01f) return goal;  // a camera that does not look down sees no edge
+    // What the camera sees of the floor: the view's half width across, and its half height
+    // stretched along the floor by the tilt (the rig turns about x only).
+    const float halfWidth = camera->orthographicSize * camera->aspect();
+    const float halfDepth = camera->orthographicSize / -forward.y;
+    const nk::Vec3 centre = goal + forward * ((goal.y - map.max.y) / -forward.y);
+    auto keep = [](float at, float low, float high, float half) {
+        // A map narrower than the view stays in the middle of it.
+        if (high - low <= half * 2) return (low + high) * 0.5f;
+        return std::clamp(at, low + half, high - half);
+    };
+    goal.x += keep(centre.x, map.min.x, map.max.x, halfWidth) - centre.x;
+    goal.z += keep(centre.z, map.min.z, map.max.z, halfDepth) - centre.z;
+    return goal;
 }
 
 void CameraFollow::ChangeCameraTargetHandler(const std::any& payload) {

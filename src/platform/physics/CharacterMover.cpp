@@ -27,12 +27,12 @@ CollisionFlags CharacterMover::Move(Vec3 motion) {
     PhysicsWorld* w = world();
     if (!w || !isActiveAndEnabled()) return flags_;
     Transform& self = transform();
-    WorldShape shape = ComputeWorldShape();
+    const WorldShape start = ComputeWorldShape();
 
-    float step = std::max(shape.radius * 0.5f, 1e-3f);
-    int steps = std::clamp(static_cast<int>(std::ceil(motion.Length() / step)), 1, kMaxSubsteps);
-    Aabb start = shape.Bounds();
-    Aabb swept = Aabb::Union(start, start.Translated(motion)).Expanded(skinWidth + 0.01f);
+    // The corner probes below look up to a radius aside and ahead of the plain move.
+    Aabb bounds = start.Bounds();
+    Aabb swept = Aabb::Union(bounds, bounds.Translated(motion))
+                     .Expanded(skinWidth + 0.01f + start.radius * 2);
     nearby_.clear();
     w->ForEachNear(swept, LayerMask::kEverything,
                    [&](const Collider& c, const WorldShape& s, bool trigger) {
@@ -41,17 +41,63 @@ CollisionFlags CharacterMover::Move(Vec3 motion) {
                        nearby_.push_back(s);
                    });
 
-    Vec3 fallback = motion.SqrLength() > 0 ? -motion.Normalized() : Vec3::Right();
+    WorldShape shape = start;
+    Vec3 offset = Sweep(shape, motion);
+    if (const float slip = CornerSlip(start, motion, offset); slip != 0) {
+        // Caught head-on by an edge with open floor just aside: go on at the same speed
+        // half aside, so the character rounds the corner (a door's jamb) instead of sticking.
+        const Vec3 ahead = Vec3{motion.x, 0, motion.z}.Normalized();
+        const Vec3 aside = Vec3::Cross(Vec3::Up(), ahead) * slip;
+        shape = start;
+        offset = Sweep(shape, (ahead + aside).Normalized() * motion.Length());
+    }
+    self.SetPosition(self.position() + offset);
+    w->Refresh(*this);
+    return flags_;
+}
+
+Vec3 CharacterMover::Sweep(WorldShape& shape, Vec3 motion) {
+    const float step = std::max(shape.radius * 0.5f, 1e-3f);
+    const int steps =
+        std::clamp(static_cast<int>(std::ceil(motion.Length() / step)), 1, kMaxSubsteps);
+    const Vec3 fallback = motion.SqrLength() > 0 ? -motion.Normalized() : Vec3::Right();
     Vec3 offset;
-    Vec3 part = motion / static_cast<float>(steps);
+    const Vec3 part = motion / static_cast<float>(steps);
     for (int i = 0; i < steps; ++i) {
         shape.center += part;
         offset += part;
         Depenetrate(shape, offset, fallback);
     }
-    self.SetPosition(self.position() + offset);
-    w->Refresh(*this);
-    return flags_;
+    return offset;
+}
+
+float CharacterMover::CornerSlip(const WorldShape& start, Vec3 motion, Vec3 moved) {
+    const Vec3 flat{motion.x, 0, motion.z};
+    const float length = flat.Length();
+    if (!HasFlag(flags_, CollisionFlags::Sides) || length < 1e-5f) return 0;
+    const Vec3 ahead = flat / length;
+    // A slide along a wall makes headway; only a move that a contact all but stopped is
+    // looked at.
+    if (Vec3::Dot(moved, ahead) > kCaughtShare * length) return 0;
+    const Vec3 aside = Vec3::Cross(Vec3::Up(), ahead);
+    const CollisionFlags kept = flags_;
+    // Does a step `side` leave the floor ahead free for a radius?
+    auto opensAhead = [&](Vec3 side) {
+        WorldShape probe = start;
+        const Vec3 across = Sweep(probe, side);
+        if ((across - side).SqrLength() > 1e-6f) return false;  // blocked on the way aside
+        const Vec3 forward = ahead * start.radius;
+        return Vec3::Dot(Sweep(probe, forward), ahead) > 0.9f * start.radius;
+    };
+    float slip = 0;
+    for (int k = 1; k <= kCornerProbes && slip == 0; ++k) {
+        const float distance = start.radius * static_cast<float>(k) / kCornerProbes;
+        const bool left = opensAhead(aside * distance), right = opensAhead(aside * -distance);
+        if (left && right) break;  // open on both sides: nothing to round
+        slip = left ? 1.f : right ? -1.f : 0.f;
+    }
+    flags_ = kept;
+    return slip;
 }
 
 void CharacterMover::Depenetrate(WorldShape& shape, Vec3& offset, Vec3 fallback) {

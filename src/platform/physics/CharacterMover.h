@@ -4,7 +4,9 @@
 // capsule collider, so triggers and rays see it. Switched off it takes no part in physics
 // and Move does nothing, so code can place the object freely; colliders on the mover's own
 // object and its children never block it. Big moves are cut into steps of half the radius,
-// so even a fast character cannot pass through a thin wall.
+// so even a fast character cannot pass through a thin wall. A move that an edge stops
+// head-on while the way is open a little aside (the jamb of a door one cell wide) is turned
+// aside, so the character rounds the corner instead of catching on it.
 
 #include <cstdint>
 #include <vector>
@@ -26,6 +28,10 @@ constexpr bool HasFlag(CollisionFlags flags, CollisionFlags flag) {
 class CharacterMover final : public Collider {
 public:
     static constexpr int kMaxSubsteps = 1024;
+    // A move is caught when it makes less than this share of its length ahead.
+    static constexpr float kCaughtShare = 0.3f;
+    // Steps aside, up to a radius, at which the corner probes look.
+    static constexpr int kCornerProbes = 4;
 
     float radius = 0.5f;
     float height = 2;  // including both caps
@@ -45,6 +51,12 @@ public:
 
 private:
     void Depenetrate(WorldShape& shape, Vec3& offset, Vec3 fallback);
+    // Moves `shape` by `motion` in half-radius steps, pushed out of what it meets; returns
+    // how far it went.
+    Vec3 Sweep(WorldShape& shape, Vec3 motion);
+    // 1 or -1 (left or right of the move, seen from above with +y up) when `moved`, the
+    // plain move's result, was caught by an edge that a step aside rounds; 0 otherwise.
+    float CornerSlip(const WorldShape& start, Vec3 motion, Vec3 moved);
 
     std::vector<WorldShape> nearby_;  // kept between moves to reuse its storage
     CollisionFlags flags_ = CollisionFlags::None;

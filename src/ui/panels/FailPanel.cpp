@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "audio/AudioManager.h"
 #include "config/ConfigSkin.h"
 #include "core/EventManager.h"
 #include "core/EventPayloads.h"
@@ -73,6 +74,10 @@ void FailPanel::Init() {
 }
 
 void FailPanel::OnOpen(const std::any&) {
+    if (AudioManager* audio = AudioManager::Instance) {
+        audio->PlayAudio(kSound);
+        audio->MonitorShake(kPhoneShake);
+    }
     Show(timeGo, true);
     Show(btnKeep, true);
     for (const auto* hidden : {&btnRefuse, &btnContinue, &btnSkip, &mission, &combo, &skinImage})

@@ -21,6 +21,9 @@ namespace Core {
 
 class FailPanel : public BasePanel {
 public:
+    static inline const char* const kSound = "fail";
+    static constexpr int kPhoneShake = 400;  // milliseconds
+
     // Set in the template.
     float showBtnTime = 2;
     nk::Ref<nk::GameObject> timeGo;

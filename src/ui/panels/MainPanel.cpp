@@ -328,6 +328,7 @@ void MainPanel::Update() {
     const float dt = nk::Engine::Instance().clock().deltaTime();
     UpdateKeyboard();
     UpdateKillCount();
+    if (MoneyOnHand() != shownMoney_) ShowMoney();
     if (superKillTimer > 0) {
         if (timeSuperKill)
             timeSuperKill->SetValue(superKillDuration > 0 ? superKillTimer / superKillDuration : 0);
@@ -528,10 +529,20 @@ void MainPanel::CurrencyChangeHandler(const std::any& payload) {
     if (event && event->Value1 == CurrencyType::Money) ShowMoney();
 }
 
-void MainPanel::ShowMoney() {
+int MainPanel::MoneyOnHand() const {
     const User* user = CurUser();
-    if (user && txtMoney)
-        txtMoney->text = "$" + std::to_string(user->Currency.Get(CurrencyType::Money));
+    if (!user) return 0;
+    // The coins of this level count as they are picked up, though the profile only gets
+    // them when the level's last node is over.
+    int64_t money = int64_t(user->Currency.Get(CurrencyType::Money)) + user->TempMoney;
+    if (const LevelModule* levels = Level()) money += levels->curMoney;
+    return Currency::Saturate(money);
+}
+
+void MainPanel::ShowMoney() {
+    if (!CurUser() || !txtMoney) return;
+    shownMoney_ = MoneyOnHand();
+    txtMoney->text = "$" + std::to_string(shownMoney_);
 }
 
 // ---- Buttons -----------------------------------------------------------------------------

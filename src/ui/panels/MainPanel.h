@@ -139,6 +139,8 @@ private:
     void UpdateEnemyTips();
     void UpdateCountdown(float dt);
     void ShowMoney();
+    // The profile's money with what this level has brought in so far.
+    int MoneyOnHand() const;
     void ReturnEnemyTip(const EnemyTipStruct& pair);
     // The point over a character's head as the main camera sees it, in the space of `node`'s
     // anchoredPosition; false without a camera or behind it.
@@ -155,6 +157,7 @@ private:
     nk::Vec2 shakeOffset_;
     // Built again every frame into the same buffers, so the texts cost no allocation.
     std::string killText_;
+    int shownMoney_ = 0;  // what txtMoney shows
 };
 
 }  // namespace Core

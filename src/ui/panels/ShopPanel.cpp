@@ -9,6 +9,7 @@
 #include "core/EventManager.h"
 #include "core/EventPayloads.h"
 #include "core/Modules.h"
+#include "core/Schedules.h"
 #include "gameplay/level/RoleModule.h"
 #include "online/SDKManager.h"
 #include "platform/animation/ClipPlayer.h"
@@ -81,7 +82,8 @@ void ShopPanel::Describe(nk::FieldList<ShopPanel>& f) {
         .Field("txtAdAwarded", &ShopPanel::txtAdAwarded)
         .Field("imageTable", &ShopPanel::imageTable)
         .Field("tableContent", &ShopPanel::tableContent)
-        .Field("btnReturn", &ShopPanel::btnReturn);
+        .Field("btnReturn", &ShopPanel::btnReturn)
+        .Field("tipNoMoney", &ShopPanel::tipNoMoney);
 }
 
 void ShopPanel::OnCreate() {
@@ -157,6 +159,7 @@ void ShopPanel::ToggleChanged(int skinId, bool isOn) {
 }
 
 void ShopPanel::OnOpen(const std::any&) {
+    ShowNoMoneyTip(false);
     ShowMoney();
     if (txtAdAwarded && Global::Instance)
         txtAdAwarded->text = "$ + " + std::to_string(Tuning::SkinAdMoney());
@@ -168,6 +171,7 @@ void ShopPanel::OnOpen(const std::any&) {
 }
 
 void ShopPanel::OnCLose() {
+    ShowNoMoneyTip(false);
     RemoveListener(EventType::CurrencyChange,
                    Listener::Of(this, &ShopPanel::CurrencyChangeHandler));
 }
@@ -209,6 +213,7 @@ void ShopPanel::BtnUnlockClick() {
     if (price < 0) return;
     if (users->GetCurrency(CurrencyType::Money) < price) {
         ShakeAdButton();
+        ShowNoMoneyTip(true);
         return;
     }
     RewardedButton::Send("af_skin_obtain_shop_success");
@@ -223,6 +228,18 @@ void ShopPanel::BtnUnlockClick() {
     }
     if (btnUnlock && role->IsAllSkinUnlock()) UIUtil::SetUsable(*btnUnlock, false);
     RefreshSkinPrice();
+}
+
+void ShopPanel::ShowNoMoneyTip(bool show) {
+    Schedules::CancelTimer(noMoneyTipTimer_);
+    noMoneyTipTimer_ = nullptr;
+    if (!tipNoMoney) return;
+    tipNoMoney->SetActive(show);
+    if (!show) return;
+    // Another short buy while it is up keeps it up for the whole time again.
+    noMoneyTipTimer_ = Schedules::AddTimer(kNoMoneyTipTime, [self = nk::Ref<ShopPanel>(this)] {
+        if (self && self->tipNoMoney) self->tipNoMoney->SetActive(false);
+    });
 }
 
 void ShopPanel::ShakeAdButton() {

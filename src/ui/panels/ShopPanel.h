@@ -7,6 +7,7 @@
 
 #include <any>
 #include <map>
+#include <memory>
 
 #include "platform/scene/Object.h"
 #include "ui/framework/BasePanel.h"
@@ -20,6 +21,8 @@ class Toggle;
 
 namespace Core {
 
+class Timer;
+
 struct ConfigSkinBean;
 
 class ShopPanel : public BasePanel {
@@ -31,6 +34,8 @@ public:
     static constexpr int kShakeVibrato = 10;
     static constexpr float kShakeRandomness = 90;
     static constexpr const char* kSoldOut = "SOULD OUT";
+    // Seconds the "not enough money" tip stays up after a buy the money cannot pay for.
+    static constexpr float kNoMoneyTipTime = 1.5f;
 
     // Set in the template.
     nk::Ref<nk::GameObject> tableGroup;
@@ -44,6 +49,8 @@ public:
     nk::Ref<nk::RawImage> imageTable;
     nk::Ref<nk::GridLayoutGroup> tableContent;
     nk::Ref<nk::GameObject> btnReturn;
+    // Shown beside the buy button while the money is short of the price; hidden otherwise.
+    nk::Ref<nk::GameObject> tipNoMoney;
 
     // The tiles by skin id, built when the panel is made.
     std::map<int, nk::Ref<nk::GameObject>> ItemDic;
@@ -69,6 +76,9 @@ private:
     void ShowMoney();
     void GrantAdMoney();
     void ShakeAdButton();
+    void ShowNoMoneyTip(bool show);
+
+    std::shared_ptr<Timer> noMoneyTipTimer_;
 };
 
 }  // namespace Core

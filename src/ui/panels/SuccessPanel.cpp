@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/AudioManager.h"
 #include "config/ConfigSkin.h"
 #include "core/EventManager.h"
 #include "core/EventPayloads.h"
@@ -81,6 +82,10 @@ void SuccessPanel::Init() {
 }
 
 void SuccessPanel::OnOpen(const std::any& arg) {
+    if (AudioManager* audio = AudioManager::Instance) {
+        audio->PlayAudio(kSound);
+        audio->MonitorShake(kPhoneShake);
+    }
     const bool* up = std::any_cast<bool>(&arg);
     isUpSkinProgress = up && *up;
     LevelModule* level = Modules::Instance().LevelModule;

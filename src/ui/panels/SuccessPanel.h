@@ -21,6 +21,8 @@ namespace Core {
 class SuccessPanel : public BasePanel {
 public:
     static constexpr float kSkinBarTime = 1;
+    static inline const char* const kSound = "victory";
+    static constexpr int kPhoneShake = 150;  // milliseconds
 
     // Set in the template.
     nk::Ref<nk::GameObject> score;

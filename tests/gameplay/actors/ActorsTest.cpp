@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/AudioManager.h"
 #include "core/EventManager.h"
 #include "gameplay/level/LevelFixture.h"
 #include "gameplay/player/BulletController.h"
+#include "gameplay/player/KnifeReachCue.h"
 #include "gameplay/player/MoneyController.h"
+#include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
 
 using namespace Core;
@@ -51,7 +54,8 @@ TEST_F(ActorsTest, TheReachCheckKnifesTheNearestEnemyWithNoWallBetween) {
         {"the nearer of two", {FromStart(0, 1.5f), FromStart(1, 0)}, "", false, 1},
         {"a tie goes to the earlier", {FromStart(-1, 0), FromStart(1, 0)}, "", false, 0},
         {"behind the player too", {FromStart(0, -1.8f)}, "", false, 0},
-        {"out of reach", {FromStart(0, 2.2f)}, "", false, -1},
+        {"reach ends at the enemy's body", {FromStart(0, 2.03f)}, "", false, 0},
+        {"out of reach", {FromStart(0, 2.4f)}, "", false, -1},
         {"a wall between", {FromStart(0, 1.5f)}, WallAt(-2.3f), false, -1},
         {"a wall just behind the enemy", {FromStart(0, 1)}, WallAt(-1.6f), false, -1},
         {"the nearest is dying", {FromStart(0, 1), FromStart(0, 1.5f)}, "", true, -1},
@@ -60,6 +64,9 @@ TEST_F(ActorsTest, TheReachCheckKnifesTheNearestEnemyWithNoWallBetween) {
         SCOPED_TRACE(c.what);
         AddMap(c.enemies, "{}", c.extra);
         LoadCurrent();
+        // The last case's swing has cooled down, and its last-kill slow motion is over.
+        player()->attackIntervalTimer = 0;
+        engine.clock().SetTimeScale(1);
         if (c.firstDying) Enemy(0)->curHealth = 0;
         RunFor(0.5f);  // the first check runs at once; the hit lands attackDely later
         for (int i = 0; i < static_cast<int>(c.enemies.size()); ++i) {
@@ -71,6 +78,63 @@ TEST_F(ActorsTest, TheReachCheckKnifesTheNearestEnemyWithNoWallBetween) {
         engine.scene().Destroy(&map()->gameObject());
         Frames(1);
     }
+}
+
+// The reach is looked at on every frame: an enemy that steps into it is struck at once, and
+// the ring on the floor brightens for it; only the swing's own cool-down holds off the next.
+TEST_F(ActorsTest, AnEnemyThatStepsIntoReachIsStruckAtOnceAndTheCueShowsIt) {
+    AddMap({FromStart(0, 6), FromStart(3, 6)});
+    LoadCurrent();
+    nk::GameObject* cueObject = engine.scene().CreateObject("KnifeReach");
+    cueObject->transform().SetParent(&player()->transform());
+    KnifeReachCue* cue = cueObject->AddComponent<KnifeReachCue>();
+    EXPECT_EQ(cue->Radius(), player()->attackDistance);
+    RunFor(0.2f);
+    EXPECT_FALSE(player()->targetInReach);
+    EXPECT_EQ(cue->CurrentColor(), cue->idleColor);
+
+    Enemy(0)->transform().SetPosition(FromStart(0, 1.5f));
+    Frames(1);
+    EXPECT_TRUE(player()->targetInReach);
+    EXPECT_EQ(cue->CurrentColor(), cue->readyColor);
+    RunFor(0.35f);
+    EXPECT_TRUE(Enemy(0)->IsDeath()) << "struck the frame it came into reach";
+
+    Enemy(1)->transform().SetPosition(FromStart(-1, 0));  // nearer than the dying one
+    const float coolDown = player()->attackInterval + player()->attackDely;
+    RunFor(coolDown - 0.5f);
+    EXPECT_FALSE(Enemy(1)->IsDeath()) << "the swing's cool-down holds";
+    RunFor(0.5f + player()->attackDely + 0.1f);
+    EXPECT_TRUE(Enemy(1)->IsDeath());
+}
+
+// A swing faces its target but the stick keeps steering, and the streak's faster run builds up
+// after the hit instead of throwing the player on at full streak speed.
+TEST_F(ActorsTest, TheStickSteersThroughASwingAndTheStreakSpeedBuildsUp) {
+    AddMap({FromStart(0, 1.5f), FromStart(-6, 9)});
+    LoadCurrent();
+    const nk::Vec3 start = player()->transform().position();
+    RunFor(0.25f);  // the swing is under way, the stick released
+    ASSERT_TRUE(player()->lookAt);
+    EXPECT_LT(nk::Vec3::Distance(player()->transform().position(), start), 0.01f)
+        << "no run at the target";
+
+    role().SetPlayerMoveDir({1, 0, 0});  // pushed right while the hit lands
+    RunFor(0.1f);
+    ASSERT_TRUE(Enemy(0)->IsDeath());
+    ASSERT_TRUE(player()->isSuperKill);
+    const nk::Vec3 moved = player()->transform().position() - start;
+    EXPECT_GT(moved.x, 0.5f);
+    EXPECT_NEAR(moved.z, 0, 0.01f) << "the stick, not the target, says where to go";
+
+    const float speedAfterHit = player()->CurrentSpeed();
+    EXPECT_LT(speedAfterHit,
+              player()->moveSpeed + 0.1f * (player()->superKillSpeed - player()->moveSpeed));
+    const float x = player()->transform().position().x;
+    RunFor(0.2f);
+    EXPECT_LT(player()->transform().position().x - x, 0.2f * player()->superKillSpeed * 0.85f);
+    RunFor(PlayerController::kStreakSpeedRamp);
+    EXPECT_FLOAT_EQ(player()->CurrentSpeed(), player()->superKillSpeed);
 }
 
 TEST_F(ActorsTest, HitsInAStreakAreSuperAndLongStreaksBleed) {
@@ -126,6 +190,31 @@ TEST_F(ActorsTest, HittingTheLastLiveEnemySlowsTimeForOneRealSecondThenBackToExa
     EXPECT_EQ(clock.timeScale(), player()->slowTimeScale);
     RunFor(0.3f);
     EXPECT_EQ(clock.timeScale(), 1.f);
+}
+
+// On a phone every knife hit and every hurt shakes it, as long as vibration is on.
+TEST_F(ActorsTest, HitsAndHurtsVibrateThePhoneWhileVibrationIsOn) {
+    nk::Device& device = engine.Use<nk::Device>();
+    device.SetPlatformForTests(nk::RuntimePlatform::Android);
+    auto bridge = std::make_unique<nk::DesktopGameCoreBridge>();
+    nk::DesktopGameCoreBridge* motor = bridge.get();
+    device.SetGameCoreForTests(std::move(bridge));
+    AudioManager& audio = *engine.scene().CreateObject("Audio")->AddComponent<AudioManager>();
+    AddMap({FromStart(0, 6)});
+    LoadCurrent();
+
+    player()->Hurt(1);
+    EXPECT_EQ(motor->vibrateCount(), 1);
+    EXPECT_EQ(motor->lastVibrateMs(), PlayerController::kHurtPhoneShake);
+    player()->Attack(&Enemy(0)->gameObject());
+    RunFor(0.4f);
+    EXPECT_EQ(motor->vibrateCount(), 2);
+    EXPECT_EQ(motor->lastVibrateMs(), player()->attackPhoneShake);
+    audio.Shake(false);
+    player()->Hurt(1);
+    EXPECT_EQ(motor->vibrateCount(), 2) << "the switch is off";
+    engine.scene().DestroyImmediate(&audio.gameObject());
+    AudioManager::ResetForTests();
 }
 
 TEST_F(ActorsTest, AHurtToZeroKillsOnceAndTheFailPanelFollowsTwoSecondsLater) {

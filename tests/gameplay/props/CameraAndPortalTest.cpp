@@ -11,6 +11,7 @@
 #include "platform/animation/AnimationComponents.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -91,6 +92,68 @@ TEST_F(CameraAndPortal, TheRigEasesOntoThePlayerFromAFixedAngleAndHoldsStillInAP
     engine.clock().SetPaused(false);
     Run(0.5f);
     EXPECT_GT(rig.position().z, before.z + 1);
+}
+
+// The view's footprint on the floor stays on the map under the player: a map larger than the
+// view stops it at its edges, one smaller than the view (along that axis) sits in its middle.
+TEST_F(CameraAndPortal, TheViewStopsAtTheMapsEdgesAndASmallMapStaysCentred) {
+    Core::CameraFollow* follow = MakeRig();
+    ASSERT_NE(follow, nullptr);
+    const Camera* camera = follow->GetComponentInChildren<Camera>();
+    const Vec3 forward = Quat::Euler(follow->rotationOffset) * Vec3::Forward();
+    const float halfWidth = camera->orthographicSize * camera->aspect();
+    const float halfDepth = camera->orthographicSize / -forward.y;
+    // Where the view's centre meets the floor for the rig at `rig`.
+    auto seen = [&](Vec3 rig) { return rig + forward * (rig.y / -forward.y); };
+    const struct {
+        const char* what;
+        Vec3 mapSize;  // x, z, centred on the origin
+        Vec3 player;
+        bool followX, followZ;  // the view centre is the unclamped one along that axis
+        float x, z;             // else it is here
+    } cases[] = {
+        {"in the middle of a big map", {30, 0, 40}, {1, 0, -2}, true, true, 0, 0},
+        {"in a big map's far corner",
+         {30, 0, 40},
+         {14, 0, 19},
+         false,
+         false,
+         15 - halfWidth,
+         20 - halfDepth},
+        {"in a big map's near corner",
+         {30, 0, 40},
+         {-14, 0, -19},
+         false,
+         false,
+         -15 + halfWidth,
+         -20 + halfDepth},
+        {"a map smaller than the view", {6, 0, 6}, {2, 0, 2}, false, false, 0, 0},
+        {"wide and short, at its right end",
+         {30, 0, 6},
+         {14, 0, -2},
+         false,
+         false,
+         15 - halfWidth,
+         0},
+    };
+    GameObject* player = engine.scene().CreateObject("Player");
+    EventManager::Instance().Dispatch(EventType::ChangeCameraTarget, Ref<GameObject>(player));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* ground = engine.scene().CreateObject("Ground");
+        ground->SetLayer(Core::GameLayers::kGround);
+        auto* box = ground->AddComponent<BoxCollider>();
+        box->center = {0, -0.05f, 0};
+        box->size = {c.mapSize.x, 0.1f, c.mapSize.z};
+        engine.Use<PhysicsWorld>().Refresh(*box);
+        player->transform().SetPosition(c.player);
+        Run(4);
+        const Vec3 centre = seen(follow->transform().position());
+        const Vec3 free = seen(c.player + follow->posOffset);
+        EXPECT_NEAR(centre.x, c.followX ? free.x : c.x, 0.02f);
+        EXPECT_NEAR(centre.z, c.followZ ? free.z : c.z, 0.02f);
+        engine.scene().DestroyImmediate(ground);
+    }
 }
 
 TEST_F(CameraAndPortal, AShakeKicksTheCameraAlongTheHitsLineOnScreenAndComesBackToRest) {

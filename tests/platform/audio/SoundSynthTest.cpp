@@ -46,10 +46,13 @@ json ReadContent(const std::string& key) {
 
 TEST(SoundSynth, EveryGameSoundRendersToItsLengthUnderFullScale) {
     const std::pair<const char*, float> kSounds[] = {
-        {"button_click", 0.08f},   {"attack_knife2", 0.32f},    {"player_death", 1.3f},
-        {"player_walk", 0.16f},    {"what_voice", 0.5f},        {"attack_gun", 0.45f},
-        {"attack_gun_boss", 0.7f}, {"bgm4", 8 * 4 * 60 / 88.f},  // eight bars of four beats at 88
-                                                                 // per minute
+        {"button_click", 0.08f},     {"attack_knife2", 0.32f},
+        {"player_death", 1.3f},      {"player_walk", 0.16f},
+        {"what_voice", 0.5f},        {"attack_gun", 0.45f},
+        {"attack_gun_boss", 0.7f},   {"coin", 0.32f},
+        {"victory", 1.4f},           {"fail", 1.45f},
+        {"gate_open", 0.9f},         {"alert", 0.4f},
+        {"bgm4", 8 * 4 * 60 / 88.f},  // eight bars of four beats at 88 per minute
     };
     for (const auto& [key, seconds] : kSounds) {
         const std::vector<float> s = Render(ReadContent(key));

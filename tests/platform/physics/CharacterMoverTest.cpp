@@ -131,5 +131,33 @@ TEST_F(CharacterMoverTest, SwitchedOffItIsPlacedFreelyAndAnOpenedGateLetsItThrou
     EXPECT_FLOAT_EQ(mover->transform().position().z, 4);
 }
 
+// A wall across the way, one unit thick, with a door one cell (one unit) wide at x 0, as the
+// maps are built. A character driven at the door, straight or at an angle, goes through, also
+// when its line meets a jamb's corner: a corner it would catch on head-on turns it into the
+// door instead.
+TEST_F(CharacterMoverTest, ADriveIntoAOneCellDoorGoesThroughEvenOntoAJambsCorner) {
+    Box("Left", {-5.5f, 0.6f, 2}, {10, 1.2f, 1});
+    Box("Right", {5.5f, 0.6f, 2}, {10, 1.2f, 1});
+    for (float angle : {0.f, 15.f, -15.f, 30.f, -30.f, 45.f, -45.f}) {
+        for (float aimX : {0.f, 0.25f, -0.25f, 0.45f, -0.45f, 0.5f, -0.5f}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << ", aimed at x " << aimX);
+            const float rad = angle * 3.14159265f / 180;
+            const Vec3 dir{std::sin(rad), 0, std::cos(rad)};
+            // Two units short of the wall's near face (z 1.5), on a line through (aimX, 1.5):
+            // at 0.5 it meets a jamb's corner.
+            const Vec3 start = Vec3{aimX, 0, 1.5f} - dir * (2 / dir.z);
+            CharacterMover* mover = Mover(start, 0.3f, 1.24f);
+            for (int i = 0; i < 90; ++i) mover->Move(dir * (6.f / 60));  // 1.5 s at run speed
+            EXPECT_GT(mover->transform().position().z, 3.f) << mover->transform().position().x;
+            engine.scene().DestroyImmediate(&mover->gameObject());
+        }
+    }
+    // Away from the door the wall holds a head-on drive where it meets it, not a step aside.
+    CharacterMover* mover = Mover({3, 0, 0}, 0.3f, 1.24f);
+    for (int i = 0; i < 60; ++i) mover->Move({0, 0, 0.1f});
+    EXPECT_FLOAT_EQ(mover->transform().position().x, 3);
+    EXPECT_LT(mover->transform().position().z, 1.5f - 0.3f + mover->skinWidth + 1e-4f);
+}
+
 }  // namespace
 }  // namespace nk::test

@@ -476,6 +476,23 @@ TEST_F(MainPanelTest, TheMoneyFollowsChangesOfMoneyAndOnlyOfMoney) {
     EXPECT_EQ(panel.txtMoney->text, "untouched");
 }
 
+// Coins count on the HUD as they are picked up, though the profile gets them (and the node's
+// own money) only when the level's last node is over; paid out, they are not counted twice.
+TEST_F(MainPanelTest, PickedUpCoinsCountAtOnceAndThePayOutDoesNotCountThemTwice) {
+    MainPanel& panel = Open();
+    const User& profile = *Modules::Instance().UserModule->GetUser();
+    level().AddMoney(10);
+    Frames(1);
+    EXPECT_EQ(panel.txtMoney->text, "$10");
+    EXPECT_EQ(profile.Currency.Get(CurrencyType::Money), 0) << "banked at the node's end";
+    const int paid = level().GetLevelGotMoney();  // the level's only node: its own and the coins
+    ASSERT_GT(paid, 10);
+    level().LevelClearing(1);
+    Frames(1);
+    EXPECT_EQ(profile.Currency.Get(CurrencyType::Money), paid);
+    EXPECT_EQ(panel.txtMoney->text, "$" + std::to_string(paid));
+}
+
 TEST_F(MainPanelTest, AHudDestroyedWhileOpenHearsNoMoreEvents) {
     MainPanel& panel = Open();
     engine.scene().Destroy(&panel.gameObject());

@@ -34,7 +34,8 @@ constexpr const char* kShop = R"({"name": "ShopPanel", "components": [
         "tableGroup": {"ref": "Group"}, "tableItem": {"ref": "Group/Item"},
         "txtMoney": {"ref": "Money"}, "btnUnlock": {"ref": "BtnUnlock"},
         "btnAd": {"ref": "BtnAd"}, "txtSkinPrice": {"ref": "BtnUnlock/Price"},
-        "txtAdAwarded": {"ref": "BtnAd/Awarded"}, "tableContent": {"ref": "Group"}}}],
+        "txtAdAwarded": {"ref": "BtnAd/Awarded"}, "tableContent": {"ref": "Group"},
+        "tipNoMoney": {"ref": "TipNoMoney"}}}],
   "children": [
     {"name": "Group", "components": [
         {"type": "RectTransform", "fields": {"sizeDelta": [320, 10]}},
@@ -49,6 +50,7 @@ constexpr const char* kShop = R"({"name": "ShopPanel", "components": [
         "children": [{"name": "Selected"}, {"name": "Check"}, {"name": "Head"},
                      {"name": "Icon"}]}]},
     {"name": "Money", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+    {"name": "TipNoMoney", "active": false, "components": [{"type": "RectTransform"}]},
     {"name": "BtnUnlock", "components": [{"type": "RectTransform"}, {"type": "Button"}],
      "children": [{"name": "Price", "components": [{"type": "RectTransform"},
                                                    {"type": "Text"}]}]},
@@ -163,14 +165,17 @@ TEST_F(ShopPanelTest, ALockedTileStaysOffUntilBoughtThenPopsOnceAndCanBeWorn) {
     EXPECT_TRUE(role().GetPlayer()->activeInHierarchy());
 }
 
+// The shake comes with the "not enough money" tip, which goes a moment later.
 TEST_F(ShopPanelTest, TooLittleMoneyBuysNothingAndShakesTheAdButtonBackToItsPlace) {
     ShopPanel& shop = Open();
     SetMoney(499);
     auto* ad = shop.btnAd->GetComponent<nk::RectTransform>();
     const nk::Vec2 place = ad->anchoredPosition;
+    EXPECT_FALSE(shop.tipNoMoney->activeSelf());
     shop.BtnUnlockClick();
     EXPECT_EQ(Money(), 499);
     EXPECT_EQ(user().unlockSkins, std::vector<int>{1});
+    EXPECT_TRUE(shop.tipNoMoney->activeSelf());
     float furthest = 0;
     for (int i = 0; i < 30; ++i) {
         Frames(1);
@@ -183,6 +188,12 @@ TEST_F(ShopPanelTest, TooLittleMoneyBuysNothingAndShakesTheAdButtonBackToItsPlac
     shop.BtnUnlockClick();
     RunFor(0.6f);
     EXPECT_EQ(ad->anchoredPosition, place);
+    EXPECT_TRUE(shop.tipNoMoney->activeSelf()) << "the last short buy keeps it up";
+    RunFor(ShopPanel::kNoMoneyTipTime - 0.5f);
+    EXPECT_FALSE(shop.tipNoMoney->activeSelf());
+    SetMoney(500);
+    shop.BtnUnlockClick();
+    EXPECT_FALSE(shop.tipNoMoney->activeSelf()) << "a buy that goes through";
 }
 
 TEST_F(ShopPanelTest, EverySkinOwnedGreysTheBuyButtonAndReadsSouldOut) {

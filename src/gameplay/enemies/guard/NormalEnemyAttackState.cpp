@@ -18,6 +18,7 @@ void NormalEnemyAttackState::OnStateEnter(nk::Animator& animator) {
     timer = 0;
     stop = false;
     animator.ResetTrigger("beTrace");  // only losing the player may end it
+    GuardSteps::PlaySound("alert");    // the player has been seen
 }
 
 void NormalEnemyAttackState::OnStateUpdate(nk::Animator& animator) {
