@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
+#include "ui/localisation/LanUtil.h"
 #include "ui/panels/ModelTable.h"
 #include "ui/panels/ShopPanel.h"
 
@@ -37,6 +38,7 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
     }
     nk::Device& device = engine.Use<nk::Device>();
     report["device"] = {{"platform", device.PlatformName()}, {"mobile", device.IsMobilePlatform()}};
+    report["language"] = nk::EnumName(Core::LanUtil::LanType());
     const nk::RenderSystem& render = engine.Use<nk::RenderSystem>();
     const nk::PixelRect& area = render.canvasRect();
     const nk::SafeInsets& insets = render.safeInsets();
