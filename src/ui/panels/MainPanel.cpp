@@ -124,6 +124,7 @@ void MainPanel::Describe(nk::FieldList<MainPanel>& f) {
         .Field("enemyTip", &MainPanel::enemyTip)
         .Field("hurtEffect", &MainPanel::hurtEffect)
         .Field("btnShop", &MainPanel::btnShop)
+        .Field("btnLevels", &MainPanel::btnLevels)
         .Field("endTime", &MainPanel::endTime)
         .Field("minTime", &MainPanel::minTime)
         .Field("secTime", &MainPanel::secTime)
@@ -153,6 +154,7 @@ void MainPanel::Init() {
     };
     listen(btnShop, &MainPanel::BtnShopClick);
     listen(btnSetting, &MainPanel::BtnSettingClick);
+    listen(btnLevels, &MainPanel::BtnLevelsClick);
 }
 
 void MainPanel::OnOpen(const std::any&) {
@@ -181,6 +183,7 @@ void MainPanel::OnOpen(const std::any&) {
     Show(startTip, begin);
     Show(btnSetting, begin);
     Show(btnShop, begin);
+    Show(btnLevels, begin);
     Show(controlTip, !begin);
     Show(killCount, !begin);
 
@@ -261,7 +264,8 @@ void MainPanel::PlaceJoystick(nk::Vec2 base, nk::Vec2 knob) {
 void MainPanel::DragBegin(nk::Vec2 at) {
     PlaceJoystick(at, at);
     Show(joystick, true);
-    for (const auto* hidden : {&startTip, &controlTip, &level, &levelGroup, &btnSetting, &btnShop})
+    for (const auto* hidden : {&startTip, &controlTip, &level, &levelGroup, &btnSetting, &btnShop,
+                              &btnLevels})
         Show(*hidden, false);
     Show(killCount, true);
     if (isPlaying) return;
@@ -539,6 +543,10 @@ void MainPanel::ShowMoney() {
 void MainPanel::BtnShopClick() {
     // Its ButtonSound plays the click.
     if (UIManager::Instance) UIManager::Instance->OpenPanel("ShopPanel");
+}
+
+void MainPanel::BtnLevelsClick() {
+    if (UIManager::Instance) UIManager::Instance->OpenPanel("LevelSelectPanel");
 }
 
 void MainPanel::BtnSettingClick() {

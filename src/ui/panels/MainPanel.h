@@ -76,6 +76,8 @@ public:
     nk::Ref<nk::GameObject> enemyTip;
     nk::Ref<nk::GameObject> hurtEffect;
     nk::Ref<nk::GameObject> btnShop;
+    // Opens the level select; shown with the shop on a level's main screen.
+    nk::Ref<nk::GameObject> btnLevels;
     nk::Ref<nk::GameObject> endTime;
     nk::Ref<nk::Text> minTime;
     nk::Ref<nk::Text> secTime;
@@ -111,6 +113,7 @@ public:
 
     void BtnShopClick();
     void BtnSettingClick();
+    void BtnLevelsClick();
 
     void SuperKillHandler(const std::any& payload);
     void SuperKillEndHandler(const std::any& payload);
