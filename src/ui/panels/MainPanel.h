@@ -14,6 +14,7 @@
 #include "platform/ui/PointerHandlers.h"
 #include "ui/framework/BasePanel.h"
 #include "ui/panels/KeyboardStick.h"
+#include "ui/panels/Tutorial.h"
 
 namespace nk {
 class Canvas;
@@ -83,6 +84,8 @@ public:
     nk::Ref<nk::Text> secTime;
     nk::Ref<nk::GameObject> tipTime;
     nk::Ref<nk::GameObject> tipEndTime;
+    // The first level's hints (a child "Text"); see Tutorial.
+    nk::Ref<nk::GameObject> tutorialTip;
 
     // Run time.
     nk::Ref<nk::Canvas> canvas;
@@ -105,6 +108,7 @@ public:
     void OnCLose() override;
     void Update() override;
     void OnDestroy() override;
+    const Tutorial& tutorial() const { return tutorial_; }
 
     // A drag anywhere on the panel steers; positions are the pointer's, in canvas units.
     void OnBeginDrag(const nk::PointerEventData& e) override;
@@ -141,6 +145,8 @@ private:
     void UpdateHpBar(float dt);
     void UpdateEnemyTips();
     void UpdateCountdown(float dt);
+    void UpdateTutorial();
+    void ShowTutorialHint();
     void ShowMoney();
     void ReturnEnemyTip(const EnemyTipStruct& pair);
     // The point over a character's head as the main camera sees it, in the space of `node`'s
@@ -151,6 +157,10 @@ private:
     void PlaceJoystick(nk::Vec2 base, nk::Vec2 knob);
 
     KeyboardStick keyboard_;
+    Tutorial tutorial_;
+    float walked_ = 0;  // by the player since the node began, for the tutorial
+    nk::Vec3 lastPlayerPosition_;
+    bool trackingPlayer_ = false;
     Steering steering_ = Steering::None;
     // Where the joystick stands while the keys steer: its place in the template.
     nk::Vec2 keyboardStickPoint_;
