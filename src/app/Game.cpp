@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -9,6 +10,9 @@
 #include "app/PanelPreview.h"
 #include "app/Registration.h"
 #include "app/ShownText.h"
+#if !defined(__EMSCRIPTEN__)
+#include "app/ContentWatch.h"
+#endif
 #include "app/StateReport.h"
 #include "core/EventManager.h"
 #include "platform/assets/AssetSystem.h"
@@ -30,6 +34,7 @@
 namespace app {
 
 Game::Game(const Options& options) : options_(options) {}
+Game::~Game() = default;
 
 bool Game::OpenDisplay() {
     bool screenshot = !options_.screenshotFile.empty();
@@ -219,6 +224,15 @@ std::optional<int> Game::Begin() {
     if (!LoadInputScript()) return 2;
     if (!OpenDisplay()) return 1;
     if (!options_.contentDir.empty()) nk::AssetSystem::SetContentDir(options_.contentDir);
+#if defined(__EMSCRIPTEN__)
+    if (options_.watch) nk::Log::Warning("--watch: a page has no content folder to watch");
+#else
+    if (options_.watch) {
+        const char* folder = std::getenv("NK_WATCH_DIR");
+        watch_ = std::make_unique<ContentWatch>(folder && *folder ? folder : NK_SOURCE_CONTENT_DIR,
+                                                nk::AssetSystem::ContentDir());
+    }
+#endif
     Start();
 
     // A visible window runs on measured time (vsync paces it); everything else on a fixed
@@ -241,6 +255,9 @@ bool Game::Step(const std::atomic<bool>& stop) {
     float dt = measured_ ? std::chrono::duration<float>(now - last_).count() : fixedDt_;
     last_ = now;
     engine_.Frame(dt);
+#if !defined(__EMSCRIPTEN__)
+    if (watch_) watch_->Step(engine_, dt);
+#endif
     if (frame_ == 1 && !started_) {
         // The asset system has said why in the log.
         nk::Log::Error("'" + FirstAsset() + "' did not load");

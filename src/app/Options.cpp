@@ -26,6 +26,8 @@ const char* Usage() {
            "                        or a panel opened by the UI manager\n"
            "  --top-down            with --preview: from straight above, framing all of it\n"
            "  --show-text TEXT      draw TEXT along the top of the screen over the game\n"
+           "  --watch               reload changed maps, templates, tables and materials of\n"
+           "                        content/ (or $NK_WATCH_DIR) and restart the node\n"
            "  --help                this text\n";
 }
 
@@ -141,6 +143,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.topDown = true;
         } else if (a == "--show-text") {
             if (!value(o.shownText)) return std::nullopt;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

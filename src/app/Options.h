@@ -33,6 +33,8 @@ struct Options {
     std::string previewTemplate;  // show one template instead of booting the game
     bool topDown = false;         // look at the preview straight down, framing all of it
     std::string shownText;        // drawn along the top of the screen over the game
+    // Reload changed maps, templates, tables and materials of the content's source folder.
+    bool watch = false;
     bool help = false;
 };
 
