@@ -39,8 +39,8 @@ std::optional<std::string> ReadFile(const fs::path& file) {
 
 ContentWatch::ContentWatch(fs::path source, fs::path built)
     : source_(std::move(source)), built_(std::move(built)) {
-    nk::Log::Info("watching " + source_.string() + " for changed maps, templates, tables and "
-                  "materials");
+    nk::Log::Info("watching " + source_.string() +
+                  " for changed maps, templates, tables and materials");
 }
 
 void ContentWatch::Step(nk::Engine& engine, float dt) {

@@ -60,7 +60,7 @@ private:
     std::unique_ptr<nk::Window> window_;
     std::vector<nk::WindowEvent> windowEvents_;  // reused every frame
     nk::Engine engine_;
-    bool started_ = false;  // the first scene or the preview has arrived
+    bool started_ = false;                 // the first scene or the preview has arrived
     std::unique_ptr<ContentWatch> watch_;  // --watch
 
     // The loop's state between Steps.

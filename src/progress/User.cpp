@@ -86,10 +86,10 @@ void ReadCurrency(Fields& f, const char* name, Currency& out) {
 
 // Every member a save holds, in its order.
 constexpr const char* kMembers[] = {
-    "Uid",         "Token",        "abType",     "IsA",           "Currency",  "Level",  "Node",
-    "RandomLevel", "RandomCount",  "RandomNode", "TempMoney",     "TempScore", "Health", "skin",
-    "unlockSkins", "skinProgress", "CreateTime", "LastLoginTime", "UserName", "MaxLevel",
-    "TutorialDone"};
+    "Uid",      "Token",       "abType",      "IsA",          "Currency",   "Level",
+    "Node",     "RandomLevel", "RandomCount", "RandomNode",   "TempMoney",  "TempScore",
+    "Health",   "skin",        "unlockSkins", "skinProgress", "CreateTime", "LastLoginTime",
+    "UserName", "MaxLevel",    "TutorialDone"};
 // Members added after the first saves were written: a save that lacks them is not damaged,
 // it predates them, and they start as in a new profile without a word.
 constexpr const char* kLaterMembers[] = {"MaxLevel", "TutorialDone"};
@@ -118,8 +118,7 @@ bool WarnRepaired(const Json& root) {
             if (it == object.end()) {
                 if (prefix.empty() && later) continue;
                 missing.push_back(prefix + name);
-            }
-            else if (it->is_null() && std::string_view(name) != "Token")  // null until set
+            } else if (it->is_null() && std::string_view(name) != "Token")  // null until set
                 null.push_back(prefix + name);
         }
         for (auto it = object.begin(); it != object.end(); ++it)

@@ -103,9 +103,8 @@ TEST(Hud, TheFirstNodesHintsFollowWhatThePlayerDoesAndShowOncePerProfile) {
         int hint;  // the current hint as the state report names it (0: none)
         bool done;
     };
-    for (const Case& c : {Case{100, 11001, false}, Case{140, 11002, false},
-                          Case{200, 11003, false}, Case{240, 11004, false},
-                          Case{405, 0, true}}) {
+    for (const Case& c : {Case{100, 11001, false}, Case{140, 11002, false}, Case{200, 11003, false},
+                          Case{240, 11004, false}, Case{405, 0, true}}) {
         SCOPED_TRACE(c.frames);
         TempFolder data;
         const auto [run, state] =

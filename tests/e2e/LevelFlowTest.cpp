@@ -168,10 +168,9 @@ TEST(LevelSelect, ThePickedLevelPlaysFromItsFirstNodeAndTheFurthestStays) {
     EditJson(data.path() / "GameData/data.typ", [](nlohmann::json& save) { save["MaxLevel"] = 4; });
     const std::string hud = "GameUI(Clone)/Canvas/Low/MainPanel(Clone)/";
     const std::string panel = "GameUI(Clone)/Canvas/Middle/LevelSelectPanel(Clone)/";
-    const auto [run, state] =
-        RunScripted(data,
-                    "2.5 tap " + hud + "BtnLevels\n" + "3 tap " + panel + "Card/Grid/LevelItem_2\n",
-                    {"--headless", "--frames", "300"});
+    const auto [run, state] = RunScripted(
+        data, "2.5 tap " + hud + "BtnLevels\n" + "3 tap " + panel + "Card/Grid/LevelItem_2\n",
+        {"--headless", "--frames", "300"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(ErrorLines(run).empty()) << run.output;
     EXPECT_EQ(state["level"], 2);

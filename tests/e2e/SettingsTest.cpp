@@ -47,9 +47,8 @@ TEST(Settings, ThePanelMutesMusicSoundsAndVibrationAndTheChoiceOutlivesARestart)
     const auto [first, muted] =
         RunScripted(data,
                     "2.5 tap " + kHud + "BtnSetting\n" + "3 tap " + kPanel + "Card/Sound/Toggle\n" +
-                        "3.1 tap " + kPanel + "Card/Music/Toggle\n" +
-                        "3.3 tap " + kPanel + "Card/Vibration/Toggle\n" +
-                        "3.6 down 375 1200\n3.65 up 375 1200\n",
+                        "3.1 tap " + kPanel + "Card/Music/Toggle\n" + "3.3 tap " + kPanel +
+                        "Card/Vibration/Toggle\n" + "3.6 down 375 1200\n3.65 up 375 1200\n",
                     {"--headless", "--frames", "240"});
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_FALSE(first.Contains("[error]")) << first.output;

@@ -52,8 +52,7 @@ TEST(Watch, AChangedLayoutRestartsTheNodeOnItAndARefusedOneLeavesTheLastGoodMap)
     TempFolder data;
     const fs::path content = CopyContent(data);
     const WatchedSource source(data.path() / "source");
-    const std::string layout =
-        FileText(fs::path(NK_SOURCE_DIR) / "content/maps/Map_01.json");
+    const std::string layout = FileText(fs::path(NK_SOURCE_DIR) / "content/maps/Map_01.json");
     const std::string start = "\"###....S....###\",\n    \"###.........###\",";
     const std::string lower = "\"###.........###\",\n    \"###....S....###\",";
     ASSERT_NE(layout.find(start), std::string::npos);
@@ -75,8 +74,9 @@ TEST(Watch, AChangedLayoutRestartsTheNodeOnItAndARefusedOneLeavesTheLastGoodMap)
         refused = AwaitLog(log, "--watch: map Map_01: ");
     });
     const auto [run, state] =
-        RunScripted(data, "", {"--headless", "--watch", "--fps", "60", "--frames", "480",
-                               "--content", content.string(), "--log-file", log.string()});
+        RunScripted(data, "",
+                    {"--headless", "--watch", "--fps", "60", "--frames", "480", "--content",
+                     content.string(), "--log-file", log.string()});
     designer.join();
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(built) << run.output;

@@ -142,9 +142,8 @@ float IndicatorUtil::Nearness(const nk::Transform& eye, Vec3 target, float viewA
         }
     }
     if (gap >= warnDistance) return 0;
-    if (reach > 1e-6f &&
-        nk::Engine::Instance().Use<nk::PhysicsWorld>().Raycast(from, toTarget * (1 / reach), reach,
-                                                               kWallMask))
+    if (reach > 1e-6f && nk::Engine::Instance().Use<nk::PhysicsWorld>().Raycast(
+                             from, toTarget * (1 / reach), reach, kWallMask))
         return 0;
     // Inside the cone yet unseen (a wall just behind the target cuts the sight short) is as
     // close as it gets.

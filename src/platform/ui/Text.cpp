@@ -92,12 +92,14 @@ void Text::Emit(UIDrawList& out, const UIRect& rect, const Material* drawWith) c
 }
 
 float Text::PreferredWidth() const {
-    return Generator().PreferredWidth(text, Settings(laidSettings_.pixelsPerUnit, laidSettings_.minPixelSize));
+    return Generator().PreferredWidth(
+        text, Settings(laidSettings_.pixelsPerUnit, laidSettings_.minPixelSize));
 }
 
 float Text::PreferredHeight() const {
     const float width = laidSize_.x > 0 ? laidSize_.x : 0;
-    return Generator().PreferredHeight(text, Settings(laidSettings_.pixelsPerUnit, laidSettings_.minPixelSize), width);
+    return Generator().PreferredHeight(
+        text, Settings(laidSettings_.pixelsPerUnit, laidSettings_.minPixelSize), width);
 }
 
 }  // namespace nk

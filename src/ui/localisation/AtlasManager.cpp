@@ -85,7 +85,8 @@ void AtlasManager::ForgetWaitingElsewhere(const nk::Image& image, std::string_vi
     for (auto& [name, entries] : LoadingDict) {
         if (name == atlasName) continue;
         // The atlas stays listed as loading (its load is under way) even with no image left.
-        std::erase_if(entries, [&](const LoadingEntry& entry) { return entry.image.get() == &image; });
+        std::erase_if(entries,
+                      [&](const LoadingEntry& entry) { return entry.image.get() == &image; });
     }
 }
 

@@ -270,8 +270,8 @@ void MainPanel::PlaceJoystick(nk::Vec2 base, nk::Vec2 knob) {
 void MainPanel::DragBegin(nk::Vec2 at) {
     PlaceJoystick(at, at);
     Show(joystick, true);
-    for (const auto* hidden : {&startTip, &controlTip, &level, &levelGroup, &btnSetting, &btnShop,
-                              &btnLevels})
+    for (const auto* hidden :
+         {&startTip, &controlTip, &level, &levelGroup, &btnSetting, &btnShop, &btnLevels})
         Show(*hidden, false);
     Show(killCount, true);
     if (isPlaying) return;
@@ -362,8 +362,7 @@ void MainPanel::UpdateTutorial() {
     if (!map || !hero) return;
     const nk::Vec3 at = hero->transform().position();
     // A player put somewhere (a new one, a revive on the start point) has walked nowhere.
-    if (trackingPlayer_)
-        walked_ += std::min(nk::Vec3::Distance(at, lastPlayerPosition_), 1.f);
+    if (trackingPlayer_) walked_ += std::min(nk::Vec3::Distance(at, lastPlayerPosition_), 1.f);
     trackingPlayer_ = true;
     lastPlayerPosition_ = at;
     if (!tutorial_.Advance(Tutorial::Observe(*map, hero->transform(), walked_))) return;

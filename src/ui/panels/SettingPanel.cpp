@@ -47,7 +47,8 @@ void SettingPanel::OnOpen(const std::any&) {
     if (!audio) return;
     // Showing the saved state is not a change: it must not write the settings file again.
     if (toggleMusic) toggleMusic->SetIsOn(audio->MusicMute(), false);
-    if (toggleAudio) toggleAudio->SetIsOn(toggleMusic ? audio->SoundMute() : audio->MusicMute(), false);
+    if (toggleAudio)
+        toggleAudio->SetIsOn(toggleMusic ? audio->SoundMute() : audio->MusicMute(), false);
     if (toggleShake) toggleShake->SetIsOn(!audio->Shake(), false);
 }
 

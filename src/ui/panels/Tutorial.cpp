@@ -76,9 +76,9 @@ Tutorial::Observation Tutorial::Observe(const MapController& map, const nk::Tran
             seen.seen = true;
             continue;
         }
-        seen.nearness = std::max(seen.nearness,
-                                 IndicatorUtil::Nearness(eye, at, guard->viewAngle,
-                                                         guard->viewDistance, guard->dangerDistance));
+        seen.nearness = std::max(
+            seen.nearness, IndicatorUtil::Nearness(eye, at, guard->viewAngle, guard->viewDistance,
+                                                   guard->dangerDistance));
     }
     return seen;
 }

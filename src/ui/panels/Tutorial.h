@@ -25,7 +25,7 @@ public:
 
     // What the player does in one frame, as the steps see it.
     struct Observation {
-        float walked = 0;         // units walked since the node began
+        float walked = 0;          // units walked since the node began
         bool behindGuard = false;  // near a living guard, in the half it turns its back on
         int kills = 0;             // the node's kills so far, the bodies still falling too
         bool seen = false;         // some guard sees the player
@@ -53,8 +53,7 @@ public:
 
     // The frame's observation on `map` of the player at `player`, who has walked `walked`.
     // Looks at each living guard once: at most two rays each.
-    static Observation Observe(const MapController& map, const nk::Transform& player,
-                               float walked);
+    static Observation Observe(const MapController& map, const nk::Transform& player, float walked);
 
 private:
     Step step_ = Step::Done;

@@ -156,7 +156,7 @@ TEST_F(AtlasManagerTest, AnEarlierRequestToAnotherAtlasArrivingLaterDoesNotOverw
     atlases->SetSprite(*NewImage(), "MainUIAtlas", "head_01", false);
     Frames();
     nk::Image* image = NewImage();
-    atlases->SetSprite(*image, "Atlas", "btn_red", false);  // still loading
+    atlases->SetSprite(*image, "Atlas", "btn_red", false);        // still loading
     atlases->SetSprite(*image, "MainUIAtlas", "head_02", false);  // set at once
     EXPECT_EQ(SpriteOf(image), "head_02");
     EXPECT_FALSE(image->spriteLoading);

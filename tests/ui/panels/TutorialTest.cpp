@@ -28,11 +28,11 @@ TEST(Tutorial, OnlyAFirstTimeProfileOnTheFirstNodeGetsTheHints) {
         bool done;
         bool shown;
     };
-    for (const Case& c : {Case{"a new profile", 1, 1, 0, false, true},
-                          Case{"followed through once", 1, 1, 0, true, false},
-                          Case{"the second node", 1, 2, 0, false, false},
-                          Case{"level 2", 2, 1, 0, false, false},
-                          Case{"a random level", 1, 1, 3, false, false}}) {
+    for (const Case& c :
+         {Case{"a new profile", 1, 1, 0, false, true},
+          Case{"followed through once", 1, 1, 0, true, false},
+          Case{"the second node", 1, 2, 0, false, false}, Case{"level 2", 2, 1, 0, false, false},
+          Case{"a random level", 1, 1, 3, false, false}}) {
         User user;
         user.Level = c.level;
         user.Node = c.node;

@@ -114,9 +114,10 @@ bool NormalEnemyController::CheckAttack() {
         SetViewColor(attackViewColor);
         return true;
     }
-    const float nearness = alive ? IndicatorUtil::Nearness(transform(), player->transform().position(),
-                                                           viewAngle, viewDistance, dangerDistance)
-                                 : 0;
+    const float nearness =
+        alive ? IndicatorUtil::Nearness(transform(), player->transform().position(), viewAngle,
+                                        viewDistance, dangerDistance)
+              : 0;
     SetViewColor(nk::Color::Lerp(normalViewColor, dangerViewColor, nearness));
     return false;
 }
