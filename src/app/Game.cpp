@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -10,6 +11,9 @@
 #include "app/PanelPreview.h"
 #include "app/Registration.h"
 #include "app/ShownText.h"
+#if !defined(__EMSCRIPTEN__)
+#include "app/ContentWatch.h"
+#endif
 #include "app/StateReport.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/RunTally.h"
@@ -33,6 +37,7 @@
 namespace app {
 
 Game::Game(const Options& options) : options_(options) {}
+Game::~Game() = default;
 
 bool Game::OpenDisplay() {
     bool screenshot = !options_.screenshotFile.empty();
@@ -274,6 +279,15 @@ std::optional<int> Game::Begin() {
         recording_ = RunRecording::Of(options_, *seed, options_.dt.value_or(1.f / 60));
     if (!OpenDisplay()) return 1;
     if (!options_.contentDir.empty()) nk::AssetSystem::SetContentDir(options_.contentDir);
+#if defined(__EMSCRIPTEN__)
+    if (options_.watch) nk::Log::Warning("--watch: a page has no content folder to watch");
+#else
+    if (options_.watch) {
+        const char* folder = std::getenv("NK_WATCH_DIR");
+        watch_ = std::make_unique<ContentWatch>(folder && *folder ? folder : NK_SOURCE_CONTENT_DIR,
+                                                nk::AssetSystem::ContentDir());
+    }
+#endif
     Start();
 
     // A visible window runs on measured time (vsync paces it); everything else on a fixed
@@ -299,6 +313,9 @@ bool Game::Step(const std::atomic<bool>& stop) {
     if (replay_) FeedReplay();
     engine_.Frame(dt);
     if (recording_) Record();
+#if !defined(__EMSCRIPTEN__)
+    if (watch_) watch_->Step(engine_, dt);
+#endif
     if (frame_ == 1 && !started_) {
         // The asset system has said why in the log.
         nk::Log::Error("'" + FirstAsset() + "' did not load");

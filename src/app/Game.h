@@ -22,11 +22,14 @@ class Camera;
 
 namespace app {
 
+class ContentWatch;
+
 class Game {
 public:
     static constexpr const char* kFirstScene = "LoginScene";
 
     explicit Game(const Options& options);
+    ~Game();
     // Returns the process exit code.
     int Run(const std::atomic<bool>& stop);
 
@@ -66,7 +69,8 @@ private:
     std::unique_ptr<nk::Window> window_;
     std::vector<nk::WindowEvent> windowEvents_;  // reused every frame
     nk::Engine engine_;
-    bool started_ = false;  // the first scene or the preview has arrived
+    bool started_ = false;                 // the first scene or the preview has arrived
+    std::unique_ptr<ContentWatch> watch_;  // --watch
 
     // The loop's state between Steps.
     using Clock = std::chrono::steady_clock;

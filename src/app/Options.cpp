@@ -33,6 +33,8 @@ const char* Usage() {
            "  --node K              with --level: start on its node K (default 1)\n"
            "  --record FILE         write the run (seed, options, every input event) to FILE\n"
            "  --replay FILE         play a recorded run again\n"
+           "  --watch               reload changed maps, templates, tables and materials of\n"
+           "                        content/ (or $NK_WATCH_DIR) and restart the node\n"
            "  --help                this text\n";
 }
 
@@ -163,6 +165,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.topDown = true;
         } else if (a == "--show-text") {
             if (!value(o.shownText)) return std::nullopt;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

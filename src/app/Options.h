@@ -40,6 +40,8 @@ struct Options {
     int startNode = 0;
     std::string recordFile;  // write the run's seed, shaping options and input here
     std::string replayFile;  // play a recorded run again
+    // Reload changed maps, templates, tables and materials of the content's source folder.
+    bool watch = false;
     bool help = false;
 };
 

@@ -19,6 +19,8 @@
 #include "platform/ui/Text.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
+#include "ui/localisation/LanUtil.h"
+#include "ui/panels/MainPanel.h"
 #include "ui/panels/ModelTable.h"
 #include "ui/panels/ShopPanel.h"
 
@@ -40,6 +42,10 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
     }
     nk::Device& device = engine.Use<nk::Device>();
     report["device"] = {{"platform", device.PlatformName()}, {"mobile", device.IsMobilePlatform()}};
+    report["language"] = nk::EnumName(Core::LanUtil::LanType());
+    if (Core::UIManager* ui = Core::UIManager::Instance)
+        if (const auto* hud = dynamic_cast<const Core::MainPanel*>(ui->FindPanel("MainPanel")))
+            report["tutorial"] = hud->tutorial().TextId();
     const nk::RenderSystem& render = engine.Use<nk::RenderSystem>();
     const nk::PixelRect& area = render.canvasRect();
     const nk::SafeInsets& insets = render.safeInsets();
@@ -76,6 +82,8 @@ nlohmann::json BuildStateReport(nk::Engine& engine) {
             report["score"] = users->GetCurrency(Core::CurrencyType::Score);
             report["skinProgress"] = user->skinProgress;
             report["health"] = user->Health;
+            report["maxLevel"] = user->MaxLevel;
+            report["tutorialDone"] = user->TutorialDone;
         }
     }
     // The level on screen: the map of the current node and the player standing on it.

@@ -254,18 +254,20 @@ void AudioManager::LoadSettings() {
     }
     const std::optional<bool> mute = ParseFlag(parts[0]);
     const std::optional<bool> vibrate = parts.size() > 1 ? ParseFlag(parts[1]) : std::nullopt;
-    if (parts.size() != 2 || !mute || !vibrate) {
+    // A file from before the separate sound switch holds two parts: its one switch muted both.
+    const std::optional<bool> soundMute = parts.size() > 2 ? ParseFlag(parts[2]) : mute;
+    if (parts.size() < 2 || parts.size() > 3 || !mute || !vibrate || !soundMute) {
         constexpr size_t kShown = 40;
         LogUtil::LogWarning("AudioManager: " + kSettingsName + kSettingsSuffix + " holds \"" +
                             text->substr(0, kShown) + (text->size() > kShown ? "...\"" : "\"") +
-                            ", not True/False_True/False; what cannot be read keeps its default");
+                            ", not True/False_True/False_True/False; what cannot be read keeps "
+                            "its default");
     }
     if (vibrate) shake = *vibrate;
-    if (mute) {
+    if (mute)
         for (const nk::Ref<nk::AudioSource>& player : musicSources)
             if (player) player->SetMute(*mute);
-        SoundMute(*mute);
-    }
+    if (soundMute) SoundMute(*soundMute);
 }
 
 void AudioManager::SaveSettings() {
@@ -274,7 +276,9 @@ void AudioManager::SaveSettings() {
         return;
     }
     ResManager::Instance->SaveLocalFile(
-        kSettingsName, std::string(FlagText(MusicMute())) + "_" + FlagText(shake), kSettingsSuffix);
+        kSettingsName,
+        std::string(FlagText(MusicMute())) + "_" + FlagText(shake) + "_" + FlagText(SoundMute()),
+        kSettingsSuffix);
 }
 
 void AudioManager::ReleaseClip(const std::shared_ptr<const nk::AudioClip>& clip) {

@@ -1,6 +1,6 @@
 #pragma once
-// The game's music and sound effects by clip name, and the player's two switches (sound,
-// vibration) kept in the local file "audio.typ". Music cross-fades over one second between
+// The game's music and sound effects by clip name, and the player's switches (music, vibration,
+// sound) kept in the local file "audio.typ". Music cross-fades over one second between
 // two players; effects take turns on a ring of players, so the newest cuts off the oldest.
 // Clips stay cached by name until the next scene change (the playing music excepted).
 //
@@ -48,6 +48,7 @@ public:
     float SoundVolume() const { return soundVolume; }
     void SoundVolume(float value);
     bool SoundMute() const;
+    // Does not save: SaveSettings (or the music or vibration switch) does.
     void SoundMute(bool value);
     bool MusicMute() const;
     // Saves the settings file.
@@ -76,9 +77,13 @@ private:
     void SceneLoadBeforeHandler(const std::any& payload);
     void GameInitedHandler(const std::any& payload);
     void LoadSettings();
-    void SaveSettings();
     void ReleaseClip(const std::shared_ptr<const nk::AudioClip>& clip);
 
+public:
+    // Writes every switch to the settings file.
+    void SaveSettings();
+
+private:
     bool registered_ = false;
 };
 

@@ -86,9 +86,13 @@ void ReadCurrency(Fields& f, const char* name, Currency& out) {
 
 // Every member a save holds, in its order.
 constexpr const char* kMembers[] = {
-    "Uid",         "Token",        "abType",     "IsA",           "Currency",  "Level",  "Node",
-    "RandomLevel", "RandomCount",  "RandomNode", "TempMoney",     "TempScore", "Health", "skin",
-    "unlockSkins", "skinProgress", "CreateTime", "LastLoginTime", "UserName"};
+    "Uid",      "Token",       "abType",      "IsA",          "Currency",   "Level",
+    "Node",     "RandomLevel", "RandomCount", "RandomNode",   "TempMoney",  "TempScore",
+    "Health",   "skin",        "unlockSkins", "skinProgress", "CreateTime", "LastLoginTime",
+    "UserName", "MaxLevel",    "TutorialDone"};
+// Members added after the first saves were written: a save that lacks them is not damaged,
+// it predates them, and they start as in a new profile without a word.
+constexpr const char* kLaterMembers[] = {"MaxLevel", "TutorialDone"};
 constexpr const char* kCurrencyMembers[] = {"curDict"};
 
 std::string Names(const std::vector<std::string>& names) {
@@ -107,9 +111,14 @@ bool WarnRepaired(const Json& root) {
     auto check = [&](const Json& object, const std::string& prefix, const auto& members) {
         for (const char* name : members) {
             auto it = object.find(name);
-            if (it == object.end())
+            const bool later = std::find_if(std::begin(kLaterMembers), std::end(kLaterMembers),
+                                            [name](const char* m) {
+                                                return std::string_view(m) == name;
+                                            }) != std::end(kLaterMembers);
+            if (it == object.end()) {
+                if (prefix.empty() && later) continue;
                 missing.push_back(prefix + name);
-            else if (it->is_null() && std::string_view(name) != "Token")  // null until set
+            } else if (it->is_null() && std::string_view(name) != "Token")  // null until set
                 null.push_back(prefix + name);
         }
         for (auto it = object.begin(); it != object.end(); ++it)
@@ -167,6 +176,8 @@ std::string User::ToJson() const {
     j["CreateTime"] = CreateTime.ToIso8601();
     j["LastLoginTime"] = LastLoginTime.ToIso8601();
     j["UserName"] = UserName();
+    j["MaxLevel"] = MaxLevel;
+    j["TutorialDone"] = TutorialDone;
     return j.dump();
 }
 
@@ -202,6 +213,8 @@ std::optional<User> User::FromJson(const std::string& text, std::string& error, 
     ReadTime(r, "CreateTime", user.CreateTime);
     ReadTime(r, "LastLoginTime", user.LastLoginTime);
     ReadOptional(r, "UserName", user.userName);
+    r.Read("MaxLevel", user.MaxLevel);
+    r.Read("TutorialDone", user.TutorialDone);
     if (!r.error().empty()) {
         error = r.error();
         return std::nullopt;

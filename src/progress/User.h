@@ -5,6 +5,7 @@
 // written plainly ("1"); any decimal form reads ("01"), and when two keys name the same
 // type the first one counts and the other is dropped with a warning.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,10 +40,16 @@ public:
     float skinProgress = 0;              // full at 1; kept within 0..1 (see SkinProgressIn)
     LocalDateTime CreateTime;
     LocalDateTime LastLoginTime;
+    // The highest configured level reached (the level select lists 1 to it); a save from
+    // before it knows only its Level, which counts as reached too (see HighestLevel).
+    int MaxLevel = 1;
+    bool TutorialDone = false;  // the first level's hints have been followed through
 
     // `value` as a skin progress: within 0..1, and none for a NaN. Past 1 the bar is full and
     // the next step unlocks; a save or tuning far outside it would otherwise never come back.
     static float SkinProgressIn(float value);
+    // The highest level reached: MaxLevel, or Level when that is further.
+    int HighestLevel() const { return std::max(MaxLevel, Level); }
 
     const std::string& UserName() const;
     void SetUserName(std::string name) { userName = std::move(name); }

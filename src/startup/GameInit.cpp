@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/templates/ComponentRegistry.h"
 #include "ui/localisation/LanUtil.h"
+#include "ui/localisation/LanguageChoice.h"
 #include "update/ResUpdateManager.h"
 
 namespace Core {
@@ -57,6 +58,9 @@ void GameInit::OnCreate() {
 }
 
 void GameInit::InitLanguage() {
+    // The player's choice in the settings wins over the scene's and the device's.
+    if (LanguageType chosen = LanguageChoice::Saved(); chosen != LanguageType::None)
+        Language = chosen;
     if (Language == LanguageType::None)
         Language = LanguageFromTag(nk::Engine::Instance().Use<nk::Device>().SystemLanguage());
     LanUtil::LanType(Language);

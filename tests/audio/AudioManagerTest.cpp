@@ -205,38 +205,45 @@ TEST_F(AudioManagerTest, MutedSoundWithoutVibrationIsReadAtGameInitedAndTheFileK
     EXPECT_EQ(SettingsText(), "True_False");
 
     audio.Shake(true);
-    EXPECT_EQ(SettingsText(), "True_True");
+    EXPECT_EQ(SettingsText(), "True_True_True");
     audio.MonitorShake(40);
     EXPECT_EQ(motor->vibrateCount(), 1);
     EXPECT_EQ(motor->lastVibrateMs(), 40);
     audio.MusicMute(false);
-    EXPECT_EQ(SettingsText(), "False_True");
+    EXPECT_EQ(SettingsText(), "False_True_True");
     EXPECT_FALSE(audio.musicSources[1]->mute());
     EXPECT_TRUE(audio.SoundMute()) << "the music switch alone leaves the effects";
     audio.SoundMute(false);
-    EXPECT_EQ(SettingsText(), "False_True") << "the effects' mute is not saved by itself";
+    EXPECT_EQ(SettingsText(), "False_True_True") << "the effects' mute is not saved by itself";
+    audio.SaveSettings();
+    EXPECT_EQ(SettingsText(), "False_True_False");
 }
 
 // Whatever the file holds, loading never crashes and never writes it; a switch that
-// cannot be read keeps its default (sound on, vibration on), with one warning.
+// cannot be read keeps its default (sound on, vibration on), with one warning. A file of
+// two parts (music, vibration) predates the sound switch: its music switch mutes both.
 TEST_F(AudioManagerTest, SettingsTextsThatCannotBeReadKeepTheDefaults) {
     struct Case {
         const char* text;
         bool muted;
         bool shake;
         bool warns;
+        bool soundMuted;
     };
     const std::vector<Case> cases = {
-        {"", false, true, false},
-        {"false_FALSE", false, false, false},
-        {"TRUE_true", true, true, false},
-        {" True_False\n", true, false, false},
-        {"True", true, true, true},
-        {"yes_False", false, false, true},
-        {"True_", true, true, true},
-        {"_", false, true, true},
-        {"True_False_True", true, false, true},
-        {"1_0", false, true, true},
+        {"", false, true, false, false},
+        {"false_FALSE", false, false, false, false},
+        {"TRUE_true", true, true, false, true},
+        {" True_False\n", true, false, false, true},
+        {"True", true, true, true, true},
+        {"yes_False", false, false, true, false},
+        {"True_", true, true, true, true},
+        {"_", false, true, true, false},
+        {"True_False_False", true, false, false, false},
+        {"False_True_True", false, true, false, true},
+        {"False_True_maybe", false, true, true, false},
+        {"True_False_True_True", true, false, true, true},
+        {"1_0", false, true, true, false},
     };
     AudioManager& audio = MakeAudioManager();
     for (const Case& c : cases) {
@@ -247,7 +254,7 @@ TEST_F(AudioManagerTest, SettingsTextsThatCannotBeReadKeepTheDefaults) {
         nk::LogCapture log;
         EventManager::Instance().Dispatch(EventType::GameInited);
         EXPECT_EQ(audio.MusicMute(), c.muted) << '"' << c.text << '"';
-        EXPECT_EQ(audio.SoundMute(), c.muted) << '"' << c.text << '"';
+        EXPECT_EQ(audio.SoundMute(), c.soundMuted) << '"' << c.text << '"';
         EXPECT_EQ(audio.Shake(), c.shake) << '"' << c.text << '"';
         EXPECT_EQ(log.Count("audio.typ"), c.warns ? 1 : 0) << '"' << c.text << '"';
         EXPECT_EQ(SettingsText(), c.text) << "loading does not write the file";

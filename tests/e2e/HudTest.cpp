@@ -89,3 +89,37 @@ TEST(Hud, AScreenshotOfATallPhoneIsTheWholeWindowWithTheHudAtItsTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new profile's first node: the finger drags up from two seconds and the hints follow the
+// walk (the guard with its back to the stairs sneaked up on and knifed, then the patrol's
+// cone) until the node is over; the profile keeps that it has been through them, so the
+// next start on the same node shows none.
+TEST(Hud, TheFirstNodesHintsFollowWhatThePlayerDoesAndShowOncePerProfile) {
+    const std::string drag = "2 down 375 300\n2.05 move 375 320\n2.1 move 375 420\n";
+    struct Case {
+        int frames;
+        int hint;  // the current hint as the state report names it (0: none)
+        bool done;
+    };
+    for (const Case& c : {Case{100, 11001, false}, Case{140, 11002, false}, Case{200, 11003, false},
+                          Case{240, 11004, false}, Case{405, 0, true}}) {
+        SCOPED_TRACE(c.frames);
+        TempFolder data;
+        const auto [run, state] =
+            RunScripted(data, drag, {"--headless", "--frames", std::to_string(c.frames)});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(run.Contains("[error]")) << run.output;
+        EXPECT_EQ(state["tutorial"], c.hint);
+        EXPECT_EQ(state["tutorialDone"], c.done);
+        if (!c.done) continue;
+        const auto [again, later] = RunScripted(data, drag, {"--headless", "--frames", "140"});
+        ASSERT_EQ(again.exitCode, 0) << again.output;
+        EXPECT_EQ(later["level"], 1);
+        EXPECT_EQ(later["node"], 1);
+        EXPECT_EQ(later["tutorial"], 0) << "shown once per profile";
+    }
+}
+
+}  // namespace

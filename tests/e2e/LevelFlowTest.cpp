@@ -154,3 +154,28 @@ TEST(LevelFlow, ASaveBeyondTheConfiguredLevelsStartsInARandomLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main screen's levels button lists the levels reached (a save on level 3 whose furthest
+// is level 4); picking level 2 plays it from its first node on the main screen again, and the
+// furthest level stays saved.
+TEST(LevelSelect, ThePickedLevelPlaysFromItsFirstNodeAndTheFurthestStays) {
+    TempFolder data;
+    WriteSave(data, 3, 3);
+    EditJson(data.path() / "GameData/data.typ", [](nlohmann::json& save) { save["MaxLevel"] = 4; });
+    const std::string hud = "GameUI(Clone)/Canvas/Low/MainPanel(Clone)/";
+    const std::string panel = "GameUI(Clone)/Canvas/Middle/LevelSelectPanel(Clone)/";
+    const auto [run, state] = RunScripted(
+        data, "2.5 tap " + hud + "BtnLevels\n" + "3 tap " + panel + "Card/Grid/LevelItem_2\n",
+        {"--headless", "--frames", "300"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(ErrorLines(run).empty()) << run.output;
+    EXPECT_EQ(state["level"], 2);
+    EXPECT_EQ(state["node"], 1);
+    EXPECT_EQ(state["panels"], nlohmann::json::array({"MainPanel"}));
+    EXPECT_EQ(state["map"]["playing"], false) << "back on the main screen";
+    EXPECT_EQ(ReadJson(data.path() / "GameData/data.typ")["MaxLevel"], 4);
+}
+
+}  // namespace

@@ -22,7 +22,8 @@ const char* kSaved =
     R"("Currency":{"curDict":{"1":1250,"2":3400,"7":5}},"Level":4,"Node":2,"RandomLevel":0,)"
     R"("RandomCount":0,"RandomNode":0,"TempMoney":60,"TempScore":150,"Health":3,"skin":2,)"
     R"("unlockSkins":[1,3,2],"skinProgress":0.75,"CreateTime":"2024-05-01T21:07:33+08:00",)"
-    R"("LastLoginTime":"2023-12-31T23:59:59-05:30","UserName":""})";
+    R"("LastLoginTime":"2023-12-31T23:59:59-05:30","UserName":"","MaxLevel":6,)"
+    R"("TutorialDone":true})";
 
 TEST(UserJson, SaveTextRoundTripsByteForByte) {
     std::string why;
@@ -41,6 +42,38 @@ TEST(UserJson, SaveTextRoundTripsByteForByte) {
     EXPECT_FLOAT_EQ(user->skinProgress, 0.75f);
     EXPECT_EQ(user->CreateTime, (LocalDateTime{1714568853, 480}));
     EXPECT_EQ(user->LastLoginTime, (LocalDateTime{1704086999, -330}));
+    EXPECT_EQ(user->MaxLevel, 6);
+    EXPECT_EQ(user->HighestLevel(), 6);
+    EXPECT_TRUE(user->TutorialDone);
+}
+
+// A save from before the furthest level and the tutorial flag is whole: it reads without a
+// word or a repair, the tutorial still to show and its Level the furthest reached.
+TEST(UserJson, ASaveFromBeforeTheLaterMembersIsNotARepair) {
+    std::string old = kSaved;
+    old.erase(old.find(R"(,"MaxLevel")"), std::string::npos);
+    old += "}";
+    nk::LogCapture log;
+    Core::LogUtil::Init(Core::LogEnableType::Debug);
+    std::string why;
+    bool repaired = true;
+    std::optional<User> user = User::FromJson(old, why, &repaired);
+    Core::LogUtil::ResetForTests();
+    ASSERT_TRUE(user) << why;
+    EXPECT_FALSE(repaired);
+    EXPECT_EQ(log.Count("profile:"), 0);
+    EXPECT_EQ(user->MaxLevel, 1);
+    EXPECT_EQ(user->HighestLevel(), 4) << "its Level was reached";
+    EXPECT_FALSE(user->TutorialDone);
+
+    nk::LogCapture nulls;
+    Core::LogUtil::Init(Core::LogEnableType::Debug);
+    std::string held = kSaved;
+    held.replace(held.find(R"("MaxLevel":6)"), 12, R"("MaxLevel":null)");
+    ASSERT_TRUE(User::FromJson(held, why, &repaired)) << why;
+    Core::LogUtil::ResetForTests();
+    EXPECT_TRUE(repaired) << "a member held as null is still a damaged save";
+    EXPECT_EQ(nulls.Count("profile: MaxLevel null"), 1);
 }
 
 // A save without its progress starts that progress where a new player would: on node 1,

@@ -28,6 +28,8 @@ void BossEnemyController::Describe(nk::FieldList<BossEnemyController>& f) {
         .Field("lookAngle", &BossEnemyController::lookAngle)
         .Field("normalViewColor", &BossEnemyController::normalViewColor)
         .Field("attackViewColor", &BossEnemyController::attackViewColor)
+        .Field("dangerViewColor", &BossEnemyController::dangerViewColor)
+        .Field("dangerDistance", &BossEnemyController::dangerDistance)
         .Field("attackInterval", &BossEnemyController::attackInterval)
         .Field("viewAngle", &BossEnemyController::viewAngle)
         .Field("viewDistance", &BossEnemyController::viewDistance);
@@ -84,9 +86,19 @@ bool BossEnemyController::SeesPlayer() const {
 }
 
 bool BossEnemyController::CheckAttack() {
-    const bool seen = SeesPlayer();
-    view.SetColor(seen ? attackViewColor : normalViewColor);
-    return seen;
+    if (SeesPlayer()) {
+        view.SetColor(attackViewColor);
+        return true;
+    }
+    RoleModule* role = Modules::Instance().RoleModule;
+    const PlayerController* player = role ? role->GetPlayerController() : nullptr;
+    const float nearness =
+        player && !player->IsDeath()
+            ? IndicatorUtil::Nearness(transform(), player->transform().position(), viewAngle,
+                                      viewDistance, dangerDistance)
+            : 0;
+    view.SetColor(nk::Color::Lerp(normalViewColor, dangerViewColor, nearness));
+    return false;
 }
 
 void BossEnemyController::FireVolley() {

@@ -31,6 +31,10 @@ public:
     float lookAngle = 180;  // degrees of each idle turn
     nk::Color normalViewColor{1, 1, 1, 1};
     nk::Color attackViewColor{1, 0, 0, 1};
+    // The cone warms from its normal colour to this as the player nears its edge from outside,
+    // within dangerDistance units of it: a warning before being seen.
+    nk::Color dangerViewColor{1, 0.45f, 0.1f, 0.65f};
+    float dangerDistance = 1;
     float attackInterval = 0.5f;  // seconds between volleys
     float viewAngle = 120;        // full opening of the cone, degrees
     float viewDistance = 2;

@@ -293,6 +293,7 @@ void LevelModule::GoToNextLevel(bool isSkip) {
             user.RandomNode = 0;
             user.RandomLevel = 0;
             a += 1;
+            if (GetLevelRow(a)) user.MaxLevel = std::max(user.HighestLevel(), a);
         }
         RefreshAdIndex();
         b = 1;
@@ -324,6 +325,35 @@ void LevelModule::BackToLevelStart() {
         user.Node = 1;
         LoadLevel(user.Level, 1, true);
     }
+}
+
+std::vector<int> LevelModule::ReachedLevels() const {
+    std::vector<int> levels;
+    const int highest = CurUser().HighestLevel();
+    for (const auto& row : DataManager::Instance().GetContainer<ConfigLevelContainer>()->GetList())
+        if (row->id >= 1 && row->id <= highest) levels.push_back(row->id);
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+bool LevelModule::PlayLevel(int level) {
+    const std::vector<int> reached = ReachedLevels();
+    if (std::find(reached.begin(), reached.end(), level) == reached.end()) return false;
+    User& user = CurUser();
+    user.MaxLevel = user.HighestLevel();
+    // What the left level banked goes with it, as a restart's would.
+    curMoney = 0;
+    curScore = 0;
+    user.TempMoney = 0;
+    user.TempScore = 0;
+    levelBeginMoney = 0;
+    levelBeginScore = 0;
+    user.RandomLevel = 0;
+    user.RandomNode = 0;
+    user.Level = level;
+    user.Node = 1;
+    LoadLevel(level, 1, true);
+    return true;
 }
 
 void LevelModule::RefreshAdIndex() {

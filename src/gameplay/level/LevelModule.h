@@ -67,6 +67,12 @@ public:
     void LevelClearing(int moneyRate);
     void GoToNextLevel(bool isSkip);
     void BackToLevelStart();
+    // The configured levels reached so far, in order: what the level select offers.
+    std::vector<int> ReachedLevels() const;
+    // Plays `level`, one of ReachedLevels, from its first node with full health, leaving
+    // random levels; the furthest level reached stays in the profile. False (nothing done)
+    // for a level not reached.
+    bool PlayLevel(int level);
     void RefreshAdIndex();
 
     // The map row of `mapId` from the table of the profile's A/B group; null when missing.

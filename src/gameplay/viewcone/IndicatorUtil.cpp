@@ -7,6 +7,7 @@
 
 #include "core/GameLayers.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Quat.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshFilter.h"
@@ -117,6 +118,38 @@ bool IndicatorUtil::Sees(const nk::Transform& eye, Vec3 target, float viewAngle,
     if (Vec3::Angle(eye.forward(), d) > viewAngle * 0.5f) return false;
     return !nk::Engine::Instance().Use<nk::PhysicsWorld>().Raycast(from, d.Normalized(),
                                                                    viewDistance, kWallMask);
+}
+
+float IndicatorUtil::Nearness(const nk::Transform& eye, Vec3 target, float viewAngle,
+                              float viewDistance, float warnDistance) {
+    if (warnDistance <= 0) return 0;
+    const Vec3 from = eye.position();
+    const Vec3 toTarget{target.x - from.x, 0, target.z - from.z};
+    Vec3 forward = eye.forward();
+    forward.y = 0;
+    if (forward.Length() < 1e-6f) return 0;
+    forward = forward.Normalized();
+    const float reach = toTarget.Length();
+    const float half = viewAngle * 0.5f;
+    float gap = 0;
+    if (half >= 180 || Vec3::Angle(forward, toTarget) <= half) {
+        gap = reach - viewDistance;  // beyond the arc, or inside when not positive
+    } else {
+        // Off to one side: the nearer of the two edges, segments from the eye at the half angle.
+        gap = reach;
+        for (float turn : {half, -half}) {
+            const Vec3 edge = nk::Quat::AngleAxis(turn, {0, 1, 0}) * forward;
+            const float along = std::clamp(Vec3::Dot(toTarget, edge), 0.f, viewDistance);
+            gap = std::min(gap, (toTarget - edge * along).Length());
+        }
+    }
+    if (gap >= warnDistance) return 0;
+    if (reach > 1e-6f && nk::Engine::Instance().Use<nk::PhysicsWorld>().Raycast(
+                             from, toTarget * (1 / reach), reach, kWallMask))
+        return 0;
+    // Inside the cone yet unseen (a wall just behind the target cuts the sight short) is as
+    // close as it gets.
+    return gap <= 0 ? 1 : 1 - gap / warnDistance;
 }
 
 std::array<Vec3, 3> IndicatorUtil::CheckObstaclePointByDir(Vec3 dir, Vec3 origin,

@@ -101,6 +101,12 @@ public:
     // length toward it, so a wall just behind the target hides it too.
     static bool Sees(const nk::Transform& eye, nk::Vec3 target, float viewAngle,
                      float viewDistance);
+    // How near `target` stands to the cone from outside it, over the floor: 1 on its edge
+    // (or inside it, for a target the sight misses), falling to 0 at `warnDistance` from it;
+    // 0 farther away or with a wall between the eye and the target. At most one ray, only
+    // within `warnDistance`.
+    static float Nearness(const nk::Transform& eye, nk::Vec3 target, float viewAngle,
+                          float viewDistance, float warnDistance);
 
     // Ends of the rays along `dir` and 0.1 degrees to either side; a ray that meets no
     // wall ends at origin + direction * viewMaxDistance.

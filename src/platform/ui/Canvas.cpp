@@ -33,7 +33,8 @@ T* Enabled(const GameObject& object) {
 void Canvas::Describe(FieldList<Canvas>& f) {
     f.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, 0.f, 1.f)
-        .Field("sortingOrder", &Canvas::sortingOrder);
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("minTextPixels", &Canvas::minTextPixels, 0.f, 256.f);
 }
 
 Vec2 Canvas::ScaledSize(Vec2 screenPixels, Vec2 reference, float match) {

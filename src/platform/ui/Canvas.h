@@ -28,6 +28,9 @@ public:
     float matchWidthOrHeight = 0;
     // Canvases draw in rising order; the last drawn is the first hit.
     int sortingOrder = 0;
+    // Texts whose em would be smaller on screen than this many pixels are set at this size
+    // (a small phone keeps its labels readable); 0: every text at its own size.
+    float minTextPixels = 0;
 
     static void Describe(FieldList<Canvas>& f);
 

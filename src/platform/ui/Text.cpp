@@ -16,7 +16,8 @@ namespace {
 bool SameLayout(const TextSettings& a, const TextSettings& b) {
     return a.font == b.font && a.fontSize == b.fontSize && a.alignment == b.alignment &&
            a.lineSpacing == b.lineSpacing && a.horizontalOverflow == b.horizontalOverflow &&
-           a.richText == b.richText && a.pixelsPerUnit == b.pixelsPerUnit;
+           a.richText == b.richText && a.pixelsPerUnit == b.pixelsPerUnit &&
+           a.minPixelSize == b.minPixelSize;
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ void Text::Describe(FieldList<Text>& f) {
         .Field("richText", &Text::richText);
 }
 
-TextSettings Text::Settings(float pixelsPerUnit) const {
+TextSettings Text::Settings(float pixelsPerUnit, float minPixelSize) const {
     TextSettings s;
     s.font = &Engine::Instance().Use<DefaultFonts>().stack();
     s.fontSize = fontSize;
@@ -44,6 +45,7 @@ TextSettings Text::Settings(float pixelsPerUnit) const {
     s.horizontalOverflow = horizontalOverflow;
     s.richText = richText;
     s.pixelsPerUnit = pixelsPerUnit;
+    s.minPixelSize = minPixelSize;
     return s;
 }
 
@@ -53,8 +55,8 @@ TextGenerator& Text::Generator() const {
     return *generator_;
 }
 
-void Text::UpdateLayout(Vec2 size, float pixelsPerUnit) const {
-    const TextSettings settings = Settings(pixelsPerUnit);
+void Text::UpdateLayout(Vec2 size, float pixelsPerUnit, float minPixelSize) const {
+    const TextSettings settings = Settings(pixelsPerUnit, minPixelSize);
     const int fontGeneration = settings.font->generation();
     if (size.x == laidSize_.x && size.y == laidSize_.y && text == laidText_ &&
         SameLayout(settings, laidSettings_) && fontGeneration == laidFontGeneration_)
@@ -75,7 +77,8 @@ void Text::Emit(UIDrawList& out, const UIRect& rect, const Material* drawWith) c
     const RectTransform* node = GetComponent<RectTransform>();
     const Vec2 scale = node ? node->worldScale() : Vec2{1, 1};
     if (scale.x == 0 || scale.y == 0) return;
-    UpdateLayout({rect.width() / scale.x, rect.height() / scale.y}, out.pixelsPerUnit());
+    UpdateLayout({rect.width() / scale.x, rect.height() / scale.y}, out.pixelsPerUnit(),
+                 out.minTextPixels());
 
     const Color tint = drawColor();
     for (size_t i = 0; i < quads_.size(); ++i) {
@@ -89,12 +92,14 @@ void Text::Emit(UIDrawList& out, const UIRect& rect, const Material* drawWith) c
 }
 
 float Text::PreferredWidth() const {
-    return Generator().PreferredWidth(text, Settings(laidSettings_.pixelsPerUnit));
+    return Generator().PreferredWidth(
+        text, Settings(laidSettings_.pixelsPerUnit, laidSettings_.minPixelSize));
 }
 
 float Text::PreferredHeight() const {
     const float width = laidSize_.x > 0 ? laidSize_.x : 0;
-    return Generator().PreferredHeight(text, Settings(laidSettings_.pixelsPerUnit), width);
+    return Generator().PreferredHeight(
+        text, Settings(laidSettings_.pixelsPerUnit, laidSettings_.minPixelSize), width);
 }
 
 }  // namespace nk

@@ -56,10 +56,10 @@ public:
     int layoutCount() const { return layoutCount_; }
 
 private:
-    TextSettings Settings(float pixelsPerUnit) const;
+    TextSettings Settings(float pixelsPerUnit, float minPixelSize = 0) const;
     TextGenerator& Generator() const;
     // Lays the quads out again when the text, a setting or `size` changed since last time.
-    void UpdateLayout(Vec2 size, float pixelsPerUnit) const;
+    void UpdateLayout(Vec2 size, float pixelsPerUnit, float minPixelSize = 0) const;
 
     // Drawing is const for every graphic; the laid-out quads are a cache of the fields.
     mutable std::unique_ptr<TextGenerator> generator_;

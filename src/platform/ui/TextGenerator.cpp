@@ -55,8 +55,9 @@ bool TextGenerator::Layout(std::string_view text, const TextSettings& settings, 
     parser_.Parse(text, settings.color, settings.richText, chars_);
 
     const float ppu = std::max(settings.pixelsPerUnit, 0.01f);
-    pixelSize_ =
-        std::clamp(static_cast<int>(std::lround(settings.fontSize * ppu)), 1, kMaxPixelSize);
+    pixelSize_ = std::clamp(
+        static_cast<int>(std::lround(std::max(settings.fontSize * ppu, settings.minPixelSize))), 1,
+        kMaxPixelSize);
     const Font& primary = settings.font->primary();
     const float em = static_cast<float>(pixelSize_);
     ascent_ = primary.ascent() * em;

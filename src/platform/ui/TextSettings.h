@@ -33,6 +33,9 @@ struct TextSettings {
     // Screen pixels per canvas unit: glyphs are rasterised at fontSize times this, so text
     // stays sharp on screens larger than the design size.
     float pixelsPerUnit = 1;
+    // The smallest em in screen pixels: on a small screen a small label is set larger than
+    // its canvas size so that it stays readable (0: none).
+    float minPixelSize = 0;
 };
 
 }  // namespace nk

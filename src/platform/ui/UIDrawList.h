@@ -9,10 +9,16 @@ namespace nk {
 
 class UIDrawList {
 public:
-    UIDrawList(CanvasBatch& batch, Vec2 unitsToBatch, float pixelsPerUnit = 1)
-        : batch_(batch), scale_(unitsToBatch), pixelsPerUnit_(pixelsPerUnit) {}
+    UIDrawList(CanvasBatch& batch, Vec2 unitsToBatch, float pixelsPerUnit = 1,
+               float minTextPixels = 0)
+        : batch_(batch),
+          scale_(unitsToBatch),
+          pixelsPerUnit_(pixelsPerUnit),
+          minTextPixels_(minTextPixels) {}
 
     float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // The canvas's smallest text em in screen pixels (0: none).
+    float minTextPixels() const { return minTextPixels_; }
 
     void Add(CanvasQuad quad) {
         for (Vec2& c : quad.corners) c = {c.x * scale_.x, c.y * scale_.y};
@@ -23,6 +29,7 @@ private:
     CanvasBatch& batch_;
     Vec2 scale_;
     float pixelsPerUnit_;
+    float minTextPixels_;
 };
 
 }  // namespace nk

@@ -103,7 +103,8 @@ void UISystem::Draw(CanvasBatch& batch) {
     const Vec2 screen = screenPixels();
     for (Canvas* c : drawOrder_) {
         Vec2 size = c->size();
-        UIDrawList out(batch, {kDesign.x / size.x, kDesign.y / size.y}, screen.x / size.x);
+        UIDrawList out(batch, {kDesign.x / size.x, kDesign.y / size.y}, screen.x / size.x,
+                       c->minTextPixels);
         c->Draw(out, stencils_, defaultMaterial_);
     }
 }

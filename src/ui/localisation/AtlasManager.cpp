@@ -50,7 +50,10 @@ void AtlasManager::SetSprite(nk::Image& image, const std::string& atlasName,
         return;
     }
     std::optional<std::string> label;
-    if (hasLanguage) label = std::string(nk::EnumName(LanUtil::LanType()));
+    if (hasLanguage) {
+        label = std::string(nk::EnumName(LanUtil::LanType()));
+        languageAtlases_.push_back(atlasName);
+    }
     nk::Ref<AtlasManager> self(this);
     res->LoadTemplateAsync<nk::SpriteAtlas>(
         atlasName,
@@ -61,6 +64,11 @@ void AtlasManager::SetSprite(nk::Image& image, const std::string& atlasName,
             self->RemoveLoading(*atlas);
         },
         label);
+}
+
+void AtlasManager::ForgetLanguageAtlases() {
+    for (const std::string& name : languageAtlases_) atlasDict.erase(name);
+    languageAtlases_.clear();
 }
 
 bool AtlasManager::IsLoading(std::string_view atlasName) const {
@@ -77,7 +85,8 @@ void AtlasManager::ForgetWaitingElsewhere(const nk::Image& image, std::string_vi
     for (auto& [name, entries] : LoadingDict) {
         if (name == atlasName) continue;
         // The atlas stays listed as loading (its load is under way) even with no image left.
-        std::erase_if(entries, [&](const LoadingEntry& entry) { return entry.image.get() == &image; });
+        std::erase_if(entries,
+                      [&](const LoadingEntry& entry) { return entry.image.get() == &image; });
     }
 }
 

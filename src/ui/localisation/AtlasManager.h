@@ -44,11 +44,17 @@ public:
     // Sets every image waiting for `atlas`, in the order they asked, and forgets them.
     void RemoveLoading(const nk::SpriteAtlas& atlas);
     void ForgetWaitingElsewhere(const nk::Image& image, std::string_view atlasName);
+    // Drops the atlases loaded in a language's variant, so that the next request loads the
+    // variant of the language current then (the player switched language).
+    void ForgetLanguageAtlases();
 
     void OnCreate() override;
     void OnDestroy() override;
 
     static void ResetForTests();
+
+private:
+    std::vector<std::string> languageAtlases_;
 };
 
 }  // namespace Core

@@ -23,4 +23,12 @@ void LanguageImage::OnCreate() {
     AtlasManager::Instance->SetSprite(*image, std::string(nk::EnumName(atlas)), spriteName, true);
 }
 
+void LanguageImage::Refresh() {
+    nk::Image* image = GetComponent<nk::Image>();
+    if (!image || !AtlasManager::Instance) return;
+    // The old language's sprite bears the same name: without this the manager keeps it.
+    image->sprite = nullptr;
+    AtlasManager::Instance->SetSprite(*image, std::string(nk::EnumName(atlas)), spriteName, true);
+}
+
 }  // namespace Core

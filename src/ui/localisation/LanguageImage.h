@@ -19,6 +19,8 @@ public:
 
     static void Describe(nk::FieldList<LanguageImage>& f);
     void OnCreate() override;
+    // Takes the sprite again from the current language's variant (the language changed).
+    void Refresh();
 };
 
 }  // namespace Core

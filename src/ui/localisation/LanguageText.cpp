@@ -10,7 +10,7 @@ void LanguageText::Describe(nk::FieldList<LanguageText>& f) {
     f.Field("lanId", &LanguageText::lanId).Field("format", &LanguageText::format);
 }
 
-void LanguageText::OnCreate() {
+void LanguageText::Refresh() {
     nk::Text* text = GetComponent<nk::Text>();
     if (!text) return;
     if (format) {

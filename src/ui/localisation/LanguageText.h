@@ -1,7 +1,6 @@
 #pragma once
 // Fills the object's text, when it is created, with a text of the internationalisation
-// table in the current language. It is set once and does not follow a later change of
-// language.
+// table in the current language; a change of language in the settings refreshes it.
 
 #include "platform/scene/Component.h"
 #include "platform/templates/FieldListFwd.h"
@@ -17,7 +16,9 @@ public:
     bool format = false;
 
     static void Describe(nk::FieldList<LanguageText>& f);
-    void OnCreate() override;
+    void OnCreate() override { Refresh(); }
+    // Sets the text again in the current language.
+    void Refresh();
 };
 
 }  // namespace Core

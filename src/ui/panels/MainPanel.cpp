@@ -34,6 +34,7 @@
 #include "progress/CurrencyType.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
+#include "ui/localisation/LanUtil.h"
 
 namespace Core {
 
@@ -124,6 +125,8 @@ void MainPanel::Describe(nk::FieldList<MainPanel>& f) {
         .Field("enemyTip", &MainPanel::enemyTip)
         .Field("hurtEffect", &MainPanel::hurtEffect)
         .Field("btnShop", &MainPanel::btnShop)
+        .Field("btnLevels", &MainPanel::btnLevels)
+        .Field("tutorialTip", &MainPanel::tutorialTip)
         .Field("endTime", &MainPanel::endTime)
         .Field("minTime", &MainPanel::minTime)
         .Field("secTime", &MainPanel::secTime)
@@ -153,6 +156,7 @@ void MainPanel::Init() {
     };
     listen(btnShop, &MainPanel::BtnShopClick);
     listen(btnSetting, &MainPanel::BtnSettingClick);
+    listen(btnLevels, &MainPanel::BtnLevelsClick);
 }
 
 void MainPanel::OnOpen(const std::any&) {
@@ -181,8 +185,13 @@ void MainPanel::OnOpen(const std::any&) {
     Show(startTip, begin);
     Show(btnSetting, begin);
     Show(btnShop, begin);
+    Show(btnLevels, begin);
     Show(controlTip, !begin);
     Show(killCount, !begin);
+    if (user) tutorial_.Begin(*user);
+    walked_ = 0;
+    trackingPlayer_ = false;
+    Show(tutorialTip, false);
 
     if (SDKManager::Instance) SDKManager::Instance->ShowBanner();
     if (AudioManager::Instance) AudioManager::Instance->PlayeMusic(kMusic);
@@ -261,11 +270,16 @@ void MainPanel::PlaceJoystick(nk::Vec2 base, nk::Vec2 knob) {
 void MainPanel::DragBegin(nk::Vec2 at) {
     PlaceJoystick(at, at);
     Show(joystick, true);
-    for (const auto* hidden : {&startTip, &controlTip, &level, &levelGroup, &btnSetting, &btnShop})
+    for (const auto* hidden :
+         {&startTip, &controlTip, &level, &levelGroup, &btnSetting, &btnShop, &btnLevels})
         Show(*hidden, false);
     Show(killCount, true);
     if (isPlaying) return;
     isPlaying = true;
+    if (tutorial_.active()) {
+        trackingPlayer_ = false;
+        ShowTutorialHint();
+    }
     const bool rewarded = IsRewarded();
     if (rewarded) Show(endTime, true);
     if (rewarded && tipTime) {
@@ -337,6 +351,37 @@ void MainPanel::Update() {
     UpdateHpBar(dt);
     UpdateEnemyTips();
     UpdateCountdown(dt);
+    UpdateTutorial();
+}
+
+void MainPanel::UpdateTutorial() {
+    if (!tutorial_.active() || !isPlaying) return;
+    LevelModule* levels = Level();
+    MapController* map = levels ? levels->GetCurMapController() : nullptr;
+    RoleModule* role = Role();
+    nk::GameObject* hero = role ? role->GetPlayer() : nullptr;
+    if (!map || !hero) return;
+    const nk::Vec3 at = hero->transform().position();
+    // A player put somewhere (a new one, a revive on the start point) has walked nowhere.
+    if (trackingPlayer_) walked_ += std::min(nk::Vec3::Distance(at, lastPlayerPosition_), 1.f);
+    trackingPlayer_ = true;
+    lastPlayerPosition_ = at;
+    if (!tutorial_.Advance(Tutorial::Observe(*map, hero->transform(), walked_))) return;
+    ShowTutorialHint();
+}
+
+void MainPanel::ShowTutorialHint() {
+    if (!tutorial_.active()) {
+        // Followed through: never again for this profile.
+        if (UserModule* users = Modules::Instance().UserModule)
+            if (User* user = users->GetUser()) user->TutorialDone = true;
+        Show(tutorialTip, false);
+        return;
+    }
+    Show(tutorialTip, true);
+    if (nk::Transform* text = tutorialTip ? tutorialTip->transform().Find("Text") : nullptr)
+        if (auto* label = text->gameObject().GetComponent<nk::Text>())
+            LanUtil::SetLanText(*label, tutorial_.TextId());
 }
 
 void MainPanel::UpdateKillCount() {
@@ -509,6 +554,10 @@ void MainPanel::HpBarShakeHandler(const std::any&) {
 }
 
 void MainPanel::LevelEndHandler(const std::any&) {
+    if (tutorial_.active()) {
+        tutorial_.Finish();
+        ShowTutorialHint();
+    }
     Show(joystick, false);
     Show(superKill, false);
     if (IsRewarded()) {
@@ -550,6 +599,10 @@ void MainPanel::ShowMoney() {
 void MainPanel::BtnShopClick() {
     // Its ButtonSound plays the click.
     if (UIManager::Instance) UIManager::Instance->OpenPanel("ShopPanel");
+}
+
+void MainPanel::BtnLevelsClick() {
+    if (UIManager::Instance) UIManager::Instance->OpenPanel("LevelSelectPanel");
 }
 
 void MainPanel::BtnSettingClick() {

@@ -14,6 +14,7 @@
 #include "platform/ui/PointerHandlers.h"
 #include "ui/framework/BasePanel.h"
 #include "ui/panels/KeyboardStick.h"
+#include "ui/panels/Tutorial.h"
 
 namespace nk {
 class Canvas;
@@ -76,11 +77,15 @@ public:
     nk::Ref<nk::GameObject> enemyTip;
     nk::Ref<nk::GameObject> hurtEffect;
     nk::Ref<nk::GameObject> btnShop;
+    // Opens the level select; shown with the shop on a level's main screen.
+    nk::Ref<nk::GameObject> btnLevels;
     nk::Ref<nk::GameObject> endTime;
     nk::Ref<nk::Text> minTime;
     nk::Ref<nk::Text> secTime;
     nk::Ref<nk::GameObject> tipTime;
     nk::Ref<nk::GameObject> tipEndTime;
+    // The first level's hints (a child "Text"); see Tutorial.
+    nk::Ref<nk::GameObject> tutorialTip;
 
     // Run time.
     nk::Ref<nk::Canvas> canvas;
@@ -103,6 +108,7 @@ public:
     void OnCLose() override;
     void Update() override;
     void OnDestroy() override;
+    const Tutorial& tutorial() const { return tutorial_; }
 
     // A drag anywhere on the panel steers; positions are the pointer's, in canvas units.
     void OnBeginDrag(const nk::PointerEventData& e) override;
@@ -111,6 +117,7 @@ public:
 
     void BtnShopClick();
     void BtnSettingClick();
+    void BtnLevelsClick();
 
     void SuperKillHandler(const std::any& payload);
     void SuperKillEndHandler(const std::any& payload);
@@ -138,6 +145,8 @@ private:
     void UpdateHpBar(float dt);
     void UpdateEnemyTips();
     void UpdateCountdown(float dt);
+    void UpdateTutorial();
+    void ShowTutorialHint();
     void ShowMoney();
     // The profile's money with what this level has brought in so far.
     int MoneyOnHand() const;
@@ -150,6 +159,10 @@ private:
     void PlaceJoystick(nk::Vec2 base, nk::Vec2 knob);
 
     KeyboardStick keyboard_;
+    Tutorial tutorial_;
+    float walked_ = 0;  // by the player since the node began, for the tutorial
+    nk::Vec3 lastPlayerPosition_;
+    bool trackingPlayer_ = false;
     Steering steering_ = Steering::None;
     // Where the joystick stands while the keys steer: its place in the template.
     nk::Vec2 keyboardStickPoint_;

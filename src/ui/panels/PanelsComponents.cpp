@@ -5,6 +5,7 @@
 #include "ui/panels/GamePause.h"
 #include "ui/panels/GroupLevel.h"
 #include "ui/panels/InterludePanel.h"
+#include "ui/panels/LevelSelectPanel.h"
 #include "ui/panels/LoadingPanel.h"
 #include "ui/panels/LoginPanel.h"
 #include "ui/panels/MainPanel.h"
@@ -34,6 +35,7 @@ void RegisterPanelsComponents() {
     registry.Register<ModelTable>("ModelTable");
     registry.Register<SuccessPanel>("SuccessPanel");
     registry.Register<FailPanel>("FailPanel");
+    registry.Register<LevelSelectPanel>("LevelSelectPanel");
 }
 
 }  // namespace Core

@@ -32,17 +32,21 @@ TEST_F(BossEnemyTest, TheBossSeesThePlayerWithinItsConeUnlessAWallIsOnItsReachAn
         std::string wall;
         bool dead;
         bool seen;
+        bool warm = false;  // unseen near the cone's edge: warmed toward the danger colour
     } cases[] = {
         {"straight ahead", {0, 0, -3}, "", false, true},
-        {"beyond its reach", {0, 0, -5.6f}, "", false, false},
-        {"outside its angle", {2, 0, -2.9f}, "", false, false},
+        {"just beyond its reach", {0, 0, -5.6f}, "", false, false, true},
+        {"far beyond its reach", {0, 0, -7}, "", false, false},
+        {"just outside its angle", {2, 0, -2.9f}, "", false, false, true},
         {"behind a wall", {0, 0, -3}, Wall({0, 0, -2.2f}, {4, 2, 0.2f}), false, false},
-        {"before a wall within its reach",
+        {"before a wall within its reach: unseen in its cone",
          {0, 0, -3},
          Wall({0, 0, -4}, {4, 2, 0.2f}),
          false,
-         false},
+         false,
+         true},
         {"dead", {0, 0, -3}, "", true, false},
+        {"dead just beyond its reach", {0, 0, -5.6f}, "", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,7 +59,12 @@ TEST_F(BossEnemyTest, TheBossSeesThePlayerWithinItsConeUnlessAWallIsOnItsReachAn
         Frames(2);
         EXPECT_EQ(boss->CheckAttack(), c.seen);
         const nk::Color tint = boss->view.curMeshRenderer->material()->color();
-        EXPECT_EQ(tint, c.seen ? boss->attackViewColor : boss->normalViewColor);
+        if (c.warm) {
+            EXPECT_LT(tint.g, boss->normalViewColor.g);
+            EXPECT_GE(tint.g, boss->dangerViewColor.g);
+        } else {
+            EXPECT_EQ(tint, c.seen ? boss->attackViewColor : boss->normalViewColor);
+        }
         boss->transform().parent()->gameObject().SetActive(false);
     }
 }

@@ -28,33 +28,45 @@ const std::string kEdgeCone = [] {
     return R"({"viewDistance": 5, "viewAngle": )" + std::to_string(2 * half) + "}";
 }();
 
+// Unseen, the cone warms toward its danger colour as the player nears its edge from outside
+// (fully on the edge, half at half the danger distance), unless a wall hides the player; the
+// player it covers but does not see (a wall just behind) warms it fully.
 TEST_F(PerceptionTest, ThePlayerIsSeenUpToTheEdgesOfTheConeUnlessAWallIsOnTheSightLine) {
+    constexpr float kSeen = -1;
     const struct {
         const char* what;
         nk::Vec3 player;
         std::vector<Box> walls;
-        bool seen;
+        float warmth;  // kSeen, or how far the cone has warmed toward its danger colour
     } cases[] = {
-        {"exactly at the reach and the half angle", {3, 0, 4}, {}, true},
-        {"a hair beyond the reach", {3, 0, 4.01f}, {}, false},
-        {"a hair beyond the half angle", {3.01f, 0, 3.99f}, {}, false},
-        {"straight ahead", {0, 0, 2}, {}, true},
-        {"behind", {0, 0, -2}, {}, false},
-        {"a wall between", {0, 0, 3}, {{{0, 0, 1.5f}, {2, 1.2f, 0.3f}}}, false},
-        {"a wall behind the player, within the reach",
+        {"exactly at the reach and the half angle", {3, 0, 4}, {}, kSeen},
+        {"a hair beyond the reach", {3, 0, 4.01f}, {}, 0.99f},
+        {"a hair beyond the half angle", {3.01f, 0, 3.99f}, {}, 0.99f},
+        {"half the danger distance beyond the reach", {0, 0, 5.5f}, {}, 0.5f},
+        {"half the danger distance beside the left edge", {-3 - 0.4f, 0, 4 - 0.3f}, {}, 0.5f},
+        {"beyond the danger distance", {0, 0, 6.2f}, {}, 0},
+        {"straight ahead", {0, 0, 2}, {}, kSeen},
+        {"behind", {0, 0, -2}, {}, 0},
+        {"a wall between", {0, 0, 3}, {{{0, 0, 1.5f}, {2, 1.2f, 0.3f}}}, 0},
+        {"near the reach, a wall between", {0, 0, 5.5f}, {{{0, 0, 2.5f}, {2, 1.2f, 0.3f}}}, 0},
+        {"a wall behind the player, within the reach: in the cone, unseen, as warm as can be",
          {0, 0, 2},
          {{{0, 0, 4}, {2, 1.2f, 0.3f}}},
-         false},
-        {"a wall beyond the reach", {0, 0, 2}, {{{0, 0, 5.5f}, {2, 1.2f, 0.3f}}}, true},
+         1},
+        {"a wall beyond the reach", {0, 0, 2}, {{{0, 0, 5.5f}, {2, 1.2f, 0.3f}}}, kSeen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LoadGuards({{{0, 0, 0}, 0, {}, kEdgeCone}}, c.walls);
         PlacePlayer(c.player);
-        EXPECT_EQ(Guard(0)->CheckAttack(), c.seen);
-        const nk::Color expected = c.seen ? Guard(0)->attackViewColor : Guard(0)->normalViewColor;
-        EXPECT_EQ(ConeColor(Guard(0)).r, expected.r);
-        EXPECT_EQ(ConeColor(Guard(0)).g, expected.g);
+        NormalEnemyController* guard = Guard(0);
+        EXPECT_EQ(guard->CheckAttack(), c.warmth == kSeen);
+        const nk::Color expected =
+            c.warmth == kSeen
+                ? guard->attackViewColor
+                : nk::Color::Lerp(guard->normalViewColor, guard->dangerViewColor, c.warmth);
+        EXPECT_NEAR(ConeColor(guard).g, expected.g, 0.01f);
+        EXPECT_NEAR(ConeColor(guard).b, expected.b, 0.01f);
     }
 }
 

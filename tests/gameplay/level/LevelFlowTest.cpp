@@ -291,6 +291,50 @@ TEST_F(LevelFlowTest, ARestartPlaysTheLevelThePlayerIsOnFromTheMoneyAndScoreItBe
     EXPECT_EQ(user().RandomNode, 2);
 }
 
+// Each new level reached is kept as the furthest; a replay of an earlier one starts on its
+// first node with full health and never lowers it, and a level not reached cannot be picked.
+TEST_F(LevelFlowTest, TheLevelSelectReplaysAReachedLevelFromItsFirstNodeAndKeepsTheFurthest) {
+    EXPECT_EQ(level().ReachedLevels(), (std::vector<int>{1})) << "a new profile";
+    level().GoToNextLevel(false);
+    level().GoToNextLevel(false);  // level 2, node 2
+    Frames(5);
+    EXPECT_EQ(user().MaxLevel, 2);
+    EXPECT_EQ(level().ReachedLevels(), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(level().PlayLevel(3)) << "not reached yet";
+    EXPECT_EQ(user().Level, 2);
+
+    user().TempMoney = 40;
+    user().Health = 1;
+    ASSERT_TRUE(level().PlayLevel(1));
+    Frames(5);
+    EXPECT_EQ(user().Level, 1);
+    EXPECT_EQ(user().Node, 1);
+    EXPECT_EQ(map()->levelConfig->id, 1);
+    EXPECT_EQ(map()->node, 1);
+    EXPECT_EQ(user().TempMoney, 0) << "the left level's bank goes with it";
+    EXPECT_EQ(player()->GetHpRate(), 1.f);
+    EXPECT_EQ(user().MaxLevel, 2) << "the furthest stays";
+    EXPECT_EQ(level().ReachedLevels(), (std::vector<int>{1, 2}));
+    level().GoToNextLevel(false);
+    EXPECT_EQ(user().Level, 2);
+    EXPECT_EQ(user().MaxLevel, 2);
+
+    // From random levels a pick goes back to the configured ones; a save from before the
+    // furthest level counts its own as reached.
+    user().MaxLevel = 1;
+    user().Level = 3;
+    user().Node = 1;
+    user().RandomLevel = 2;
+    user().RandomNode = 3;
+    EXPECT_EQ(level().ReachedLevels(), (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(level().PlayLevel(2));
+    Frames(5);
+    EXPECT_EQ(user().RandomLevel, 0);
+    EXPECT_EQ(user().MaxLevel, 3);
+    EXPECT_EQ(map()->levelConfig->id, 2);
+    EXPECT_EQ(map()->node, 1);
+}
+
 TEST_F(LevelFlowTest, SettlementStopsAtTheEndsOfTheIntRange) {
     constexpr int kMax = std::numeric_limits<int>::max();
     const struct {

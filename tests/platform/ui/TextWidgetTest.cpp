@@ -128,6 +128,31 @@ TEST_F(TextWidget, GlyphsAreRasterisedAtTheScreensPixelsPerCanvasUnit) {
     EXPECT_EQ(text->layoutCount(), 2);
 }
 
+// A canvas's smallest text size holds on a small screen: a 26-unit label on a 360-pixel
+// wide screen (12.5 pixels) is set 16 pixels tall, a large one keeps its own size, and the
+// preferred width grows with it (a label laid out beside it can make room).
+TEST_F(TextWidget, ASmallScreenSetsSmallTextsAtTheCanvassSmallestPixelSize) {
+    text->text = "H";
+    text->fontSize = 26;
+    // The glyph's height on screen in pixels, from its quad in design units.
+    auto screenHeight = [&](float screenWidth) {
+        const CanvasQuad& q = Draw().at(0);
+        return (q.corners[2].y - q.corners[0].y) * screenWidth / 750;
+    };
+    engine.Use<RenderSystem>().SetScreen(360, 640, {0, 0, 360, 640});
+    const float plain = screenHeight(360);
+    const float plainWidth = text->PreferredWidth();
+    canvas->minTextPixels = 16;
+    const float raised = screenHeight(360);
+    EXPECT_NEAR(raised / plain, 16 / (26 * 360 / 750.f), 0.08f);
+    EXPECT_NEAR(text->PreferredWidth() / plainWidth, raised / plain, 0.08f);
+
+    text->fontSize = 60;  // 29 pixels: above the floor, left alone
+    const float large = screenHeight(360);
+    canvas->minTextPixels = 0;
+    EXPECT_FLOAT_EQ(screenHeight(360), large);
+}
+
 TEST_F(TextWidget, PreferredSizeShowsTheWholeText) {
     text->text = "a long line that has to wrap inside the label";
     Draw();

@@ -19,6 +19,7 @@
 #include "platform/ui/UIComponents.h"
 #include "ui/localisation/AtlasManager.h"
 #include "ui/localisation/LanUtil.h"
+#include "ui/localisation/LanguageChoice.h"
 #include "ui/localisation/LocalisationComponents.h"
 
 using namespace Core;
@@ -155,7 +156,7 @@ TEST_F(AtlasManagerTest, AnEarlierRequestToAnotherAtlasArrivingLaterDoesNotOverw
     atlases->SetSprite(*NewImage(), "MainUIAtlas", "head_01", false);
     Frames();
     nk::Image* image = NewImage();
-    atlases->SetSprite(*image, "Atlas", "btn_red", false);  // still loading
+    atlases->SetSprite(*image, "Atlas", "btn_red", false);        // still loading
     atlases->SetSprite(*image, "MainUIAtlas", "head_02", false);  // set at once
     EXPECT_EQ(SpriteOf(image), "head_02");
     EXPECT_FALSE(image->spriteLoading);
@@ -205,6 +206,45 @@ TEST_F(AtlasManagerTest, LanguageTextAndLanguageImageFillTheirObjectOnCreation) 
     ASSERT_NE(title->sprite, nullptr);
     EXPECT_EQ(title->sprite->name, "title_shop");
     EXPECT_EQ(atlases->atlasDict.count("UIAtlas"), 1u);
+}
+
+// A switch of language in the settings redraws what is loaded, hidden panels included: the
+// texts in the new language, the language art from the new language's variant (the old
+// variant's sprite bears the same name, so it must not be kept).
+TEST_F(AtlasManagerTest, ALanguageSwitchRedrawsTextsAndArtOfHiddenObjectsToo) {
+    auto table = DataManager::Instance().GetContainer<I18nCommonsContainer>();
+    table->OnFinish(std::make_shared<nk::TextAsset>(nk::TextAsset{"I18nCommons", R"({"dataList": [
+        {"id": 7, "en": "Music", "cn": "音乐", "tw": "音樂"}]})"}));
+    LanUtil::LanType(LanguageType::CN);
+    nk::RegisterUIComponents();
+    RegisterLocalisationComponents();
+    nk::TemplateLibrary library;
+    ASSERT_TRUE(library.Add("Card", R"({"name": "Card", "children": [
+      {"name": "Hidden", "active": false, "children": [
+        {"name": "Label", "components": [{"type": "Text"},
+          {"type": "LanguageText", "fields": {"lanId": 7}}]}]},
+      {"name": "Title", "components": [{"type": "Image"},
+        {"type": "LanguageImage", "fields": {"atlas": "UIAtlas", "spriteName": "title_shop"}}]}
+    ]})"));
+    nk::GameObject* card = library.Instantiate("Card");
+    ASSERT_NE(card, nullptr);
+    nk::Text* label = card->transform().Find("Hidden/Label")->gameObject().GetComponent<nk::Text>();
+    nk::Image* title = card->transform().Find("Title")->gameObject().GetComponent<nk::Image>();
+    Frames();
+    ASSERT_NE(title->sprite, nullptr);
+    const auto cnTexture = title->sprite->texture;
+
+    LanguageChoice::Apply(LanguageType::TW);
+    EXPECT_EQ(LanUtil::LanType(), LanguageType::TW);
+    EXPECT_EQ(label->text, "音樂");
+    Frames();
+    std::shared_ptr<const nk::SpriteAtlas> tw;
+    engine.Use<nk::AssetSystem>().Load<nk::SpriteAtlas>("UIAtlas", "TW", [&](auto a) { tw = a; });
+    Frames();
+    ASSERT_TRUE(tw && title->sprite);
+    EXPECT_EQ(title->sprite->name, "title_shop");
+    EXPECT_EQ(title->sprite->texture, tw->texture());
+    EXPECT_NE(title->sprite->texture, cnTexture);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ void NormalEnemyController::Describe(nk::FieldList<NormalEnemyController>& f) {
         .Field("viewMaterial", &NormalEnemyController::viewMaterial)
         .Field("normalViewColor", &NormalEnemyController::normalViewColor)
         .Field("attackViewColor", &NormalEnemyController::attackViewColor)
+        .Field("dangerViewColor", &NormalEnemyController::dangerViewColor)
+        .Field("dangerDistance", &NormalEnemyController::dangerDistance)
         .Field("lookAngle", &NormalEnemyController::lookAngle)
         .Field("damage", &NormalEnemyController::damage)
         .Field("attackInterval", &NormalEnemyController::attackInterval)
@@ -106,10 +108,18 @@ bool NormalEnemyController::CheckAttack() {
     RoleModule* role = Modules::Instance().RoleModule;
     nk::GameObject* player = role ? role->GetPlayer() : nullptr;
     PlayerController* controller = role ? role->GetPlayerController() : nullptr;
-    const bool seen =
-        player && controller && !controller->IsDeath() && Sees(player->transform().position());
-    SetViewColor(seen ? attackViewColor : normalViewColor);
-    return seen;
+    const bool alive = player && controller && !controller->IsDeath();
+    const bool seen = alive && Sees(player->transform().position());
+    if (seen) {
+        SetViewColor(attackViewColor);
+        return true;
+    }
+    const float nearness =
+        alive ? IndicatorUtil::Nearness(transform(), player->transform().position(), viewAngle,
+                                        viewDistance, dangerDistance)
+              : 0;
+    SetViewColor(nk::Color::Lerp(normalViewColor, dangerViewColor, nearness));
+    return false;
 }
 
 bool NormalEnemyController::CheckAlert() {

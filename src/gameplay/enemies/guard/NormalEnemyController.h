@@ -35,6 +35,10 @@ public:
     std::shared_ptr<nk::Material> viewMaterial;   // each guard draws with its own copy
     nk::Color normalViewColor = nk::Color::White();
     nk::Color attackViewColor{1, 0, 0, 1};
+    // The cone warms from its normal colour to this as the player nears its edge from outside,
+    // within dangerDistance units of it: a warning before being seen.
+    nk::Color dangerViewColor{1, 0.45f, 0.1f, 0.65f};
+    float dangerDistance = 1;
     float lookAngle = 180;
     int damage = 1;
     float attackInterval = 0.5f;
