@@ -22,7 +22,9 @@ class Camera;
 
 namespace app {
 
+#if !defined(__EMSCRIPTEN__)
 class ContentWatch;
+#endif
 
 class Game {
 public:
@@ -70,7 +72,9 @@ private:
     std::vector<nk::WindowEvent> windowEvents_;  // reused every frame
     nk::Engine engine_;
     bool started_ = false;                 // the first scene or the preview has arrived
-    std::unique_ptr<ContentWatch> watch_;  // --watch
+#if !defined(__EMSCRIPTEN__)
+    std::unique_ptr<ContentWatch> watch_;  // --watch (a page has no content folder)
+#endif
 
     // The loop's state between Steps.
     using Clock = std::chrono::steady_clock;

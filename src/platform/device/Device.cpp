@@ -22,7 +22,9 @@ Device::Device() : gameCore_(std::make_unique<WebGameCoreBridge>()) {}
 void WebGameCoreBridge::StartVibrate(int64_t ms) {
     // The API takes an unsigned long: anything longer than a minute is a minute.
     const double clamped = ms < 0 ? 0.0 : ms > 60000 ? 60000.0 : static_cast<double>(ms);
-    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, clamped);
+    EM_ASM({
+        if (typeof navigator !== 'undefined' && navigator.vibrate) navigator.vibrate($0);
+    }, clamped);
 }
 #else
 Device::Device() : gameCore_(std::make_unique<DesktopGameCoreBridge>()) {}

@@ -138,12 +138,18 @@ TEST(Device, VibrationGoesToThePhoneSideBridge) {
     nk::Engine engine;
     nk::Device& device = engine.Use<nk::Device>();
     EXPECT_STREQ(nk::GameCoreBridge::kClassName, "com.zopra.GameCore");
+#if defined(__EMSCRIPTEN__)
+    EXPECT_NE(dynamic_cast<nk::WebGameCoreBridge*>(&device.GameCore()), nullptr)
+        << "a browser vibrates through its Vibration API";
+    device.GameCore().StartVibrate(40);  // Node has no such API: nothing happens, nothing throws
+#else
     auto& desktop = dynamic_cast<nk::DesktopGameCoreBridge&>(device.GameCore());
     EXPECT_EQ(&device.GameCore(), &desktop) << "one bridge object for the whole run";
     desktop.StartVibrate(40);
     desktop.StartVibrate(int64_t{1} << 40);
     EXPECT_EQ(desktop.vibrateCount(), 2);
     EXPECT_EQ(desktop.lastVibrateMs(), int64_t{1} << 40) << "milliseconds are 64-bit";
+#endif
 
     auto replaced = std::make_unique<nk::DesktopGameCoreBridge>();
     nk::DesktopGameCoreBridge* observed = replaced.get();
