@@ -6,7 +6,7 @@
 //                           [--collector build/bin/report-collector]
 //
 // node: a finger held up from two seconds in walks the player up Map_01: both guards are
-//       knifed from behind before either shoots, the coins picked up, the gate opens and
+//       knifed, the coins lying near the player's way picked up, the gate opens and
 //       the thumb steers the player through the portal until the success panel opens; each knife hit vibrates the phone.
 // hide: after that node the page goes out of sight: the game pauses (the pause panel on
 //       top, the clock stopped) and saves; back in sight it stays paused until the player
