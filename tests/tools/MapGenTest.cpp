@@ -220,6 +220,13 @@ TEST(MapLayout, RefusesLayoutsThatCannotBePlayed) {
          },
          "end at once"},
         {"more kills than enemies", [](json& j) { j["endAmount"] = 5; }, "'endAmount' 5 is more"},
+        {"a kill target behind the closed gate",
+         [](json& j) {
+             j["grid"][1] = "##gE.##";
+             j["grid"][3] = "#....a#";
+             j["maxRefreshCount"] = 0;
+         },
+         "'endAmount' 1 needs enemies behind the closed gate: 0 stand"},
         {"waves without spawn points",
          [](json& j) {
              j["grid"][5] = "#...c.#";
@@ -266,5 +273,5 @@ TEST(MapLayout, ShippedMapsAreFairAtTheStart) {
             }
         }
     }
-    EXPECT_EQ(maps, 12);
+    EXPECT_EQ(maps, 33);
 }

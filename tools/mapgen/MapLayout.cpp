@@ -353,6 +353,19 @@ bool ParseMapLayout(const json& source, MapLayout& layout, std::string& error) {
                 " enemies the map can hold";
         return false;
     }
+    // The gate opens on the kill target, so the kills it takes must stand in front of it; a
+    // guard behind it is one to slip past once it is open.
+    if (!out.gate.empty() && out.endAmount > 0) {
+        const std::vector<bool> closed = Reachable(grid, out.start, true);
+        int before = waveEnemies;
+        for (const GuardPlan& g : out.guards)
+            if (closed[static_cast<size_t>(g.cell.row * out.width + g.cell.col)]) ++before;
+        if (out.endAmount > before) {
+            error = "'endAmount' " + std::to_string(out.endAmount) + " needs enemies behind " +
+                    "the closed gate: " + std::to_string(before) + " stand in front of it";
+            return false;
+        }
+    }
     if (out.endTime < 0 && !out.hasExit) {
         error = "without a timer the node needs an exit 'E'";
         return false;
