@@ -131,16 +131,16 @@ TEST(LevelFlow, ATimerNodeEndsByItselfAndTheRewardedLevelAsksForSuccessThreeSeco
 }
 
 // A save left by a skip from inside the last configured level names a level past the tables
-// with a dead player. It starts where finishing level 20 leads: the first node of a random
+// with a dead player. It starts where finishing level 30 leads: the first node of a random
 // level under the HUD, the player alive, and the save at quit says so.
 TEST(LevelFlow, ASaveBeyondTheConfiguredLevelsStartsInARandomLevel) {
     TempFolder data;
-    WriteSave(data, 21, 0);
+    WriteSave(data, 31, 0);
     const auto [run, state] = RunScripted(data, "", {"--headless", "--frames", "150"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ErrorLines(run), std::vector<std::string>{}) << run.output;
     EXPECT_EQ(state["panels"], nlohmann::json::array({"MainPanel"}));
-    EXPECT_EQ(state["level"], 20);
+    EXPECT_EQ(state["level"], 30);
     EXPECT_EQ(state["node"], 3);
     EXPECT_EQ(state["health"], 10);
     // The first maps of the random pool's levels (2, 3, 5, 6, 7, 9, 10).
