@@ -126,7 +126,11 @@ TEST_F(ShippedContentTest, TablesLoadCleanAndAgreeWithEachOther) {
     const auto& global = Core::Global::Instance;
     ASSERT_NE(global, nullptr);
     EXPECT_FALSE(global->random_map.empty());
-    for (int level : global->random_map) EXPECT_NE(levels->GetDataBean(level), nullptr) << level;
+    for (int level : global->random_map) {
+        auto row = levels->GetDataBean(level);
+        ASSERT_NE(row, nullptr) << level;
+        EXPECT_FALSE(row->is_rewarded) << "a random level is played for its kills: " << level;
+    }
     EXPECT_FALSE(global->reward_enemy.empty());
     EXPECT_GT(global->skin_progress_up, 0.f);
     EXPECT_LE(global->skin_progress_up, 1.f);

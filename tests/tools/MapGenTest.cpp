@@ -273,5 +273,5 @@ TEST(MapLayout, ShippedMapsAreFairAtTheStart) {
             }
         }
     }
-    EXPECT_EQ(maps, 57);
+    EXPECT_EQ(maps, 81);
 }

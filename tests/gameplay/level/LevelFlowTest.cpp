@@ -404,7 +404,7 @@ TEST_F(ShippedLevelsTest, AFreshProfileBySkipRestartAndSuccessAlwaysStandsOnALoa
     int last = 0;
     for (const auto& row : DataManager::Instance().GetContainer<ConfigLevelContainer>()->GetList())
         last = std::max(last, row->id);
-    ASSERT_EQ(last, 30);
+    ASSERT_EQ(last, 40);
     ASSERT_GE(LevelModule::GetLevelRow(last)->node_ids.size(), 3u);
     enum class Act { Success, Restart, Skip };
     const Act cycle[] = {Act::Success, Act::Restart, Act::Success, Act::Success, Act::Skip};

@@ -75,7 +75,7 @@ protected:
 
 TEST_F(ShippedMaps, EveryGuardAndPointIsWalkableAndTheGateClosesTheExit) {
     const std::vector<std::string> keys = MapKeys();
-    EXPECT_EQ(keys.size(), 57u);
+    EXPECT_EQ(keys.size(), 81u);
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         AssetSystem& assets = engine.Use<AssetSystem>();
