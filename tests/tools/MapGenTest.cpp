@@ -220,6 +220,13 @@ TEST(MapLayout, RefusesLayoutsThatCannotBePlayed) {
          },
          "end at once"},
         {"more kills than enemies", [](json& j) { j["endAmount"] = 5; }, "'endAmount' 5 is more"},
+        {"a guard with his back to the wall",
+         [](json& j) {
+             j["grid"][3] = "#g....#";
+             j["grid"][5] = "#r....#";
+             j["guards"][0] = {{"facing", "right"}, {"lookAngle", 0}};
+         },
+         "row 4, column 2: a guard with wall at his back"},
         {"a kill target behind the closed gate",
          [](json& j) {
              j["grid"][1] = "##gE.##";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -340,6 +341,28 @@ bool ParseMapLayout(const json& source, MapLayout& layout, std::string& error) {
             error = Where(cell) + ": " + what + " cannot be reached from the start";
             return false;
         }
+
+    // A standing guard is killed from behind: one of the three cells at his back, as he faces
+    // or as he turns to look about, must be walkable to. A guard on a route turns his back as
+    // he walks.
+    for (const GuardPlan& g : out.guards) {
+        if (!g.route.empty()) continue;
+        const float look = g.tuning.value("lookAngle", 180.f);
+        bool approach = false;
+        for (float facing : {g.facing, g.facing + look})
+            for (float side : {0.f, 45.f, -45.f}) {
+                const float away = (facing + 180 + side) * 3.14159265f / 180;
+                const Cell c{g.cell.col + static_cast<int>(std::lround(std::sin(away))),
+                             g.cell.row - static_cast<int>(std::lround(std::cos(away)))};
+                approach |= c.col >= 0 && c.row >= 0 && c.col < out.width && c.row < out.height &&
+                            reachable(c);
+            }
+        if (!approach) {
+            error = Where(g.cell) + ": " + (g.boss ? "a boss" : "a guard") +
+                    " with wall at his back, however he turns, cannot be taken from behind";
+            return false;
+        }
+    }
 
     // A node must be able to end, and not at once.
     const int waveEnemies = out.maxRefreshCount * out.perRefreshAmount;
