@@ -178,6 +178,22 @@ TEST_F(ShippedContentTest, EveryAssetKeyOfTheTablesIsInTheBuiltCatalogue) {
     EXPECT_GT(templates.size(), 40u);
     for (const auto& [where, key] : templates) EXPECT_TRUE(isTemplate(key)) << where << ": " << key;
 
+    // A theme's materials are loaded only when a map of its row is played.
+    auto isMaterial = [&](const std::string& key) {
+        for (size_t i : catalog.WithKey(key))
+            if (catalog.entries()[i].type == "material") return true;
+        return false;
+    };
+    std::vector<const Core::ConfigMapRendererRow*> themes;
+    for (const auto& row : data.GetContainer<Core::ConfigMapRendererAContainer>()->GetList())
+        themes.push_back(row.get());
+    for (const auto& row : data.GetContainer<Core::ConfigMapRendererBContainer>()->GetList())
+        themes.push_back(row.get());
+    for (const Core::ConfigMapRendererRow* row : themes)
+        for (const std::string& key :
+             {row->ground_material, row->wall_material, row->wall_top_material})
+            EXPECT_TRUE(key.empty() || isMaterial(key)) << "lighting " << row->id << ": " << key;
+
     // A skin's head is a sprite of the MainUIAtlas.
     const auto atlas = nlohmann::json::parse(
         Read(std::filesystem::path(NK_CONTENT_DIR) / "atlases" / "MainUIAtlas.json"), nullptr,

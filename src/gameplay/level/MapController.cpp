@@ -26,6 +26,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TexturePattern.h"
 #include "platform/templates/ComponentRegistry.h"
@@ -125,6 +126,42 @@ void MapController::SetConfig(std::shared_ptr<const ConfigLevelBean> level, int 
     if (light && nk::TexturePattern::ParseColor("#" + lighting->light_color, color))
         light->color = color;
     if (light) light->intensity = lighting->light_intensity;
+    ApplyTheme(*lighting);
+}
+
+void MapController::ApplyTheme(const ConfigMapRendererRow& theme) {
+    if (!ResManager::Instance) return;
+    enum class Part { Ground, Wall, WallTop };
+    auto paint = [this](const std::string& key, Part part) {
+        if (key.empty()) return;
+        ResManager::Instance->LoadTemplateAsync<nk::Material>(
+            key, [self = nk::Ref<MapController>(this),
+                  part](std::shared_ptr<const nk::Material> loaded) {
+                if (!loaded || !self) return;
+                // One copy for the whole map, so that nothing it does reaches the cached asset.
+                auto material = std::make_shared<nk::Material>(*loaded);
+                auto use = [&material](nk::GameObject* object) {
+                    if (!object) return;
+                    if (auto* renderer = object->GetComponent<nk::MeshRenderer>())
+                        renderer->SetSharedMaterial(material);
+                };
+                if (part == Part::Ground) {
+                    use(self->ground.get());
+                    return;
+                }
+                for (const nk::Ref<nk::MeshFilter>& wall : self->walls) {
+                    if (!wall) continue;
+                    if (part == Part::Wall) {
+                        use(&wall->gameObject());
+                    } else if (nk::Transform* top = wall->transform().Find("Top")) {
+                        use(&top->gameObject());
+                    }
+                }
+            });
+    };
+    paint(theme.ground_material, Part::Ground);
+    paint(theme.wall_material, Part::Wall);
+    paint(theme.wall_top_material, Part::WallTop);
 }
 
 void MapController::Update() {

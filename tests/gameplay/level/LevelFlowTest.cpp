@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include "assets/ResManager.h"
 #include "config/GlobalContainer.h"
@@ -17,6 +18,8 @@
 #include "platform/animation/ClipPlayer.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "support/MapTables.h"
 
@@ -649,6 +652,73 @@ TEST_F(MapControllerTest, LightingFollowsTheTwoIndependentABChoicesAndSkipsBadCo
         EXPECT_EQ(map()->light->color.g, c.light.g) << "a colour that does not parse is skipped";
         EXPECT_EQ(map()->light->intensity, c.intensity);
     }
+}
+
+// A lighting row's theme dresses the map: each material it names replaces the template's on
+// the floor, on every wall and on every wall's top, one copy for the map, apart from the
+// cached asset; an empty name keeps the template's own.
+TEST_F(MapControllerTest, TheLightingRowsThemeDressesTheFloorWallsAndWallTops) {
+    for (const auto& [key, colour] :
+         {std::pair{"mat_test_floor", "#112233"}, std::pair{"mat_test_wall", "#445566"},
+          std::pair{"mat_test_mine", "#ffffff"}})
+        content.Add(
+            key, "material",
+            (R"({"shader": "Lit", "properties": {"_Color": ")" + std::string(colour) + R"("}})")
+                .c_str());
+    const char* wall = R"({"name": "W", "components": [
+        {"type": "MeshFilter", "fields": {"mesh": "FloorBox"}},
+        {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}],
+        "children": [{"name": "Top", "components": [
+            {"type": "MeshFilter", "fields": {"mesh": "FloorBox"}},
+            {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}]}]})";
+    std::string walls =
+        std::string(R"({"name": "Walls", "children": [)") + wall + ", " + wall + "]}";
+    walls.replace(walls.find(R"("W")"), 3, R"("W1")");
+    walls.replace(walls.find(R"("W")"), 3, R"("W2")");
+    AddMap({},
+           R"({"ground": {"ref": "Floor"}, "walls": [{"ref": "Walls/W1"}, {"ref": "Walls/W2"}]})",
+           R"({"name": "Floor", "scale": [20, 1, 20], "components": [
+                {"type": "MeshFilter", "fields": {"mesh": "Plane"}},
+                {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}]}, )" +
+               walls);
+    auto theme = std::make_shared<ConfigMapRendererABean>();
+    theme->id = 1;
+    theme->fog_color = "102030";
+    theme->light_color = "FFFFFF";
+    theme->light_intensity = 1;
+    theme->ground_material = "mat_test_floor";
+    theme->wall_material = "mat_test_wall";
+    Put(*DataManager::Instance().GetContainer<ConfigMapRendererAContainer>(), theme);
+    user().abType = static_cast<int>(ABType::A);  // the map rows naming lighting row 1
+    user().IsA = true;
+    LoadCurrent();
+    ASSERT_NE(map(), nullptr);
+    auto colourOf = [this](const char* path) {
+        const nk::Transform* part = map()->transform().Find(path);
+        EXPECT_NE(part, nullptr) << path;
+        if (!part) return nk::Color::Black();
+        const auto* renderer = part->gameObject().GetComponent<nk::MeshRenderer>();
+        return renderer && renderer->sharedMaterial() ? renderer->sharedMaterial()->color()
+                                                      : nk::Color::Black();
+    };
+    // The materials load off the main thread: wait for both.
+    for (int i = 0; i < 100 && (colourOf("Floor") != nk::Color::Hex(0x112233) ||
+                                colourOf("Walls/W2") != nk::Color::Hex(0x445566));
+         ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(colourOf("Floor"), nk::Color::Hex(0x112233));
+    EXPECT_EQ(colourOf("Walls/W1"), nk::Color::Hex(0x445566));
+    EXPECT_EQ(colourOf("Walls/W2"), nk::Color::Hex(0x445566));
+    EXPECT_EQ(colourOf("Walls/W2/Top"), nk::Color::White()) << "no wall top material: kept";
+    const auto* w1 =
+        map()->transform().Find("Walls/W1")->gameObject().GetComponent<nk::MeshRenderer>();
+    const auto* w2 =
+        map()->transform().Find("Walls/W2")->gameObject().GetComponent<nk::MeshRenderer>();
+    EXPECT_EQ(w1->sharedMaterial(), w2->sharedMaterial()) << "one copy for the map";
+    EXPECT_NE(w1->sharedMaterial(),
+              engine.Use<nk::AssetSystem>().LoadNow<nk::Material>("mat_test_wall"));
 }
 
 }  // namespace
