@@ -1,7 +1,7 @@
 #pragma once
 // The columns shared by both lighting tables: fog and light colours as HTML colour codes
 // without the leading "#", the light's intensity, and the theme's materials for the floor,
-// the walls and the wall tops (asset keys; empty keeps the map template's own).
+// the walls, the wall tops and the pillars (asset keys; empty keeps the map template's own).
 
 #include <string>
 
@@ -17,6 +17,7 @@ struct ConfigMapRendererRow {
     std::string ground_material;
     std::string wall_material;
     std::string wall_top_material;
+    std::string prop_material;
 
     void Read(RowFields& f) {
         f.Read("id", id);
@@ -26,6 +27,7 @@ struct ConfigMapRendererRow {
         f.Read("ground_material", ground_material);
         f.Read("wall_material", wall_material);
         f.Read("wall_top_material", wall_top_material);
+        f.Read("prop_material", prop_material);
     }
 };
 

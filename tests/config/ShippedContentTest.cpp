@@ -191,7 +191,7 @@ TEST_F(ShippedContentTest, EveryAssetKeyOfTheTablesIsInTheBuiltCatalogue) {
         themes.push_back(row.get());
     for (const Core::ConfigMapRendererRow* row : themes)
         for (const std::string& key :
-             {row->ground_material, row->wall_material, row->wall_top_material})
+             {row->ground_material, row->wall_material, row->wall_top_material, row->prop_material})
             EXPECT_TRUE(key.empty() || isMaterial(key)) << "lighting " << row->id << ": " << key;
 
     // A skin's head is a sprite of the MainUIAtlas.

@@ -131,12 +131,14 @@ void MapController::SetConfig(std::shared_ptr<const ConfigLevelBean> level, int 
 
 void MapController::ApplyTheme(const ConfigMapRendererRow& theme) {
     if (!ResManager::Instance) return;
-    enum class Part { Ground, Wall, WallTop };
-    auto paint = [this](const std::string& key, Part part) {
+    // The map tool names a small free-standing block of wall "Pillar_NN": the theme's prop.
+    enum class Part { Ground, Wall, WallTop, Prop };
+    const bool ownProp = !theme.prop_material.empty();
+    auto paint = [this, ownProp](const std::string& key, Part part) {
         if (key.empty()) return;
         ResManager::Instance->LoadTemplateAsync<nk::Material>(
-            key, [self = nk::Ref<MapController>(this),
-                  part](std::shared_ptr<const nk::Material> loaded) {
+            key, [self = nk::Ref<MapController>(this), part,
+                  ownProp](std::shared_ptr<const nk::Material> loaded) {
                 if (!loaded || !self) return;
                 // One copy for the whole map, so that nothing it does reaches the cached asset.
                 auto material = std::make_shared<nk::Material>(*loaded);
@@ -151,8 +153,12 @@ void MapController::ApplyTheme(const ConfigMapRendererRow& theme) {
                 }
                 for (const nk::Ref<nk::MeshFilter>& wall : self->walls) {
                     if (!wall) continue;
-                    if (part == Part::Wall) {
-                        use(&wall->gameObject());
+                    const bool pillar = wall->gameObject().name().starts_with("Pillar");
+                    if (part == Part::Prop) {
+                        if (pillar) use(&wall->gameObject());
+                    } else if (part == Part::Wall) {
+                        // A theme with a prop of its own dresses its pillars with that.
+                        if (!pillar || !ownProp) use(&wall->gameObject());
                     } else if (nk::Transform* top = wall->transform().Find("Top")) {
                         use(&top->gameObject());
                     }
@@ -162,6 +168,7 @@ void MapController::ApplyTheme(const ConfigMapRendererRow& theme) {
     paint(theme.ground_material, Part::Ground);
     paint(theme.wall_material, Part::Wall);
     paint(theme.wall_top_material, Part::WallTop);
+    paint(theme.prop_material, Part::Prop);
 }
 
 void MapController::Update() {

@@ -655,32 +655,34 @@ TEST_F(MapControllerTest, LightingFollowsTheTwoIndependentABChoicesAndSkipsBadCo
 }
 
 // A lighting row's theme dresses the map: each material it names replaces the template's on
-// the floor, on every wall and on every wall's top, one copy for the map, apart from the
-// cached asset; an empty name keeps the template's own.
-TEST_F(MapControllerTest, TheLightingRowsThemeDressesTheFloorWallsAndWallTops) {
-    for (const auto& [key, colour] :
-         {std::pair{"mat_test_floor", "#112233"}, std::pair{"mat_test_wall", "#445566"},
-          std::pair{"mat_test_mine", "#ffffff"}})
+// the floor, on every wall, on every wall's top and on the pillars (the map tool's small
+// free-standing blocks), one copy for the map, apart from the cached asset; an empty name
+// keeps the template's own.
+TEST_F(MapControllerTest, TheLightingRowsThemeDressesTheFloorWallsWallTopsAndPillars) {
+    const std::pair<const char*, const char*> materials[] = {{"mat_test_floor", "#112233"},
+                                                             {"mat_test_wall", "#445566"},
+                                                             {"mat_test_prop", "#8899aa"},
+                                                             {"mat_test_mine", "#ffffff"}};
+    for (const auto& [key, colour] : materials)
         content.Add(
             key, "material",
-            (R"({"shader": "Lit", "properties": {"_Color": ")" + std::string(colour) + R"("}})")
+            (std::string(R"({"shader": "Lit", "properties": {"_Color": ")") + colour + R"("}})")
                 .c_str());
-    const char* wall = R"({"name": "W", "components": [
-        {"type": "MeshFilter", "fields": {"mesh": "FloorBox"}},
-        {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}],
-        "children": [{"name": "Top", "components": [
+    auto wall = [](const char* name) {
+        return std::string(R"({"name": ")") + name + R"(", "components": [
             {"type": "MeshFilter", "fields": {"mesh": "FloorBox"}},
-            {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}]}]})";
-    std::string walls =
-        std::string(R"({"name": "Walls", "children": [)") + wall + ", " + wall + "]}";
-    walls.replace(walls.find(R"("W")"), 3, R"("W1")");
-    walls.replace(walls.find(R"("W")"), 3, R"("W2")");
-    AddMap({},
-           R"({"ground": {"ref": "Floor"}, "walls": [{"ref": "Walls/W1"}, {"ref": "Walls/W2"}]})",
+            {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}],
+            "children": [{"name": "Top", "components": [
+                {"type": "MeshFilter", "fields": {"mesh": "FloorBox"}},
+                {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}]}]})";
+    };
+    AddMap({}, R"({"ground": {"ref": "Floor"}, "walls": [{"ref": "Walls/Wall_01"},
+                   {"ref": "Walls/Wall_02"}, {"ref": "Walls/Pillar_01"}]})",
            R"({"name": "Floor", "scale": [20, 1, 20], "components": [
                 {"type": "MeshFilter", "fields": {"mesh": "Plane"}},
-                {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}]}, )" +
-               walls);
+                {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}]},
+              {"name": "Walls", "children": [)" +
+               wall("Wall_01") + ", " + wall("Wall_02") + ", " + wall("Pillar_01") + "]}");
     auto theme = std::make_shared<ConfigMapRendererABean>();
     theme->id = 1;
     theme->fog_color = "102030";
@@ -688,36 +690,39 @@ TEST_F(MapControllerTest, TheLightingRowsThemeDressesTheFloorWallsAndWallTops) {
     theme->light_intensity = 1;
     theme->ground_material = "mat_test_floor";
     theme->wall_material = "mat_test_wall";
+    theme->prop_material = "mat_test_prop";
     Put(*DataManager::Instance().GetContainer<ConfigMapRendererAContainer>(), theme);
     user().abType = static_cast<int>(ABType::A);  // the map rows naming lighting row 1
     user().IsA = true;
     LoadCurrent();
     ASSERT_NE(map(), nullptr);
-    auto colourOf = [this](const char* path) {
+    auto rendererOf = [this](const char* path) -> const nk::MeshRenderer* {
         const nk::Transform* part = map()->transform().Find(path);
         EXPECT_NE(part, nullptr) << path;
-        if (!part) return nk::Color::Black();
-        const auto* renderer = part->gameObject().GetComponent<nk::MeshRenderer>();
+        return part ? part->gameObject().GetComponent<nk::MeshRenderer>() : nullptr;
+    };
+    auto colourOf = [&rendererOf](const char* path) {
+        const nk::MeshRenderer* renderer = rendererOf(path);
         return renderer && renderer->sharedMaterial() ? renderer->sharedMaterial()->color()
                                                       : nk::Color::Black();
     };
-    // The materials load off the main thread: wait for both.
+    // The materials load off the main thread: wait for all three.
     for (int i = 0; i < 100 && (colourOf("Floor") != nk::Color::Hex(0x112233) ||
-                                colourOf("Walls/W2") != nk::Color::Hex(0x445566));
+                                colourOf("Walls/Wall_02") != nk::Color::Hex(0x445566) ||
+                                colourOf("Walls/Pillar_01") != nk::Color::Hex(0x8899aa));
          ++i) {
         Frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(colourOf("Floor"), nk::Color::Hex(0x112233));
-    EXPECT_EQ(colourOf("Walls/W1"), nk::Color::Hex(0x445566));
-    EXPECT_EQ(colourOf("Walls/W2"), nk::Color::Hex(0x445566));
-    EXPECT_EQ(colourOf("Walls/W2/Top"), nk::Color::White()) << "no wall top material: kept";
-    const auto* w1 =
-        map()->transform().Find("Walls/W1")->gameObject().GetComponent<nk::MeshRenderer>();
-    const auto* w2 =
-        map()->transform().Find("Walls/W2")->gameObject().GetComponent<nk::MeshRenderer>();
-    EXPECT_EQ(w1->sharedMaterial(), w2->sharedMaterial()) << "one copy for the map";
-    EXPECT_NE(w1->sharedMaterial(),
+    EXPECT_EQ(colourOf("Walls/Wall_01"), nk::Color::Hex(0x445566));
+    EXPECT_EQ(colourOf("Walls/Wall_02"), nk::Color::Hex(0x445566));
+    EXPECT_EQ(colourOf("Walls/Pillar_01"), nk::Color::Hex(0x8899aa));
+    EXPECT_EQ(colourOf("Walls/Wall_02/Top"), nk::Color::White()) << "no wall top material: kept";
+    EXPECT_EQ(rendererOf("Walls/Wall_01")->sharedMaterial(),
+              rendererOf("Walls/Wall_02")->sharedMaterial())
+        << "one copy for the map";
+    EXPECT_NE(rendererOf("Walls/Wall_01")->sharedMaterial(),
               engine.Use<nk::AssetSystem>().LoadNow<nk::Material>("mat_test_wall"));
 }
 
