@@ -150,6 +150,8 @@ TEST_F(ShippedContentTest, TablesLoadCleanAndAgreeWithEachOther) {
         EXPECT_FALSE(row->cn.empty()) << row->id;
         EXPECT_FALSE(row->tw.empty()) << row->id;
     }
+    for (const auto& skin : skins->GetList())
+        EXPECT_NE(texts->GetDataBean(skin->name_id), nullptr) << "skin " << skin->id << "'s name";
 }
 
 // A key a table names is looked up only when play reaches it (a map three levels on, a skin

@@ -3,7 +3,7 @@
 // when owned, a lock when not), picking an owned tile puts that skin on the player at once,
 // the buy button sells a random locked skin at a price that rises with every skin owned,
 // and the ad button gives money for a watched rewarded video. The model of the selected
-// skin stands on the model table, shown above the grid.
+// skin stands on the model table, shown above the grid, with its name.
 
 #include <any>
 #include <map>
@@ -44,6 +44,7 @@ public:
     nk::Ref<nk::RawImage> imageTable;
     nk::Ref<nk::GridLayoutGroup> tableContent;
     nk::Ref<nk::GameObject> btnReturn;
+    nk::Ref<nk::Text> txtSkinName;  // may be unset
 
     // The tiles by skin id, built when the panel is made.
     std::map<int, nk::Ref<nk::GameObject>> ItemDic;
@@ -69,6 +70,7 @@ private:
     void ShowMoney();
     void GrantAdMoney();
     void ShakeAdButton();
+    void ShowWornSkin();
 };
 
 }  // namespace Core
