@@ -126,7 +126,11 @@ TEST_F(ShippedContentTest, TablesLoadCleanAndAgreeWithEachOther) {
     const auto& global = Core::Global::Instance;
     ASSERT_NE(global, nullptr);
     EXPECT_FALSE(global->random_map.empty());
-    for (int level : global->random_map) EXPECT_NE(levels->GetDataBean(level), nullptr) << level;
+    for (int level : global->random_map) {
+        auto row = levels->GetDataBean(level);
+        ASSERT_NE(row, nullptr) << level;
+        EXPECT_FALSE(row->is_rewarded) << "a random level is played for its kills: " << level;
+    }
     EXPECT_FALSE(global->reward_enemy.empty());
     EXPECT_GT(global->skin_progress_up, 0.f);
     EXPECT_LE(global->skin_progress_up, 1.f);
@@ -146,6 +150,8 @@ TEST_F(ShippedContentTest, TablesLoadCleanAndAgreeWithEachOther) {
         EXPECT_FALSE(row->cn.empty()) << row->id;
         EXPECT_FALSE(row->tw.empty()) << row->id;
     }
+    for (const auto& skin : skins->GetList())
+        EXPECT_NE(texts->GetDataBean(skin->name_id), nullptr) << "skin " << skin->id << "'s name";
 }
 
 // A key a table names is looked up only when play reaches it (a map three levels on, a skin
@@ -173,6 +179,22 @@ TEST_F(ShippedContentTest, EveryAssetKeyOfTheTablesIsInTheBuiltCatalogue) {
     templates.push_back({"Global.reward_enemy", Core::Global::Instance->reward_enemy});
     EXPECT_GT(templates.size(), 40u);
     for (const auto& [where, key] : templates) EXPECT_TRUE(isTemplate(key)) << where << ": " << key;
+
+    // A theme's materials are loaded only when a map of its row is played.
+    auto isMaterial = [&](const std::string& key) {
+        for (size_t i : catalog.WithKey(key))
+            if (catalog.entries()[i].type == "material") return true;
+        return false;
+    };
+    std::vector<const Core::ConfigMapRendererRow*> themes;
+    for (const auto& row : data.GetContainer<Core::ConfigMapRendererAContainer>()->GetList())
+        themes.push_back(row.get());
+    for (const auto& row : data.GetContainer<Core::ConfigMapRendererBContainer>()->GetList())
+        themes.push_back(row.get());
+    for (const Core::ConfigMapRendererRow* row : themes)
+        for (const std::string& key :
+             {row->ground_material, row->wall_material, row->wall_top_material, row->prop_material})
+            EXPECT_TRUE(key.empty() || isMaterial(key)) << "lighting " << row->id << ": " << key;
 
     // A skin's head is a sprite of the MainUIAtlas.
     const auto atlas = nlohmann::json::parse(

@@ -129,27 +129,29 @@ TEST(LevelFlow, ATimerNodeEndsByItselfAndTheRewardedLevelAsksForSuccessThreeSeco
 }
 
 // A save left by a skip from inside the last configured level names a level past the tables
-// with a dead player. It starts where finishing level 10 leads: the first node of a random
+// with a dead player. It starts where finishing level 40 leads: the first node of a random
 // level under the HUD, the player alive, and the save at quit says so.
 TEST(LevelFlow, ASaveBeyondTheConfiguredLevelsStartsInARandomLevel) {
     TempFolder data;
-    WriteSave(data, 11, 0);
+    WriteSave(data, 41, 0);
     const auto [run, state] = RunScripted(data, "", {"--headless", "--frames", "150"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ErrorLines(run), std::vector<std::string>{}) << run.output;
     EXPECT_EQ(state["panels"], nlohmann::json::array({"MainPanel"}));
-    EXPECT_EQ(state["level"], 10);
+    EXPECT_EQ(state["level"], 40);
     EXPECT_EQ(state["node"], 4);
     EXPECT_EQ(state["health"], 10);
-    // The first maps of the random pool's levels (2, 3, 5, 6, 7, 9, 10).
-    const std::vector<int> firstMaps = {102, 104, 108, 112, 114, 118, 121};
+    // The first maps of the random pool's levels.
+    const std::vector<int> firstMaps = {112, 114, 118, 121, 130, 132, 137, 141, 143, 148, 152,
+                                        155, 160, 164, 167, 172, 176, 179, 184, 188, 190};
     EXPECT_NE(std::find(firstMaps.begin(), firstMaps.end(), state["map"]["mapId"].get<int>()),
               firstMaps.end())
         << state["map"];
     const nlohmann::json save = ReadJson(data.path() / "GameData/data.typ");
     EXPECT_EQ(save["RandomNode"], 1);
     EXPECT_EQ(save["RandomCount"], 1);
-    const std::vector<int> pool = {2, 3, 5, 6, 7, 9, 10};
+    const std::vector<int> pool = {6,  7,  9,  10, 14, 15, 17, 19, 20, 22, 24,
+                                   25, 27, 29, 30, 32, 34, 35, 37, 39, 40};
     EXPECT_NE(std::find(pool.begin(), pool.end(), save["RandomLevel"].get<int>()), pool.end());
 }
 

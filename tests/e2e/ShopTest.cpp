@@ -69,7 +69,14 @@ TEST(Shop, TheBuyButtonSellsARandomLockedSkinAtTheRisingPrice) {
         {"one owned, money equal to the price", 500, {1}, 0, 2, "$750", true, false},
         {"three owned pay 1000", 1200, {1, 2, 3}, 200, 4, "$1250", true, false},
         {"one short of the price", 499, {1}, 499, 1, "$500", true, true},
-        {"the last skin", 5000, {1, 2, 3, 4, 5, 6, 7}, 3000, 8, "SOULD OUT", false, false},
+        {"the last skin",
+         5000,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         2000,
+         12,
+         "SOULD OUT",
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +102,7 @@ TEST(Shop, TheBuyButtonSellsARandomLockedSkinAtTheRisingPrice) {
 // With every skin owned the greyed buy button takes no tap: the money stays.
 TEST(Shop, EverySkinOwnedReadsSouldOutAndTheBuyButtonIsDead) {
     TempFolder data;
-    WriteProfile(data, 9000, {1, 2, 3, 4, 5, 6, 7, 8}, 4);
+    WriteProfile(data, 9000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 4);
     const auto [run, state] = RunScripted(data, kOpenShop + "3 tap " + kShop + "BtnUnlock\n",
                                           {"--headless", "--frames", "220"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -174,8 +181,8 @@ TEST(SkinUnlock, GetAfterAWatchedVideoPutsTheOfferedSkinOnThePlayer) {
         const std::string preview = state["modelTable"]["model"];
         const std::string worn = state["player"]["object"];
         if (c.granted) {
-            ASSERT_EQ(worn.rfind("Player_0", 0), 0u) << worn;
-            const int offeredId = worn[8] - '0';
+            ASSERT_EQ(worn.rfind("Player_", 0), 0u) << worn;
+            const int offeredId = std::stoi(worn.substr(7, 2));
             EXPECT_TRUE(offeredId != 1 && offeredId != 2) << worn;
             EXPECT_NE(std::find(owned.begin(), owned.end(), offeredId), owned.end()) << owned;
             EXPECT_EQ(profile["skin"], offeredId);

@@ -158,6 +158,24 @@ TEST(MapTemplate, PlacesEveryPieceOnItsCellAndTheControllerReferencesThem) {
     EXPECT_EQ(route, (std::vector<json>{{-2, 0, 0.5}, {2, 0, 0.5}, {1, 0, -1.5}}));
 }
 
+// A block of at most two by two cells clear of every other wall is a pillar (a theme dresses
+// it as a prop); a longer one, or one touching another wall, even at a corner, stays a wall.
+TEST(MapTemplate, OnlySmallFreeStandingBlocksArePillars) {
+    json source = SmallLayout();
+    source["maxRefreshCount"] = 0;
+    source["grid"] =
+        json::array({"##########", "###.E.####", "###GGG####", "#g.....a.#", "#..##....#",
+                     "#..##..#.#", "#.......##", "#.###..S.#", "#..c.....#", "##########"});
+    const json map = BuildMapTemplate("Map_Test", Parse(source));
+    std::map<std::string, json> byName;
+    for (const json& wall : (*Child(map, "Walls"))["children"]) byName[wall["name"]] = wall;
+    ASSERT_EQ(byName.count("Pillar_01"), 1u);
+    EXPECT_EQ(byName.count("Pillar_02"), 0u) << "the cell touching the corner and the 3-run";
+    EXPECT_EQ(byName["Pillar_01"]["scale"], json({2, 1.2, 2}));
+    EXPECT_EQ(byName["Pillar_01"]["template"], "Wall");
+    EXPECT_EQ(map["components"][0]["fields"]["walls"].size(), byName.size());
+}
+
 TEST(MapTemplate, AGateDownAColumnTurnsAndStretchesToItsRun) {
     json source = SmallLayout();
     source["guards"] = json::array();
@@ -220,6 +238,20 @@ TEST(MapLayout, RefusesLayoutsThatCannotBePlayed) {
          },
          "end at once"},
         {"more kills than enemies", [](json& j) { j["endAmount"] = 5; }, "'endAmount' 5 is more"},
+        {"a guard with his back to the wall",
+         [](json& j) {
+             j["grid"][3] = "#g....#";
+             j["grid"][5] = "#r....#";
+             j["guards"][0] = {{"facing", "right"}, {"lookAngle", 0}};
+         },
+         "row 4, column 2: a guard with wall at his back"},
+        {"a kill target behind the closed gate",
+         [](json& j) {
+             j["grid"][1] = "##gE.##";
+             j["grid"][3] = "#....a#";
+             j["maxRefreshCount"] = 0;
+         },
+         "'endAmount' 1 needs enemies behind the closed gate: 0 stand"},
         {"waves without spawn points",
          [](json& j) {
              j["grid"][5] = "#...c.#";
@@ -266,5 +298,5 @@ TEST(MapLayout, ShippedMapsAreFairAtTheStart) {
             }
         }
     }
-    EXPECT_EQ(maps, 12);
+    EXPECT_EQ(maps, 81);
 }

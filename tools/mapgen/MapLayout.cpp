@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -341,6 +342,28 @@ bool ParseMapLayout(const json& source, MapLayout& layout, std::string& error) {
             return false;
         }
 
+    // A standing guard is killed from behind: one of the three cells at his back, as he faces
+    // or as he turns to look about, must be walkable to. A guard on a route turns his back as
+    // he walks.
+    for (const GuardPlan& g : out.guards) {
+        if (!g.route.empty()) continue;
+        const float look = g.tuning.value("lookAngle", 180.f);
+        bool approach = false;
+        for (float facing : {g.facing, g.facing + look})
+            for (float side : {0.f, 45.f, -45.f}) {
+                const float away = (facing + 180 + side) * 3.14159265f / 180;
+                const Cell c{g.cell.col + static_cast<int>(std::lround(std::sin(away))),
+                             g.cell.row - static_cast<int>(std::lround(std::cos(away)))};
+                approach |= c.col >= 0 && c.row >= 0 && c.col < out.width && c.row < out.height &&
+                            reachable(c);
+            }
+        if (!approach) {
+            error = Where(g.cell) + ": " + (g.boss ? "a boss" : "a guard") +
+                    " with wall at his back, however he turns, cannot be taken from behind";
+            return false;
+        }
+    }
+
     // A node must be able to end, and not at once.
     const int waveEnemies = out.maxRefreshCount * out.perRefreshAmount;
     if (out.endTime < 0 && out.endAmount < 0) {
@@ -352,6 +375,19 @@ bool ParseMapLayout(const json& source, MapLayout& layout, std::string& error) {
                 std::to_string(out.guards.size() + static_cast<size_t>(waveEnemies)) +
                 " enemies the map can hold";
         return false;
+    }
+    // The gate opens on the kill target, so the kills it takes must stand in front of it; a
+    // guard behind it is one to slip past once it is open.
+    if (!out.gate.empty() && out.endAmount > 0) {
+        const std::vector<bool> closed = Reachable(grid, out.start, true);
+        int before = waveEnemies;
+        for (const GuardPlan& g : out.guards)
+            if (closed[static_cast<size_t>(g.cell.row * out.width + g.cell.col)]) ++before;
+        if (out.endAmount > before) {
+            error = "'endAmount' " + std::to_string(out.endAmount) + " needs enemies behind " +
+                    "the closed gate: " + std::to_string(before) + " stand in front of it";
+            return false;
+        }
     }
     if (out.endTime < 0 && !out.hasExit) {
         error = "without a timer the node needs an exit 'E'";

@@ -23,6 +23,19 @@ json Ref(const std::string& path) {
     return json{{"ref", path}};
 }
 
+// A block of at most two by two cells standing free of every other wall: a pillar, which a
+// map's theme may dress as a prop (a crate, a bush, a column).
+bool IsPillar(const MapLayout& m, const WallBox& b) {
+    if (b.width > 2 || b.height > 2) return false;
+    for (const WallBox& o : m.walls) {
+        if (&o == &b) continue;
+        const bool apart = o.col > b.col + b.width || o.col + o.width < b.col ||
+                           o.row > b.row + b.height || o.row + o.height < b.row;
+        if (!apart) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 json BuildMapTemplate(const std::string& key, const MapLayout& m) {
@@ -44,9 +57,10 @@ json BuildMapTemplate(const std::string& key, const MapLayout& m) {
         {{"template", "Ground"}, {"name", "Ground"}, {"scale", {m.width, 1, m.height}}});
 
     json walls = json::array(), wallRefs = json::array();
-    for (size_t i = 0; i < m.walls.size(); ++i) {
-        const WallBox& b = m.walls[i];
-        const std::string name = Numbered("Wall", i);
+    size_t wallCount = 0, pillarCount = 0;
+    for (const WallBox& b : m.walls) {
+        const std::string name =
+            IsPillar(m, b) ? Numbered("Pillar", pillarCount++) : Numbered("Wall", wallCount++);
         walls.push_back({{"template", "Wall"},
                          {"name", name},
                          {"position", CellPosition(m, b.col + (b.width - 1) * 0.5,

@@ -37,7 +37,10 @@ void CharacterRig::Describe(nk::FieldList<CharacterRig>& f) {
         .Field("accentColor", &CharacterRig::accentColor)
         .Field("weaponColor", &CharacterRig::weaponColor)
         .Field("detailColor", &CharacterRig::detailColor)
-        .Field("bodyScale", &CharacterRig::bodyScale);
+        .Field("bodyScale", &CharacterRig::bodyScale)
+        .Field("build", &CharacterRig::build)
+        .Field("headgear", &CharacterRig::headgear)
+        .Field("blade", &CharacterRig::blade);
 }
 
 void CharacterRig::OnCreate() {
@@ -63,7 +66,8 @@ void CharacterRig::Rebuild() {
         materials_[i]->SetName(gameObject().name() + "/" + kNames[i]);
         materials_[i]->SetColor(colors[i]);
     }
-    parts_ = RigBuilder::Build(transform(), kind, bodyScale, materials_);
+    parts_ = RigBuilder::Build(transform(), kind, bodyScale, materials_,
+                               RigStyle{build, headgear, blade});
     partsLayer_ = parts_.rig->layer();
     if (layer >= 0) parts_.rig->SetLayer(layer);
     FollowRigLayer();

@@ -11,6 +11,7 @@
 
 #include "gameplay/art/CharacterMotion.h"
 #include "gameplay/art/RigParts.h"
+#include "gameplay/art/RigStyle.h"
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/templates/FieldListFwd.h"
@@ -31,6 +32,10 @@ public:
     nk::Color detailColor = nk::Color::Hex(0x15161e);  // boots, eyes, grips
     // Size of the whole body; the colliders on the object are the template's to match.
     float bodyScale = 1;
+    // A player skin's build, headgear and blade.
+    RigBuild build = RigBuild::Lithe;
+    RigHeadgear headgear = RigHeadgear::Hood;
+    RigBlade blade = RigBlade::Knife;
 
     // Builds the body again from the fields, for code that changes them after creation
     // (templates set them before).

@@ -1,5 +1,7 @@
 #include "gameplay/art/RigBuilder.h"
 
+#include <cmath>
+
 #include "gameplay/art/CharacterPose.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/MeshFilter.h"
@@ -82,6 +84,49 @@ Shape ShapeOf(RigKind kind) {
                     .shadowRadius = 0.4f};
     }
     return ShapeOf(RigKind::Player);
+}
+
+// A player skin's build, from the lithe assassin's measurements.
+Shape PlayerShape(RigBuild build) {
+    Shape s = ShapeOf(RigKind::Player);
+    switch (build) {
+        case RigBuild::Lithe:
+            break;
+        case RigBuild::Broad:  // wide shoulders, thick limbs, a little shorter in the leg
+            s.thigh = s.shin = 0.23f;
+            s.legWidth = 0.155f;
+            s.legSpread = 0.1f;
+            s.torsoWidth = 0.39f;
+            s.torsoDepth = 0.23f;
+            s.shoulderSpread = 0.255f;
+            s.armWidth = 0.13f;
+            s.shadowRadius = 0.48f;
+            break;
+        case RigBuild::Slight:  // small and quick, with a big head
+            s.thigh = s.shin = 0.21f;
+            s.legWidth = 0.12f;
+            s.legSpread = 0.075f;
+            s.torsoHeight = 0.31f;
+            s.torsoWidth = 0.27f;
+            s.torsoDepth = 0.17f;
+            s.shoulderSpread = 0.185f;
+            s.upperArm = 0.16f;
+            s.forearm = 0.15f;
+            s.armWidth = 0.1f;
+            s.headSize = 0.42f;
+            s.shadowRadius = 0.38f;
+            break;
+        case RigBuild::Tall:  // long legs and arms, a narrow frame
+            s.thigh = s.shin = 0.29f;
+            s.torsoHeight = 0.4f;
+            s.torsoWidth = 0.29f;
+            s.shoulderSpread = 0.2f;
+            s.upperArm = 0.21f;
+            s.forearm = 0.19f;
+            s.headSize = 0.35f;
+            break;
+    }
+    return s;
 }
 
 class Builder {
@@ -185,13 +230,136 @@ Skeleton BuildSkeleton(Builder& b, RigParts& parts, const Shape& s, RigColor leg
     return out;
 }
 
-void DressPlayer(Builder& b, RigParts& parts, const Shape& s, const Skeleton& k) {
-    float h = s.headSize;
-    // Hood over the back of the head, a mask over the mouth, a scarf whose tail streams back.
-    b.Part("Hood", k.head, Primitives::Sphere(), RigColor::Accent, {0, h * 0.58f, -h * 0.07f},
-           Vec3{1.1f, 1.02f, 1.08f} * h);
-    b.Part("Mask", k.head, Primitives::Box(), RigColor::Body, {0, h * 0.3f, h * 0.22f},
-           {h * 0.86f, h * 0.3f, h * 0.6f});
+// What the skin wears on its head; every piece stays clear of the eyes.
+void DressHead(Builder& b, const Shape& s, const Skeleton& k, RigHeadgear headgear) {
+    const float h = s.headSize;
+    nk::GameObject* head = k.head;
+    auto mask = [&] {  // over the mouth, as assassins wear it
+        b.Part("Mask", head, Primitives::Box(), RigColor::Body, {0, h * 0.3f, h * 0.22f},
+               {h * 0.86f, h * 0.3f, h * 0.6f});
+    };
+    auto hair = [&](float height) {
+        // Set back, so that the face and the eyes stay in front of it.
+        b.Part("Hair", head, Primitives::Sphere(), RigColor::Detail, {0, h * 0.7f, -h * 0.12f},
+               Vec3{1.04f, height, 0.98f} * h);
+    };
+    switch (headgear) {
+        case RigHeadgear::Hood:
+            b.Part("Hood", head, Primitives::Sphere(), RigColor::Accent, {0, h * 0.58f, -h * 0.07f},
+                   Vec3{1.1f, 1.02f, 1.08f} * h);
+            mask();
+            break;
+        case RigHeadgear::Bandana:
+            hair(0.8f);
+            b.Part("Band", head, Primitives::Cylinder(), RigColor::Accent, {0, h * 0.76f, 0},
+                   {h * 1.08f, h * 0.09f, h * 1.08f});
+            for (float x : {-1.f, 1.f})
+                b.Part("BandTail", head, Primitives::Box(), RigColor::Accent,
+                       {x * h * 0.1f, h * 0.62f, -h * 0.58f}, {0.05f, h * 0.42f, 0.02f},
+                       {20, 0, x * 18});
+            mask();
+            break;
+        case RigHeadgear::Helmet:
+            b.Part("Helmet", head, Primitives::Sphere(), RigColor::Accent,
+                   {0, h * 0.66f, -h * 0.04f}, Vec3{1.14f, 0.86f, 1.14f} * h);
+            b.Part("Neckguard", head, Primitives::Cylinder(), RigColor::Accent,
+                   {0, h * 0.42f, -h * 0.12f}, {h * 1.3f, h * 0.05f, h * 1.2f});
+            for (float x : {-1.f, 1.f})
+                b.Part("Crest", head, Primitives::Box(), RigColor::Weapon,
+                       {x * h * 0.16f, h * 1.12f, h * 0.36f}, {0.03f, h * 0.5f, 0.02f},
+                       {0, 0, -x * 28});
+            mask();
+            break;
+        case RigHeadgear::CatEars:
+            b.Part("Hood", head, Primitives::Sphere(), RigColor::Accent, {0, h * 0.58f, -h * 0.07f},
+                   Vec3{1.1f, 1.02f, 1.08f} * h);
+            for (float x : {-1.f, 1.f})
+                b.Part("Ear", head, Primitives::Box(), RigColor::Accent,
+                       {x * h * 0.3f, h * 1.06f, -h * 0.04f}, Vec3{0.55f, 0.55f, 0.2f} * h,
+                       {0, 0, 45});
+            break;
+        case RigHeadgear::StrawHat:
+            hair(0.8f);
+            b.Part("Brim", head, Primitives::Cylinder(), RigColor::Accent, {0, h * 0.92f, 0},
+                   {h * 2.1f, 0.035f, h * 2.1f});
+            b.Part("Crown", head, Primitives::Cylinder(), RigColor::Accent, {0, h * 1.06f, 0},
+                   {h * 0.8f, h * 0.24f, h * 0.8f});
+            b.Part("Ribbon", head, Primitives::Cylinder(), RigColor::Detail, {0, h * 0.96f, 0},
+                   {h * 0.82f, 0.02f, h * 0.82f});
+            break;
+        case RigHeadgear::TopKnot:
+            hair(0.78f);
+            b.Part("Knot", head, Primitives::Sphere(), RigColor::Detail, {0, h * 1.06f, -h * 0.1f},
+                   Vec3::One() * h * 0.34f);
+            b.Part("Tie", head, Primitives::Cylinder(), RigColor::Accent, {0, h * 0.95f, -h * 0.1f},
+                   {h * 0.22f, 0.025f, h * 0.22f});
+            mask();
+            break;
+        case RigHeadgear::Horns:
+            b.Part("Hood", head, Primitives::Sphere(), RigColor::Accent, {0, h * 0.58f, -h * 0.07f},
+                   Vec3{1.1f, 1.02f, 1.08f} * h);
+            for (float x : {-1.f, 1.f}) {
+                b.Part("Horn", head, Primitives::Capsule(), RigColor::Weapon,
+                       {x * h * 0.48f, h * 0.98f, 0}, Vec3{0.09f, h * 0.3f, 0.09f},
+                       {0, 0, -x * 35});
+            }
+            mask();
+            break;
+        case RigHeadgear::Beret:
+            hair(0.8f);
+            b.Part("Beret", head, Primitives::Sphere(), RigColor::Accent,
+                   {h * 0.08f, h * 0.98f, -h * 0.04f}, Vec3{1.15f, 0.34f, 1.1f} * h, {0, 0, -12});
+            b.Part("Stalk", head, Primitives::Cylinder(), RigColor::Detail,
+                   {h * 0.1f, h * 1.16f, -h * 0.04f}, {0.035f, 0.03f, 0.035f});
+            break;
+        case RigHeadgear::TopHat:
+            hair(0.78f);
+            b.Part("Brim", head, Primitives::Cylinder(), RigColor::Detail, {0, h * 0.9f, 0},
+                   {h * 1.35f, 0.012f, h * 1.35f});
+            b.Part("Crown", head, Primitives::Cylinder(), RigColor::Detail, {0, h * 1.15f, 0},
+                   {h * 0.78f, h * 0.5f, h * 0.78f});
+            b.Part("Band", head, Primitives::Cylinder(), RigColor::Accent, {0, h * 0.98f, 0},
+                   {h * 0.8f, h * 0.06f, h * 0.8f});
+            mask();
+            break;
+        case RigHeadgear::Mohawk:
+            hair(0.7f);
+            for (int i = 0; i < 4; ++i)
+                b.Part("Spike", head, Primitives::Box(), RigColor::Accent,
+                       {0, h * (1.0f + (i == 1 || i == 2 ? 0.08f : 0.f)),
+                        h * (0.3f - 0.22f * static_cast<float>(i))},
+                       {0.05f, h * 0.42f, h * 0.2f});
+            mask();
+            break;
+        case RigHeadgear::Crown:
+            hair(0.8f);
+            b.Part("Circlet", head, Primitives::Cylinder(), RigColor::Weapon, {0, h * 0.94f, 0},
+                   {h * 0.9f, h * 0.06f, h * 0.9f});
+            for (int i = 0; i < 5; ++i) {
+                const float a = 6.2831853f * static_cast<float>(i) / 5;
+                b.Part("Point", head, Primitives::Box(), RigColor::Weapon,
+                       {std::sin(a) * h * 0.4f, h * 1.06f, std::cos(a) * h * 0.4f},
+                       {0.05f, h * 0.22f, 0.05f}, {0, a * 57.29578f, 0});
+            }
+            break;
+        case RigHeadgear::Goggles:
+            b.Part("Hood", head, Primitives::Sphere(), RigColor::Accent, {0, h * 0.6f, -h * 0.07f},
+                   Vec3{1.1f, 0.98f, 1.08f} * h);
+            b.Part("Strap", head, Primitives::Cylinder(), RigColor::Detail, {0, h * 0.8f, 0},
+                   {h * 1.12f, 0.03f, h * 1.12f});
+            for (float x : {-1.f, 1.f})
+                b.Part("Lens", head, Primitives::Cylinder(), RigColor::Weapon,
+                       {x * h * 0.2f, h * 0.82f, h * 0.5f}, {h * 0.26f, 0.025f, h * 0.26f},
+                       {90, 0, 0});
+            mask();
+            break;
+    }
+}
+
+void DressPlayer(Builder& b, RigParts& parts, const Shape& s, const Skeleton& k,
+                 const RigStyle& style) {
+    DressHead(b, s, k, style.headgear);
+    // A scarf whose tail streams back.
     b.Part("Scarf", k.body, Primitives::Box(), RigColor::Accent, {0, s.torsoHeight - 0.01f, 0},
            {s.torsoWidth * 0.78f, 0.07f, s.torsoDepth * 1.15f});
     nk::GameObject* trail =
@@ -202,15 +370,41 @@ void DressPlayer(Builder& b, RigParts& parts, const Shape& s, const Skeleton& k)
     b.Part("Belt", k.body, Primitives::Box(), RigColor::Accent, {0, 0.03f, 0},
            {s.torsoWidth + 0.02f, 0.05f, s.torsoDepth + 0.02f});
 
-    // The knife's blade carries on from the forearm, so it reads at a glance.
+    // The blade carries on from the forearm, so it reads at a glance.
     nk::GameObject* knife = b.Joint("Knife", k.hand[R], {0, -0.03f, 0.01f});
     knife->transform().SetLocalEulerAngles({-15, 0, 0});
-    b.Part("Guard", knife, Primitives::Box(), RigColor::Detail, {0, -0.03f, 0},
-           {0.09f, 0.022f, 0.05f});
-    b.Part("Blade", knife, Primitives::Box(), RigColor::Weapon, {0, -0.17f, 0},
-           {0.025f, 0.25f, 0.065f});
-    b.Part("Edge", knife, Primitives::Box(), RigColor::Weapon, {0, -0.31f, 0.008f},
-           {0.022f, 0.05f, 0.045f}, {40, 0, 0});
+    switch (style.blade) {
+        case RigBlade::Knife:
+            b.Part("Guard", knife, Primitives::Box(), RigColor::Detail, {0, -0.03f, 0},
+                   {0.09f, 0.022f, 0.05f});
+            b.Part("Blade", knife, Primitives::Box(), RigColor::Weapon, {0, -0.17f, 0},
+                   {0.025f, 0.25f, 0.065f});
+            b.Part("Edge", knife, Primitives::Box(), RigColor::Weapon, {0, -0.31f, 0.008f},
+                   {0.022f, 0.05f, 0.045f}, {40, 0, 0});
+            break;
+        case RigBlade::Long:  // a sword's length, with a round guard
+            b.Part("Guard", knife, Primitives::Cylinder(), RigColor::Detail, {0, -0.04f, 0},
+                   {0.12f, 0.012f, 0.12f});
+            b.Part("Blade", knife, Primitives::Box(), RigColor::Weapon, {0, -0.3f, 0},
+                   {0.022f, 0.5f, 0.055f});
+            b.Part("Edge", knife, Primitives::Box(), RigColor::Weapon, {0, -0.57f, 0.008f},
+                   {0.02f, 0.06f, 0.038f}, {40, 0, 0});
+            break;
+        case RigBlade::Cleaver:  // short and broad, square at the end
+            b.Part("Guard", knife, Primitives::Box(), RigColor::Detail, {0, -0.03f, 0},
+                   {0.07f, 0.03f, 0.06f});
+            b.Part("Blade", knife, Primitives::Box(), RigColor::Weapon, {0, -0.17f, 0.035f},
+                   {0.03f, 0.25f, 0.15f});
+            break;
+        case RigBlade::Kunai:  // a short leaf blade with a ring at the pommel
+            b.Part("Ring", knife, Primitives::Cylinder(), RigColor::Detail, {0, 0.05f, 0},
+                   {0.07f, 0.01f, 0.07f}, {90, 0, 0});
+            b.Part("Blade", knife, Primitives::Box(), RigColor::Weapon, {0, -0.12f, 0},
+                   {0.025f, 0.17f, 0.08f});
+            b.Part("Edge", knife, Primitives::Box(), RigColor::Weapon, {0, -0.22f, 0},
+                   {0.022f, 0.06f, 0.06f}, {45, 0, 0});
+            break;
+    }
     parts.weapon = knife;
 }
 
@@ -309,14 +503,14 @@ void DressBonus(Builder& b, RigParts& parts, const Shape& s, const Skeleton& k) 
 }  // namespace
 
 RigParts RigBuilder::Build(nk::Transform& owner, RigKind kind, float scale,
-                           const RigMaterials& materials) {
+                           const RigMaterials& materials, const RigStyle& style) {
     RigParts parts;
     nk::Scene& scene = owner.gameObject().scene();
     nk::GameObject* rig = scene.CreateObject(kRigName, &owner);
     rig->transform().SetLocalScale(Vec3::One() * scale);
     parts.rig = rig;
 
-    const Shape shape = ShapeOf(kind);
+    const Shape shape = kind == RigKind::Player ? PlayerShape(style.build) : ShapeOf(kind);
     nk::GameObject* shadow = scene.CreateObject("Shadow", &rig->transform());
     nk::BlobShadow* blob = shadow->AddComponent<nk::BlobShadow>();
     blob->radius = shape.shadowRadius * scale;
@@ -332,7 +526,7 @@ RigParts RigBuilder::Build(nk::Transform& owner, RigKind kind, float scale,
     Skeleton skeleton = BuildSkeleton(b, parts, shape, legs, hands);
     switch (kind) {
         case RigKind::Player:
-            DressPlayer(b, parts, shape, skeleton);
+            DressPlayer(b, parts, shape, skeleton, style);
             break;
         case RigKind::Guard:
             DressGuard(b, parts, shape, skeleton);

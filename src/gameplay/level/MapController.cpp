@@ -27,6 +27,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TexturePattern.h"
 #include "platform/templates/ComponentRegistry.h"
@@ -126,6 +127,49 @@ void MapController::SetConfig(std::shared_ptr<const ConfigLevelBean> level, int 
     if (light && nk::TexturePattern::ParseColor("#" + lighting->light_color, color))
         light->color = color;
     if (light) light->intensity = lighting->light_intensity;
+    ApplyTheme(*lighting);
+}
+
+void MapController::ApplyTheme(const ConfigMapRendererRow& theme) {
+    if (!ResManager::Instance) return;
+    // The map tool names a small free-standing block of wall "Pillar_NN": the theme's prop.
+    enum class Part { Ground, Wall, WallTop, Prop };
+    const bool ownProp = !theme.prop_material.empty();
+    auto paint = [this, ownProp](const std::string& key, Part part) {
+        if (key.empty()) return;
+        ResManager::Instance->LoadTemplateAsync<nk::Material>(
+            key, [self = nk::Ref<MapController>(this), part,
+                  ownProp](std::shared_ptr<const nk::Material> loaded) {
+                if (!loaded || !self) return;
+                // One copy for the whole map, so that nothing it does reaches the cached asset.
+                auto material = std::make_shared<nk::Material>(*loaded);
+                auto use = [&material](nk::GameObject* object) {
+                    if (!object) return;
+                    if (auto* renderer = object->GetComponent<nk::MeshRenderer>())
+                        renderer->SetSharedMaterial(material);
+                };
+                if (part == Part::Ground) {
+                    use(self->ground.get());
+                    return;
+                }
+                for (const nk::Ref<nk::MeshFilter>& wall : self->walls) {
+                    if (!wall) continue;
+                    const bool pillar = wall->gameObject().name().starts_with("Pillar");
+                    if (part == Part::Prop) {
+                        if (pillar) use(&wall->gameObject());
+                    } else if (part == Part::Wall) {
+                        // A theme with a prop of its own dresses its pillars with that.
+                        if (!pillar || !ownProp) use(&wall->gameObject());
+                    } else if (nk::Transform* top = wall->transform().Find("Top")) {
+                        use(&top->gameObject());
+                    }
+                }
+            });
+    };
+    paint(theme.ground_material, Part::Ground);
+    paint(theme.wall_material, Part::Wall);
+    paint(theme.wall_top_material, Part::WallTop);
+    paint(theme.prop_material, Part::Prop);
 }
 
 void MapController::Update() {

@@ -2,8 +2,9 @@
 // The rules of one map node, on the root of the map's template: the placed enemies, waves
 // of fleeing bonus enemies while the node is played, the kill count, an optional end timer
 // and gate, whether the node is over, and what comes after it (the interlude to the next
-// node or the success panel). It also lights the map from its lighting row and keeps the
-// lists the player, the guards and the HUD ask for.
+// node or the success panel). It also lights and dresses the map from its lighting row (the
+// theme's floor and wall materials) and keeps the lists the player, the guards and the HUD
+// ask for.
 
 #include <any>
 #include <memory>
@@ -24,6 +25,7 @@ namespace Core {
 
 class EnemyBase;
 struct ConfigLevelBean;
+struct ConfigMapRendererRow;
 
 class MapController : public nk::Component {
 public:
@@ -90,6 +92,7 @@ public:
     void Update() override;
 
 private:
+    void ApplyTheme(const ConfigMapRendererRow& theme);
     void SpawnWave();
     void PlacedEnemyDeath(nk::GameObject* enemy);
     void WaveEnemyDeath(nk::GameObject* enemy);

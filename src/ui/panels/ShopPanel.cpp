@@ -32,6 +32,7 @@
 #include "ui/adapt/UIUtil.h"
 #include "ui/framework/UIManager.h"
 #include "ui/localisation/AtlasManager.h"
+#include "ui/localisation/LanUtil.h"
 #include "ui/panels/ModelTable.h"
 #include "ui/panels/RewardedButton.h"
 
@@ -83,7 +84,8 @@ void ShopPanel::Describe(nk::FieldList<ShopPanel>& f) {
         .Field("imageTable", &ShopPanel::imageTable)
         .Field("tableContent", &ShopPanel::tableContent)
         .Field("btnReturn", &ShopPanel::btnReturn)
-        .Field("tipNoMoney", &ShopPanel::tipNoMoney);
+        .Field("tipNoMoney", &ShopPanel::tipNoMoney)
+        .Field("txtSkinName", &ShopPanel::txtSkinName);
 }
 
 void ShopPanel::OnCreate() {
@@ -154,8 +156,15 @@ void ShopPanel::ToggleChanged(int skinId, bool isOn) {
     if (!user || !role) return;
     user->skin = skinId;
     role->InitPlayer(false, false);
-    if (auto skin = role->GetPlayerSkinConfig())
-        EventManager::Instance().Dispatch(EventType::SetUIModel, skin->perfab);
+    ShowWornSkin();
+}
+
+void ShopPanel::ShowWornSkin() {
+    RoleModule* role = Modules::Instance().RoleModule;
+    auto skin = role ? role->GetPlayerSkinConfig() : nullptr;
+    if (!skin) return;
+    EventManager::Instance().Dispatch(EventType::SetUIModel, skin->perfab);
+    if (txtSkinName) txtSkinName->text = skin->name_id ? LanUtil::GetLanStr(skin->name_id) : "";
 }
 
 void ShopPanel::OnOpen(const std::any&) {
@@ -199,8 +208,7 @@ void ShopPanel::RefreshSkinPrice() {
     if (!role || !CurUser()) return;
     const int price = role->GetSkinPrice();
     if (txtSkinPrice) txtSkinPrice->text = price < 0 ? kSoldOut : "$" + std::to_string(price);
-    if (auto skin = role->GetPlayerSkinConfig())
-        EventManager::Instance().Dispatch(EventType::SetUIModel, skin->perfab);
+    ShowWornSkin();
 }
 
 void ShopPanel::BtnUnlockClick() {

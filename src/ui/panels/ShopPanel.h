@@ -3,7 +3,7 @@
 // when owned, a lock when not), picking an owned tile puts that skin on the player at once,
 // the buy button sells a random locked skin at a price that rises with every skin owned,
 // and the ad button gives money for a watched rewarded video. The model of the selected
-// skin stands on the model table, shown above the grid.
+// skin stands on the model table, shown above the grid, with its name.
 
 #include <any>
 #include <map>
@@ -51,6 +51,7 @@ public:
     nk::Ref<nk::GameObject> btnReturn;
     // Shown beside the buy button while the money is short of the price; hidden otherwise.
     nk::Ref<nk::GameObject> tipNoMoney;
+    nk::Ref<nk::Text> txtSkinName;  // may be unset
 
     // The tiles by skin id, built when the panel is made.
     std::map<int, nk::Ref<nk::GameObject>> ItemDic;
@@ -79,6 +80,7 @@ private:
     void ShowNoMoneyTip(bool show);
 
     std::shared_ptr<Timer> noMoneyTipTimer_;
+    void ShowWornSkin();
 };
 
 }  // namespace Core

@@ -11,8 +11,10 @@
 #include "platform/templates/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
 #include "progress/UserModule.h"
 #include "ui/framework/UIManager.h"
+#include "ui/localisation/LanUtil.h"
 #include "ui/panels/ModelTable.h"
 #include "ui/panels/RewardedButton.h"
 
@@ -22,7 +24,8 @@ void SkinUnlockPanel::Describe(nk::FieldList<SkinUnlockPanel>& f) {
     DescribePanel(f);
     f.Field("imageTable", &SkinUnlockPanel::imageTable)
         .Field("btnGet", &SkinUnlockPanel::btnGet)
-        .Field("btnGiveUp", &SkinUnlockPanel::btnGiveUp);
+        .Field("btnGiveUp", &SkinUnlockPanel::btnGiveUp)
+        .Field("txtSkinName", &SkinUnlockPanel::txtSkinName);
 }
 
 void SkinUnlockPanel::OnCreate() {
@@ -42,6 +45,8 @@ void SkinUnlockPanel::OnOpen(const std::any&) {
     config = role ? role->GetRandomLockSkin() : nullptr;
     ModelTable::ShowIn(imageTable);
     if (config) EventManager::Instance().Dispatch(EventType::SetUIModel, config->perfab);
+    if (txtSkinName)
+        txtSkinName->text = config && config->name_id ? LanUtil::GetLanStr(config->name_id) : "";
 }
 
 void SkinUnlockPanel::OnCLose() {

@@ -11,6 +11,7 @@
 
 namespace nk {
 class RawImage;
+class Text;
 }  // namespace nk
 
 namespace Core {
@@ -23,6 +24,7 @@ public:
     nk::Ref<nk::RawImage> imageTable;
     nk::Ref<nk::GameObject> btnGet;
     nk::Ref<nk::GameObject> btnGiveUp;
+    nk::Ref<nk::Text> txtSkinName;  // the offered skin's name; may be unset
 
     // The skin on offer; none when every skin is owned already.
     std::shared_ptr<const ConfigSkinBean> config;

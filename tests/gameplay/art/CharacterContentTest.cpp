@@ -87,6 +87,10 @@ const Character kCharacters[] = {
     {"Player_06", RigKind::Player, "ac_player", "Idle"},
     {"Player_07", RigKind::Player, "ac_player", "Idle"},
     {"Player_08", RigKind::Player, "ac_player", "Idle"},
+    {"Player_09", RigKind::Player, "ac_player", "Idle"},
+    {"Player_10", RigKind::Player, "ac_player", "Idle"},
+    {"Player_11", RigKind::Player, "ac_player", "Idle"},
+    {"Player_12", RigKind::Player, "ac_player", "Idle"},
     {"Enemy_Normal", RigKind::Guard, "ac_guard", "Idle"},
     {"Enemy_Boss", RigKind::Boss, "ac_boss", "Idle"},
     {"Enemy_Reward", RigKind::Bonus, "ac_reward", "Run"},
@@ -99,6 +103,8 @@ TEST_F(CharacterContentTest, EveryCharacterTemplateBuildsHeadlessWithItsAnimator
     eye->AddComponent<nk::Camera>();
 
     std::set<std::tuple<float, float, float, float, float, float>> skins;
+    std::set<std::tuple<RigBuild, RigHeadgear, RigBlade>> styles;
+    std::set<size_t> partCounts;
     for (const Character& c : kCharacters) {
         SCOPED_TRACE(c.key);
         nk::LogCapture log;
@@ -136,11 +142,15 @@ TEST_F(CharacterContentTest, EveryCharacterTemplateBuildsHeadlessWithItsAnimator
             auto color = [rig](RigColor which) { return rig->sharedMaterial(which)->color(); };
             nk::Color body = color(RigColor::Body), accent = color(RigColor::Accent);
             skins.insert({body.r, body.g, body.b, accent.r, accent.g, accent.b});
+            styles.insert({rig->build, rig->headgear, rig->blade});
+            partCounts.insert(rig->parts().renderers.size());
         }
         assets->ReleaseInstance(character);
         engine.Frame(kDt);
     }
-    EXPECT_EQ(skins.size(), 8u) << "each shop skin has a palette of its own";
+    EXPECT_EQ(skins.size(), 12u) << "each shop skin has a palette of its own";
+    EXPECT_EQ(styles.size(), 12u) << "and a build, headgear and blade of its own";
+    EXPECT_GE(partCounts.size(), 5u) << "headgear and blades are parts, not colours";
 }
 
 // Both armed enemies show what they watch the same way: a see-through yellow cone that

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include "assets/ResManager.h"
 #include "config/GlobalContainer.h"
@@ -17,6 +18,8 @@
 #include "platform/animation/ClipPlayer.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "support/MapTables.h"
 
@@ -448,7 +451,7 @@ TEST_F(ShippedLevelsTest, AFreshProfileBySkipRestartAndSuccessAlwaysStandsOnALoa
     int last = 0;
     for (const auto& row : DataManager::Instance().GetContainer<ConfigLevelContainer>()->GetList())
         last = std::max(last, row->id);
-    ASSERT_EQ(last, 10);
+    ASSERT_EQ(last, 40);
     ASSERT_GE(LevelModule::GetLevelRow(last)->node_ids.size(), 3u);
     enum class Act { Success, Restart, Skip };
     const Act cycle[] = {Act::Success, Act::Restart, Act::Success, Act::Success, Act::Skip};
@@ -693,6 +696,78 @@ TEST_F(MapControllerTest, LightingFollowsTheTwoIndependentABChoicesAndSkipsBadCo
         EXPECT_EQ(map()->light->color.g, c.light.g) << "a colour that does not parse is skipped";
         EXPECT_EQ(map()->light->intensity, c.intensity);
     }
+}
+
+// A lighting row's theme dresses the map: each material it names replaces the template's on
+// the floor, on every wall, on every wall's top and on the pillars (the map tool's small
+// free-standing blocks), one copy for the map, apart from the cached asset; an empty name
+// keeps the template's own.
+TEST_F(MapControllerTest, TheLightingRowsThemeDressesTheFloorWallsWallTopsAndPillars) {
+    const std::pair<const char*, const char*> materials[] = {{"mat_test_floor", "#112233"},
+                                                             {"mat_test_wall", "#445566"},
+                                                             {"mat_test_prop", "#8899aa"},
+                                                             {"mat_test_mine", "#ffffff"}};
+    for (const auto& [key, colour] : materials)
+        content.Add(
+            key, "material",
+            (std::string(R"({"shader": "Lit", "properties": {"_Color": ")") + colour + R"("}})")
+                .c_str());
+    auto wall = [](const char* name) {
+        return std::string(R"({"name": ")") + name + R"(", "components": [
+            {"type": "MeshFilter", "fields": {"mesh": "FloorBox"}},
+            {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}],
+            "children": [{"name": "Top", "components": [
+                {"type": "MeshFilter", "fields": {"mesh": "FloorBox"}},
+                {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}]}]})";
+    };
+    AddMap({}, R"({"ground": {"ref": "Floor"}, "walls": [{"ref": "Walls/Wall_01"},
+                   {"ref": "Walls/Wall_02"}, {"ref": "Walls/Pillar_01"}]})",
+           R"({"name": "Floor", "scale": [20, 1, 20], "components": [
+                {"type": "MeshFilter", "fields": {"mesh": "Plane"}},
+                {"type": "MeshRenderer", "fields": {"material": {"asset": "mat_test_mine"}}}]},
+              {"name": "Walls", "children": [)" +
+               wall("Wall_01") + ", " + wall("Wall_02") + ", " + wall("Pillar_01") + "]}");
+    auto theme = std::make_shared<ConfigMapRendererABean>();
+    theme->id = 1;
+    theme->fog_color = "102030";
+    theme->light_color = "FFFFFF";
+    theme->light_intensity = 1;
+    theme->ground_material = "mat_test_floor";
+    theme->wall_material = "mat_test_wall";
+    theme->prop_material = "mat_test_prop";
+    Put(*DataManager::Instance().GetContainer<ConfigMapRendererAContainer>(), theme);
+    user().abType = static_cast<int>(ABType::A);  // the map rows naming lighting row 1
+    user().IsA = true;
+    LoadCurrent();
+    ASSERT_NE(map(), nullptr);
+    auto rendererOf = [this](const char* path) -> const nk::MeshRenderer* {
+        const nk::Transform* part = map()->transform().Find(path);
+        EXPECT_NE(part, nullptr) << path;
+        return part ? part->gameObject().GetComponent<nk::MeshRenderer>() : nullptr;
+    };
+    auto colourOf = [&rendererOf](const char* path) {
+        const nk::MeshRenderer* renderer = rendererOf(path);
+        return renderer && renderer->sharedMaterial() ? renderer->sharedMaterial()->color()
+                                                      : nk::Color::Black();
+    };
+    // The materials load off the main thread: wait for all three.
+    for (int i = 0; i < 100 && (colourOf("Floor") != nk::Color::Hex(0x112233) ||
+                                colourOf("Walls/Wall_02") != nk::Color::Hex(0x445566) ||
+                                colourOf("Walls/Pillar_01") != nk::Color::Hex(0x8899aa));
+         ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(colourOf("Floor"), nk::Color::Hex(0x112233));
+    EXPECT_EQ(colourOf("Walls/Wall_01"), nk::Color::Hex(0x445566));
+    EXPECT_EQ(colourOf("Walls/Wall_02"), nk::Color::Hex(0x445566));
+    EXPECT_EQ(colourOf("Walls/Pillar_01"), nk::Color::Hex(0x8899aa));
+    EXPECT_EQ(colourOf("Walls/Wall_02/Top"), nk::Color::White()) << "no wall top material: kept";
+    EXPECT_EQ(rendererOf("Walls/Wall_01")->sharedMaterial(),
+              rendererOf("Walls/Wall_02")->sharedMaterial())
+        << "one copy for the map";
+    EXPECT_NE(rendererOf("Walls/Wall_01")->sharedMaterial(),
+              engine.Use<nk::AssetSystem>().LoadNow<nk::Material>("mat_test_wall"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The maps the build makes from content/maps/, built headless from the catalogue the way the
-// level flow builds them: guards must be walkable to from the start and the exit only once
-// its gate has opened, on the navigation mesh the guards walk.
+// level flow builds them: guards must be walkable to from the start (one kept behind the gate,
+// once it is open) and the exit only once its gate has opened, on the navigation mesh the
+// guards walk.
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ protected:
 
 TEST_F(ShippedMaps, EveryGuardAndPointIsWalkableAndTheGateClosesTheExit) {
     const std::vector<std::string> keys = MapKeys();
-    EXPECT_EQ(keys.size(), 12u);
+    EXPECT_EQ(keys.size(), 81u);
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         AssetSystem& assets = engine.Use<AssetSystem>();
@@ -98,10 +99,12 @@ TEST_F(ShippedMaps, EveryGuardAndPointIsWalkableAndTheGateClosesTheExit) {
         const Transform* exit = map->transform().Find("EndPortal");
         const Transform* gate = map->transform().Find("Gate");
 
+        // A guard or a boss may keep the exit behind the gate: he is walkable once it opens.
         auto closed = Bake(*map);
         ASSERT_NE(closed, nullptr);
+        std::vector<const Transform*> behindGate;
         for (const Transform* t : targets)
-            EXPECT_TRUE(Walkable(*closed, from, t->position())) << t->gameObject().name();
+            if (!Walkable(*closed, from, t->position())) behindGate.push_back(t);
         if (gate) {
             ASSERT_NE(exit, nullptr);
             EXPECT_FALSE(Walkable(*closed, from, exit->position())) << "round the closed gate";
@@ -109,6 +112,10 @@ TEST_F(ShippedMaps, EveryGuardAndPointIsWalkableAndTheGateClosesTheExit) {
             auto open = Bake(*map);
             ASSERT_NE(open, nullptr);
             EXPECT_TRUE(Walkable(*open, from, exit->position())) << "through the open gate";
+            for (const Transform* t : behindGate)
+                EXPECT_TRUE(Walkable(*open, from, t->position())) << t->gameObject().name();
+        } else {
+            for (const Transform* t : behindGate) ADD_FAILURE() << t->gameObject().name();
         }
         engine.scene().Destroy(map);
         engine.Frame(1.f / 60);

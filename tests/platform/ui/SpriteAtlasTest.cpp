@@ -121,7 +121,7 @@ TEST(ShippedAtlases, EverySkinHasItsHeadInTheMainAtlas) {
     ASSERT_TRUE(atlas);
     std::ifstream in(std::string(NK_SOURCE_DIR) + "/content/tables/ConfigSkin.json");
     nlohmann::json skins = nlohmann::json::parse(in);
-    ASSERT_EQ(skins["dataList"].size(), 8u);
+    ASSERT_EQ(skins["dataList"].size(), 12u);
     for (const nlohmann::json& skin : skins["dataList"])
         EXPECT_TRUE(atlas->GetSprite(skin["head"].get<std::string>())) << skin["head"];
 }

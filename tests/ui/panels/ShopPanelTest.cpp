@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/EventManager.h"
 #include "gameplay/level/LevelFixture.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "ui/localisation/LanUtil.h"
 #include "ui/panels/ModelTable.h"
 #include "ui/panels/PanelsComponents.h"
 #include "ui/panels/ShopPanel.h"
@@ -35,7 +37,8 @@ constexpr const char* kShop = R"({"name": "ShopPanel", "components": [
         "txtMoney": {"ref": "Money"}, "btnUnlock": {"ref": "BtnUnlock"},
         "btnAd": {"ref": "BtnAd"}, "txtSkinPrice": {"ref": "BtnUnlock/Price"},
         "txtAdAwarded": {"ref": "BtnAd/Awarded"}, "tableContent": {"ref": "Group"},
-        "tipNoMoney": {"ref": "TipNoMoney"}}}],
+        "tipNoMoney": {"ref": "TipNoMoney"},
+        "txtSkinName": {"ref": "Name"}}}],
   "children": [
     {"name": "Group", "components": [
         {"type": "RectTransform", "fields": {"sizeDelta": [320, 10]}},
@@ -51,6 +54,7 @@ constexpr const char* kShop = R"({"name": "ShopPanel", "components": [
                      {"name": "Icon"}]}]},
     {"name": "Money", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
     {"name": "TipNoMoney", "active": false, "components": [{"type": "RectTransform"}]},
+    {"name": "Name", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
     {"name": "BtnUnlock", "components": [{"type": "RectTransform"}, {"type": "Button"}],
      "children": [{"name": "Price", "components": [{"type": "RectTransform"},
                                                    {"type": "Text"}]}]},
@@ -163,6 +167,39 @@ TEST_F(ShopPanelTest, ALockedTileStaysOffUntilBoughtThenPopsOnceAndCanBeWorn) {
     EXPECT_EQ(Shown(shop, 1), "Head");
     ASSERT_NE(role().GetPlayer(), nullptr);
     EXPECT_TRUE(role().GetPlayer()->activeInHierarchy());
+}
+
+// The worn skin's name shows under its model in the UI's language and follows the pick; a
+// skin without a name shows none.
+TEST_F(ShopPanelTest, TheWornSkinsNameShowsUnderItsModelAndFollowsThePick) {
+    auto texts = DataManager::Instance().GetContainer<I18nCommonsContainer>();
+    auto skins = DataManager::Instance().GetContainer<ConfigSkinContainer>();
+    for (const auto& [id, en, tw] :
+         {std::tuple{1, "Nightshade", "夜影"}, std::tuple{3, "Ronin", "浪人"}}) {
+        auto text = std::make_shared<I18nCommonsBean>();
+        text->id = 20000 + id;
+        text->en = en;
+        text->cn = text->tw = tw;
+        Put(*texts, text);
+        auto skin = std::make_shared<ConfigSkinBean>(*skins->GetDataBean(id));
+        skin->name_id = text->id;
+        Put(*skins, skin);
+    }
+    LanUtil::LanType(LanguageType::EN);
+    user().unlockSkins = {1, 2, 3};
+    ShopPanel& shop = Open();
+    EXPECT_EQ(shop.txtSkinName->text, "Nightshade");
+    ToggleOf(shop, 3).SetIsOn(true);
+    Frames(2);
+    EXPECT_EQ(shop.txtSkinName->text, "Ronin");
+    ToggleOf(shop, 2).SetIsOn(true);
+    Frames(2);
+    EXPECT_EQ(shop.txtSkinName->text, "");
+    LanUtil::LanType(LanguageType::TW);
+    ToggleOf(shop, 1).SetIsOn(true);
+    Frames(2);
+    EXPECT_EQ(shop.txtSkinName->text, "夜影");
+    LanUtil::ResetForTests();
 }
 
 // The shake comes with the "not enough money" tip, which goes a moment later.
