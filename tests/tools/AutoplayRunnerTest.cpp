@@ -42,7 +42,7 @@ TEST(AutoplayRunner, ANodeLeftUnfinishedFailsTheRunByName) {
 }
 
 TEST(AutoplayRunner, AskingForWhatIsNotThereIsRefused) {
-    for (const char* args : {"--node 11.1", "--node 1.2", "--node one", "--jobs 0", "--bogus"}) {
+    for (const char* args : {"--node 999.1", "--node 1.2", "--node one", "--jobs 0", "--bogus"}) {
         const Answer answer = RunRunner(args);
         EXPECT_EQ(answer.exitCode, 2) << args << ": " << answer.out;
     }
