@@ -5,6 +5,7 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import crypto from 'node:crypto';
+import { spawn } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
 const types = {
@@ -118,4 +119,19 @@ export function phoneContext(browser, pixelRatio = 1, options = {}) {
 // it: a browser quit and started again on the same folder finds what the page kept.
 export function launchPhoneBrowser(folder) {
   return chromium.launchPersistentContext(folder, { executablePath, args: gpuArgs, ...phone(1) });
+}
+
+// One of the project's servers (content-server, report-collector) on a loopback port of its
+// own: resolves with the child and its port once it says where it listens.
+export function startListening(program, args) {
+  const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (bytes) => {
+      out += bytes;
+      const port = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
+      if (port) resolve({ child, port: Number(port[1]) });
+    });
+    child.on('exit', (code) => reject(new Error(`${path.basename(program)} quit (${code}): ${out}`)));
+  });
 }

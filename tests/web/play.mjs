@@ -19,8 +19,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
-import { spawn, execFileSync } from 'node:child_process';
-import { launchChromium, phoneContext, serve } from './phone.mjs';
+import { execFileSync } from 'node:child_process';
+import { launchChromium, phoneContext, serve, startListening } from './phone.mjs';
 import { playFirstNodeByThumb } from './firstnode.mjs';
 
 const argv = process.argv.slice(2);
@@ -35,26 +35,13 @@ const expect = (ok, text) => {
   if (!ok) throw new Failure(text);
 };
 
-// A collector on a port of its own; resolves with its port once it listens.
-function startCollector(program, database) {
-  const child = spawn(program, ['--port', '0', '--db', database], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (bytes) => {
-      out += bytes;
-      const port = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
-      if (port) resolve({ child, port: Number(port[1]) });
-    });
-    child.on('exit', (code) => reject(new Error(`the collector quit (${code}): ${out}`)));
-  });
-}
 
 let collector = null;
 let temp = '';
 if (which === 'report') {
   temp = fs.mkdtempSync(path.join(os.tmpdir(), 'nk-web-report-'));
-  collector = await startCollector(path.resolve(option('--collector', path.join(here, '../../build/bin/report-collector'))),
-    path.join(temp, 'r.db'));
+  collector = await startListening(path.resolve(option('--collector', path.join(here, '../../build/bin/report-collector'))),
+    ['--port', '0', '--db', path.join(temp, 'r.db')]);
 }
 const server = await serve(bin, undefined, collector ?
   { '/run-settings.json': JSON.stringify({ NK_REPORT_URL: `http://127.0.0.1:${collector.port}/{0}` }) } : {});

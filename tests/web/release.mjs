@@ -19,8 +19,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
-import { spawn, execFileSync } from 'node:child_process';
-import { launchChromium, phoneContext, serve } from './phone.mjs';
+import { execFileSync } from 'node:child_process';
+import { launchChromium, phoneContext, serve, startListening } from './phone.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -35,19 +35,6 @@ const expect = (ok, text) => {
   if (!ok) throw new Failure(text);
 };
 
-// content-server on a port of its own; resolves with the child and its port once it listens.
-function startContentServer(folder) {
-  const child = spawn(path.join(tools, 'content-server'), [folder, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (bytes) => {
-      out += bytes;
-      const port = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
-      if (port) resolve({ child, port: Number(port[1]) });
-    });
-    child.on('exit', (code) => reject(new Error(`content-server quit (${code}): ${out}`)));
-  });
-}
 
 const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'nk-web-release-'));
 let contentServer = null;
@@ -67,7 +54,7 @@ try {
   fs.writeFileSync(levels, JSON.stringify(table));
   const release = path.join(temp, 'release');
   execFileSync(path.join(tools, 'pack-content'), ['pack', edited, release, '--key', path.join(temp, 'key'), '--version', '2']);
-  contentServer = await startContentServer(release);
+  contentServer = await startListening(path.join(tools, 'content-server'), [release, '--port', '0']);
 
   server = await serve(bin, undefined, {
     '/run-settings.json': JSON.stringify({
