@@ -282,9 +282,20 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
         wait_.Reset();
         return;
     }
-    if (wait_.Judge(at, path_, static_cast<float>(kPlanEvery) / 60.f, random_) ==
-        ConeWait::Move::Hold)
-        go_ = false;
+    switch (wait_.Judge(at, path_, static_cast<float>(kPlanEvery) / 60.f, random_)) {
+        case ConeWait::Move::Walk:
+            break;
+        case ConeWait::Move::Hold:
+            go_ = false;
+            break;
+        case ConeWait::Move::Back:
+            // The cone comes to where the bot holds: out of its way before it sees it.
+            if (planner_.PlanOutOfSight(at, away_))
+                path_.swap(away_);
+            else
+                go_ = false;
+            break;
+    }
 }
 
 bool AutoPlayer::SeenOnTheWay(nk::Vec2 from, nk::Vec2 to) const {
