@@ -77,7 +77,8 @@ const Core::User* CurUser() {
 AutoPlayer::AutoPlayer()
     : driver_([](const nk::PointerEvent& e) { nk::Engine::Instance().input().Push(e); }),
       safety_(grid_),
-      planner_(grid_, safety_) {}
+      planner_(grid_, safety_),
+      wait_(safety_, planner_) {}
 
 void AutoPlayer::Step(float dt) {
     nk::Engine& engine = nk::Engine::Instance();
@@ -120,9 +121,9 @@ void AutoPlayer::ReadCones(Core::MapController& map, float dt) {
         if (cone.sturdy) continue;
         for (const ViewCone& before : lastCones_) {
             if (before.watcher != cone.watcher) continue;
-            const float turn = std::atan2(before.facing.x * cone.facing.y -
-                                              before.facing.y * cone.facing.x,
-                                          nk::Vec2::Dot(before.facing, cone.facing));
+            const float turn =
+                std::atan2(before.facing.x * cone.facing.y - before.facing.y * cone.facing.x,
+                           nk::Vec2::Dot(before.facing, cone.facing));
             const float ahead = std::clamp(turn / dt * kTurnAhead, -nk::kPi / 2, nk::kPi / 2);
             if (std::abs(ahead) < 3 * nk::kDeg2Rad) break;
             ViewCone turned = cone;
@@ -260,7 +261,7 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
     const ViewCone* seenBy = safety_.SeenBy(at);
     const bool seen = seenBy != nullptr;
     if (seen) {
-        waited_ = 0;
+        wait_.Reset();
         for (const ViewCone& cone : safety_.cones()) {
             if (!cone.sturdy && (cone.apex - at).Length() <= kCharge + 1 &&
                 grid_.ClearSight(at, cone.apex)) {
@@ -278,21 +279,22 @@ void AutoPlayer::Decide(Core::MapController& map, nk::Vec2 at) {
     if ((target - at).Length() <= straight && grid_.ClearSight(at, target) &&
         (seen || !SeenOnTheWay(at, target))) {
         heading_ = target;
-        waited_ = 0;
+        wait_.Reset();
         return;
     }
-    // A cone across the way ahead that is worse than here: wait for it to turn or walk on.
-    const float here = safety_.Exposure(at, PathPlanner::kMargin);
-    const float ahead = planner_.ExposureAhead(path_, 1.5f);
-    if (!seen && ahead >= 0.6f && ahead > here + 0.3f) {
-        if (waited_ == 0) patience_ = nk::UniformFloat(random_, 3.f, 6.f);
-        waited_ += static_cast<float>(kPlanEvery) / 60.f;
-        if (waited_ < patience_) {
+    switch (wait_.Judge(at, path_, static_cast<float>(kPlanEvery) / 60.f, random_)) {
+        case ConeWait::Move::Walk:
+            break;
+        case ConeWait::Move::Hold:
             go_ = false;
-            return;
-        }
-    } else {
-        waited_ = 0;
+            break;
+        case ConeWait::Move::Back:
+            // The cone comes to where the bot holds: out of its way before it sees it.
+            if (planner_.PlanOutOfSight(at, away_))
+                path_.swap(away_);
+            else
+                go_ = false;
+            break;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "autoplay/ConeSafety.h"
+#include "autoplay/ConeWait.h"
 #include "autoplay/PathPlanner.h"
 #include "autoplay/StickDriver.h"
 #include "autoplay/WalkGrid.h"
@@ -49,6 +50,7 @@ private:
     WalkGrid grid_;
     ConeSafety safety_;
     PathPlanner planner_;
+    ConeWait wait_;
     std::mt19937 random_;
 
     // The map read into the grid, and whether its gate stood then.
@@ -60,9 +62,7 @@ private:
     std::vector<ViewCone> lastCones_;  // the cones as they stood a frame ago
     nk::Vec2 heading_;
     bool go_ = false;
-    int planIn_ = 0;      // frames until the next plan
-    float waited_ = 0;    // seconds held back for a cone to pass
-    float patience_ = 4;  // how long a wait may last before going anyway
+    int planIn_ = 0;  // frames until the next plan
     nk::Vec2 lastPlace_;
     float stuckFor_ = 0;
     float nudgeFor_ = 0;

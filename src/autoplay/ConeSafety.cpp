@@ -43,15 +43,16 @@ const ViewCone* ConeSafety::SeenBy(nk::Vec2 point) const {
 
 float ConeSafety::Exposure(nk::Vec2 point, float margin) const {
     float worst = 0;
-    for (const ViewCone& cone : cones_) {
-        const float outside = DistanceOutside(cone, point);
-        if (outside > margin) continue;
-        const float exposure = margin > 0 ? 1.f - outside / margin : 1.f;
-        if (exposure <= worst) continue;
-        // Sight towards the point, or towards where it would be reached from the cone's edge.
-        if (grid_.ClearSight(cone.apex, point)) worst = exposure;
-    }
+    for (const ViewCone& cone : cones_) worst = std::max(worst, ConeExposure(cone, point, margin));
     return worst;
+}
+
+float ConeSafety::ConeExposure(const ViewCone& cone, nk::Vec2 point, float margin) const {
+    const float outside = DistanceOutside(cone, point);
+    if (outside > margin) return 0;
+    // Sight towards the point, or towards where it would be reached from the cone's edge.
+    if (!grid_.ClearSight(cone.apex, point)) return 0;
+    return margin > 0 ? 1.f - outside / margin : 1.f;
 }
 
 }  // namespace Autoplay

@@ -32,6 +32,8 @@ public:
     // 0 when no cone comes within `margin` of the point (or a wall hides it), rising to 1 at
     // the edge of a cone and staying 1 inside.
     float Exposure(nk::Vec2 point, float margin) const;
+    // The same for one of the cones.
+    float ConeExposure(const ViewCone& cone, nk::Vec2 point, float margin) const;
 
     // How far the point lies outside the cone's sector (0 inside), ignoring walls.
     static float DistanceOutside(const ViewCone& cone, nk::Vec2 point);

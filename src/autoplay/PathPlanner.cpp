@@ -1,6 +1,7 @@
 #include "autoplay/PathPlanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -110,10 +111,28 @@ nk::Vec2 PathPlanner::NextHeading(nk::Vec2 at, const std::vector<nk::Vec2>& path
     if (path.empty()) return at;
     // A dozen cells on at most: far enough to walk straight, near enough to stay on the plan.
     constexpr size_t kLookAhead = 12;
-    nk::Vec2 heading = path[std::min<size_t>(1, path.size() - 1)];
-    for (size_t i = 1; i < path.size() && i <= kLookAhead; ++i)
-        if (grid_.ClearWalk(at, path[i])) heading = path[i];
-    return heading;
+    const size_t last = std::min(kLookAhead, path.size() - 1);
+    // The worst exposure the path itself goes through up to each of its points: a straight
+    // walk that cuts its corners may go no nearer the cones than that (the path may have kept
+    // round a cone's edge on purpose).
+    std::array<float, kLookAhead + 1> pathWorst{};
+    for (size_t i = 0; i <= last; ++i)
+        pathWorst[i] = std::max(i > 0 ? pathWorst[i - 1] : 0.f, safety_.Exposure(path[i], kMargin));
+    for (size_t i = last; i > 1; --i)
+        if (grid_.ClearWalk(at, path[i]) && WalkExposure(at, path[i]) <= pathWorst[i] + 0.05f)
+            return path[i];
+    return path[std::min<size_t>(1, path.size() - 1)];
+}
+
+float PathPlanner::WalkExposure(nk::Vec2 from, nk::Vec2 to) const {
+    const int samples =
+        std::max(1, static_cast<int>(std::ceil((to - from).Length() / grid_.cellSize())));
+    float worst = 0;
+    for (int i = 1; i <= samples; ++i)
+        worst = std::max(
+            worst,
+            safety_.Exposure(from + (to - from) * (static_cast<float>(i) / samples), kMargin));
+    return worst;
 }
 
 float PathPlanner::ExposureAhead(const std::vector<nk::Vec2>& path, float ahead) const {

@@ -31,13 +31,15 @@ public:
     bool PlanOutOfSight(nk::Vec2 from, std::vector<nk::Vec2>& path);
 
     // Where to head now along `path` from `at`: the furthest of its next points that a
-    // straight walk reaches.
+    // straight walk reaches without coming nearer a cone than the path does on the way.
     nk::Vec2 NextHeading(nk::Vec2 at, const std::vector<nk::Vec2>& path) const;
 
     // The exposure of the path's points within `ahead` of its start (the highest).
     float ExposureAhead(const std::vector<nk::Vec2>& path, float ahead) const;
 
 private:
+    // The worst exposure along the straight walk, sampled a cell apart.
+    float WalkExposure(nk::Vec2 from, nk::Vec2 to) const;
     template <class Goal, class Estimate>
     bool Search(nk::Vec2 from, Goal isGoal, Estimate heuristic, std::vector<nk::Vec2>& path);
     bool IsGoal(Cell c, std::span<const nk::Vec2> targets, float reach, size_t& which) const;

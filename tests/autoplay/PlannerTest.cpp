@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -127,6 +128,32 @@ TEST(PathPlanner, AWalkGoesRoundABoxAndFailsWhereNothingLeads) {
     const nk::Vec2 shut[] = {{1.5f, 1.5f}};
     EXPECT_FALSE(planner.Plan({4.5f, 4.5f}, shut, 0.5f, path, reached));
     EXPECT_TRUE(path.empty());
+}
+
+// The heading cuts the path's corners only where the straight walk stays as far out of sight
+// as the path does: a path that keeps round a cone's edge is not short-cut through it.
+TEST(PathPlanner, TheHeadingDoesNotCutThroughTheConeThePathKeepsRound) {
+    WalkGrid grid = WalkGrid::FromRows(kHall);
+    ConeSafety safety(grid);
+    safety.cones().push_back({{1.5f, 5.5f}, {1, 0}, 37.5f, 4});
+    PathPlanner planner(grid, safety);
+    std::vector<nk::Vec2> path;
+    size_t reached = 0;
+    const nk::Vec2 start{8.5f, 8.5f};
+    const nk::Vec2 corner[] = {{1.5f, 1.5f}};
+    ASSERT_TRUE(planner.Plan(start, corner, 0.5f, path, reached));
+    float pathWorst = 0;
+    for (nk::Vec2 p : path)
+        pathWorst = std::max(pathWorst, safety.Exposure(p, PathPlanner::kMargin));
+    ASSERT_LT(pathWorst, 1.f) << "the path itself keeps out of the cone";
+
+    const nk::Vec2 heading = planner.NextHeading(start, path);
+    EXPECT_GT((heading - start).Length(), 1.f) << "a straight stretch is still taken";
+    for (int i = 0; i <= 20; ++i) {
+        const nk::Vec2 p = start + (heading - start) * (static_cast<float>(i) / 20);
+        EXPECT_LE(safety.Exposure(p, PathPlanner::kMargin), pathWorst + 0.1f)
+            << "the walk to " << heading.x << ", " << heading.y << " passes " << p.x << ", " << p.y;
+    }
 }
 
 TEST(PathPlanner, OutOfSightLeadsToTheNearestUnwatchedFloor) {
