@@ -104,4 +104,51 @@ TEST(ConeWait, HoldsAtALanesMouthForAPacingGuardAndFollowsHim) {
         << "the bot stayed at " << bot.at.x << ", " << bot.at.y;
 }
 
+// A sentry at a lane's far end looking down it, the bot just short of his sight's reach: near
+// the cone's edge is still unseen, a step up the lane is in his sight. The bot holds where it
+// is (stepping back would cross the lane, and the cone does not come) until the sentry turns
+// his back, and walks then.
+TEST(ConeWait, HoldsJustShortOfAConeItsWayEntersUntilItTurns) {
+    // clang-format off
+    const std::vector<std::string> lane = {
+        "#####",
+        "#...#",
+        "#...#",
+        "#...#",
+        "#...#",
+        "#...#",
+        "#...#",
+        "#...#",
+        "#####",
+    };
+    // clang-format on
+    WalkGrid grid = WalkGrid::FromRows(lane);
+    ConeSafety safety(grid);
+    ViewCone cone{{2.5f, 7.5f}, {0, -1}, 42.5f, 4};
+    cone.watcher = &cone;
+    safety.cones().push_back(cone);
+    PathPlanner planner(grid, safety);
+    ConeWait wait(safety, planner);
+    std::mt19937 random{7};
+    const nk::Vec2 at{2.5f, 3.2f};
+    ASSERT_FALSE(safety.Seen(at));
+    ASSERT_GT(safety.Exposure(at, PathPlanner::kMargin), 0.7f);
+
+    const struct {
+        nk::Vec2 facing;
+        ConeWait::Move move;
+    } cases[] = {{{0, -1}, ConeWait::Move::Hold},
+                 {{0, -1}, ConeWait::Move::Hold},
+                 {{0, 1}, ConeWait::Move::Walk}};
+    for (const auto& c : cases) {
+        safety.cones()[0].facing = c.facing;
+        std::vector<nk::Vec2> path;
+        size_t reached = 0;
+        const nk::Vec2 targets[] = {cone.apex};
+        ASSERT_TRUE(planner.Plan(at, targets, 1.f, path, reached));
+        EXPECT_EQ(wait.Judge(at, path, kVerdictEvery, random), c.move)
+            << "the sentry facing " << c.facing.y;
+    }
+}
+
 }  // namespace
