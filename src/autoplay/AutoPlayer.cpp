@@ -177,7 +177,12 @@ void AutoPlayer::Play(Core::MapController& map, nk::GameObject& player, float dt
         Decide(map, at);
     }
     if (!go_) {
-        driver_.Release();
+        // The node starts with the first drag, even one that holds still: a player who waits
+        // at the start has touched the stick all the same.
+        if (map.isPlaying)
+            driver_.Release();
+        else
+            driver_.Touch();
         return;
     }
     const nk::Vec2 towards = heading_ == nk::Vec2{} ? planner_.NextHeading(at, path_) : heading_;

@@ -43,17 +43,27 @@ ConeWait::Move ConeWait::Judge(nk::Vec2 at, const std::vector<nk::Vec2>& path, f
     const float here = safety_.Exposure(at, PathPlanner::kMargin);
     float ahead = 0;
     bool walking = false;  // the watcher of a cone across the way walks: it will leave or come
+    // A cone close by that comes nearer: its watcher walks, or it turns this way (what rose
+    // while the bot stood still is the cone's doing).
+    bool coming = (at - lastAt_).Length() < 0.05f && here > lastHere_ + 0.01f;
     for (const ViewCone& cone : safety_.cones()) {
         float worst = 0;
         for (nk::Vec2 p : ahead_)
             worst = std::max(worst, safety_.ConeExposure(cone, p, PathPlanner::kMargin));
         ahead = std::max(ahead, worst);
-        walking = walking || (worst >= 0.6f && WalkedSinceLastVerdict(cone));
+        const bool walked = WalkedSinceLastVerdict(cone);
+        walking = walking || (worst >= 0.6f && walked);
+        coming =
+            coming || (walked && safety_.ConeExposure(cone, at, PathPlanner::kMargin) >= kBackAt);
     }
     lastCones_.assign(safety_.cones().begin(), safety_.cones().end());
+    lastAt_ = at;
+    lastHere_ = here;
 
     // A cone across the way ahead that is worse than here: wait for it to turn or walk on.
-    if (ahead < 0.6f || ahead <= here + 0.3f) {
+    // Close by a cone's edge is still out of its sight: a way into it is worse, however near.
+    const bool intoSight = ahead >= 1 && here < 1;
+    if (ahead < 0.6f || (ahead <= here + 0.3f && !intoSight)) {
         waited_ = 0;
         return Move::Walk;
     }
@@ -62,8 +72,9 @@ ConeWait::Move ConeWait::Judge(nk::Vec2 at, const std::vector<nk::Vec2>& path, f
     // backed away from); one that only stands there may stand for ever, and patience runs out.
     waited_ = walking ? seconds : waited_ + seconds;
     if (waited_ >= patience_) return Move::Walk;
-    // A cone coming to where the bot holds (a guard walking up the lane) would see it there.
-    return here >= kBackAt ? Move::Back : Move::Hold;
+    // A cone coming to where the bot holds (a guard walking up the lane) would see it there;
+    // one that stands by it, just short, sees nothing while the bot stands still.
+    return here >= kBackAt && coming ? Move::Back : Move::Hold;
 }
 
 }  // namespace Autoplay

@@ -34,6 +34,9 @@ private:
     const PathPlanner& planner_;
     float waited_ = 0;    // seconds held back
     float patience_ = 4;  // how long a hold may last before going anyway
+    // Where the bot stood at the last verdict, and how exposed it was there.
+    nk::Vec2 lastAt_;
+    float lastHere_ = 1;
     // Kept between verdicts: where the cones' watchers stood, and the points ahead.
     std::vector<ViewCone> lastCones_;
     std::vector<nk::Vec2> ahead_;

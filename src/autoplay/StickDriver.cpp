@@ -35,4 +35,13 @@ void StickDriver::Steer(nk::Vec2 direction) {
     }
 }
 
+void StickDriver::Touch() {
+    // Lifted once begun, so that the next touch presses afresh: a press that went to something
+    // over the joystick (a screen fading out) began nothing.
+    if (phase_ == Phase::Dragging)
+        Release();
+    else
+        Steer({0, 1});
+}
+
 }  // namespace Autoplay

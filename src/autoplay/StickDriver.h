@@ -27,6 +27,9 @@ public:
     // lets go for a zero direction.
     void Steer(nk::Vec2 direction);
     void Release() { Steer({}); }
+    // Presses, begins a drag with the knob left on its base (the stick reads no direction) and
+    // lifts again, a step a call.
+    void Touch();
     bool pressed() const { return phase_ != Phase::Up; }
 
 private:

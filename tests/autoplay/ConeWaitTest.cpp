@@ -104,4 +104,55 @@ TEST(ConeWait, HoldsAtALanesMouthForAPacingGuardAndFollowsHim) {
         << "the bot stayed at " << bot.at.x << ", " << bot.at.y;
 }
 
+// A sentry at a lane's far end looking down it, the bot just short of his sight's reach: near
+// the cone's edge is still unseen, a step up the lane is in his sight. The bot holds where it
+// is while he stands (the cone does not come), steps back once he walks its way, and walks on
+// once he turns his back.
+TEST(ConeWait, HoldsJustShortOfAConeItsWayEntersUntilItTurns) {
+    // clang-format off
+    const std::vector<std::string> lane = {
+        "#####",
+        "#...#",
+        "#...#",
+        "#...#",
+        "#...#",
+        "#...#",
+        "#...#",
+        "#...#",
+        "#####",
+    };
+    // clang-format on
+    WalkGrid grid = WalkGrid::FromRows(lane);
+    ConeSafety safety(grid);
+    ViewCone cone{{2.5f, 7.5f}, {0, -1}, 42.5f, 4};
+    cone.watcher = &cone;
+    safety.cones().push_back(cone);
+    PathPlanner planner(grid, safety);
+    ConeWait wait(safety, planner);
+    std::mt19937 random{7};
+    const nk::Vec2 at{2.5f, 3.2f};
+    ASSERT_FALSE(safety.Seen(at));
+    ASSERT_GT(safety.Exposure(at, PathPlanner::kMargin), 0.7f);
+
+    // The verdicts one after another: he stands, steps down the lane, turns his back.
+    const struct {
+        float apexZ;
+        nk::Vec2 facing;
+        ConeWait::Move move;
+    } cases[] = {{7.5f, {0, -1}, ConeWait::Move::Hold},
+                 {7.5f, {0, -1}, ConeWait::Move::Hold},
+                 {7.3f, {0, -1}, ConeWait::Move::Back},
+                 {7.3f, {0, 1}, ConeWait::Move::Walk}};
+    for (const auto& c : cases) {
+        safety.cones()[0].apex.y = c.apexZ;
+        safety.cones()[0].facing = c.facing;
+        std::vector<nk::Vec2> path;
+        size_t reached = 0;
+        const nk::Vec2 targets[] = {safety.cones()[0].apex};
+        ASSERT_TRUE(planner.Plan(at, targets, 1.f, path, reached));
+        EXPECT_EQ(wait.Judge(at, path, kVerdictEvery, random), c.move)
+            << "the sentry at " << c.apexZ << " facing " << c.facing.y;
+    }
+}
+
 }  // namespace

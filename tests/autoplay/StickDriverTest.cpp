@@ -44,4 +44,19 @@ TEST(StickDriver, DragsTheKnobRoundTheBaseTowardsTheWantedDirection) {
     EXPECT_FALSE(driver.pressed());
 }
 
+// A touch that starts the node without walking: a press, a move that begins the drag and so
+// sets the base down under the knob, a release; and again.
+TEST(StickDriver, TouchBeginsADragThatReadsNoDirection) {
+    std::vector<nk::PointerEvent> events;
+    StickDriver driver([&](const nk::PointerEvent& e) { events.push_back(e); });
+    for (int step = 0; step < 6; ++step) driver.Touch();
+    const nk::PointerPhase phases[] = {nk::PointerPhase::Down, nk::PointerPhase::Move,
+                                       nk::PointerPhase::Up};
+    ASSERT_EQ(events.size(), 6u);
+    for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].phase, phases[i % 3]) << i;
+    EXPECT_GE((events[1].position - events[0].position).Length(), 10.f);
+    EXPECT_EQ(events[2].position, events[1].position) << "the knob left the base";
+    EXPECT_FALSE(driver.pressed());
+}
+
 }  // namespace
