@@ -70,14 +70,18 @@ public:
                                             : UniformInt(random_, 1, 2);
             for (int k = 0; k < count; ++k) PlaceGuard(room);
         }
-        // Every room's tries can miss on a crowded map; a node needs one enemy to open its gate.
-        for (size_t i = 0; placed_.empty() && i < rooms_.size(); ++i) PlaceGuard(rooms_[i]);
+        // Every room's tries can miss on a crowded map; a node has a guard or two at least.
+        for (size_t i = 0; Guards() == 0 && i < rooms_.size(); ++i) PlaceGuard(rooms_[i]);
         const int enemies = static_cast<int>(placed_.size());
         endAmount_ = enemies >= 4 && Chance(random_, 0.5) ? enemies - 1 : enemies;
         return Text();
     }
 
 private:
+    int Guards() const {
+        return static_cast<int>(
+            std::count_if(placed_.begin(), placed_.end(), [](const Placed& p) { return !p.boss; }));
+    }
     bool Inside(int r, int c) const { return r > 0 && c > 0 && r < height_ - 1 && c < width_ - 1; }
     char& At(int r, int c) { return grid_[static_cast<size_t>(r)][static_cast<size_t>(c)]; }
     char At(int r, int c) const { return grid_[static_cast<size_t>(r)][static_cast<size_t>(c)]; }
@@ -251,8 +255,8 @@ private:
             Placed guard;
             guard.row = UniformInt(random_, room.top, room.bottom);
             guard.col = UniformInt(random_, room.left, room.right);
-            guard.viewTenths = 5 * UniformInt(random_, 8, 12);
-            guard.viewAngle = 5 * UniformInt(random_, 12, 18);
+            guard.viewTenths = 5 * UniformInt(random_, 9, 13);
+            guard.viewAngle = 5 * UniformInt(random_, 13, 18);
             const bool patrol = Chance(random_, 0.5) && nextLetter_ + 3 < sizeof kPointLetters;
             if (!Open(guard.row, guard.col, guard.viewTenths, 3)) continue;
             if (patrol ? Patrol(room, guard) : Stand(guard)) {
