@@ -64,10 +64,12 @@ public:
         for (size_t i = 0; i < rooms_.size(); ++i) {
             const bool startRoom = i + 1 == rooms_.size();
             const Room& room = rooms_[i];
-            int count = startRoom           ? (Chance(random_, 0.35) ? 1 : 0)
-                        : arena_ && i == 0  ? UniformInt(random_, 0, 1)
-                        : room.Area() >= 50 ? UniformInt(random_, 1, 3)
-                                            : UniformInt(random_, 1, 2);
+            // More floor, more guards; the start room holds one at most, out of its sight.
+            const int area = room.Area();
+            int count = startRoom ? (Chance(random_, area >= 60 ? 0.6 : 0.3) ? 1 : 0)
+                        : arena_ && i == 0
+                            ? UniformInt(random_, 0, 1)
+                            : UniformInt(random_, 1 + (area >= 70), area >= 50 ? 3 : 2);
             for (int k = 0; k < count; ++k) PlaceGuard(room);
         }
         // Every room's tries can miss on a crowded map; a node has a guard or two at least.
@@ -273,14 +275,22 @@ private:
         static constexpr int kLookAngles[] = {0, 60, 90, 120, 180};
         const size_t first = UniformIndex(random_, kHeadings.size());
         guard.lookAngle = kLookAngles[UniformIndex(random_, std::size(kLookAngles))];
+        // Facing floor rather than a wall where he can; a wall in front only when no way
+        // has floor on both sides of him.
+        auto open = [&](int r, int c) { return At(r, c) != '#' && At(r, c) != 'G'; };
+        const Heading* chosen = nullptr;
         for (size_t i = 0; i < kHeadings.size(); ++i) {
             const Heading& h = kHeadings[(first + i) % kHeadings.size()];
-            const char back = At(guard.row - h.dr, guard.col - h.dc);
-            if (back == '#' || back == 'G') continue;
-            guard.facing = h.name;
-            return true;
+            if (!open(guard.row - h.dr, guard.col - h.dc)) continue;
+            if (!chosen) chosen = &h;
+            if (open(guard.row + h.dr, guard.col + h.dc)) {
+                chosen = &h;
+                break;
+            }
         }
-        return false;
+        if (!chosen) return false;
+        guard.facing = chosen->name;
+        return true;
     }
 
     // A patrol walks a ring: out along his row and back, or round a rectangle of the room.
@@ -325,7 +335,8 @@ private:
         std::string idea = "Generated from seed " + std::to_string(seed_) + ": " +
                            Plural(static_cast<int>(rooms_.size()), "room", "rooms") + ", " +
                            Plural(guards, "guard", "guards");
-        if (patrols) idea += " (" + std::string(Count(patrols)) + " on patrol rings)";
+        if (patrols == 1) idea += " (one on a patrol ring)";
+        if (patrols > 1) idea += " (" + std::string(Count(patrols)) + " on patrol rings)";
         if (arena_) idea += " and a boss holding the arena before the gate";
         return idea + ".";
     }
