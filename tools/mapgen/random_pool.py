@@ -92,7 +92,7 @@ def parse_seeds(text):
         raise argparse.ArgumentTypeError("takes FIRST-LAST or one seed, such as 1-40")
     first, last = int(match[1]), int(match[2] or match[1])
     if not 1 <= first <= last <= MOST_SEED:
-        raise argparse.ArgumentTypeError("seeds run from 1 to %d, the first first" % MOST_SEED)
+        raise argparse.ArgumentTypeError("seeds run from 1 to %d, the lower one first" % MOST_SEED)
     return range(first, last + 1)
 
 
@@ -178,9 +178,10 @@ def write_pool(args, numbers, layouts):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--seeds", type=parse_seeds, default=parse_seeds("1-40"),
+    source = parser.add_mutually_exclusive_group()
+    source.add_argument("--seeds", type=parse_seeds, default=parse_seeds("1-40"),
                         help="generator seeds FIRST-LAST (default 1-40)")
-    parser.add_argument("--layouts", help="put the Map_Gen_NNNN.json layouts of this folder "
+    source.add_argument("--layouts", help="put the Map_Gen_NNNN.json layouts of this folder "
                         "to the bot instead of generating")
     parser.add_argument("--bot-seeds", type=int, default=2,
                         help="the bot must clear a map with each of seeds 1 to K (default 2)")
