@@ -35,11 +35,16 @@ void StartNode::GameInitedHandler(const std::any&) {
         nk::Engine::Instance().RequestQuit();
         return;
     }
-    user->Level = level_;
-    user->Node = node_;
-    // Out of random play, with nothing banked from nodes not played, and on full health.
-    user->RandomLevel = 0;
-    user->RandomNode = 0;
+    // A level past the configured ones is a random level: the profile goes where finishing
+    // the last configured level leaves it, and plays the node there.
+    const int last = Core::LevelModule::LastConfiguredLevel();
+    const bool random = last > 0 && level_ > last;
+    std::shared_ptr<const Core::ConfigLevelBean> lastRow = Core::LevelModule::GetLevelRow(last);
+    user->Level = random ? last : level_;
+    user->Node = random ? (lastRow ? static_cast<int>(lastRow->node_ids.size()) : 0) : node_;
+    // Else out of random play; with nothing banked from nodes not played, and on full health.
+    user->RandomLevel = random ? level_ : 0;
+    user->RandomNode = random ? node_ : 0;
     user->TempMoney = 0;
     user->TempScore = 0;
     user->Health = 0;

@@ -148,6 +148,24 @@ TEST(Autoplay, ARunStartsOnTheNodeAskedFor) {
     EXPECT_EQ(moved.state["health"], 10);
     EXPECT_EQ(moved.state["uid"], "e2e");
 
+    // A generated level (past a gap in the level ids) is played as a random level, from
+    // where finishing the last configured level leaves the profile.
+    int generated = 0, generatedMap = 0;
+    const nlohmann::json levels =
+        ReadJson(std::filesystem::path(NK_CONTENT_DIR) / "tables/ConfigLevel.json");
+    for (const nlohmann::json& row : levels["dataList"])
+        if (!generated && row["id"].get<int>() > 1000) {
+            generated = row["id"].get<int>();
+            generatedMap = row["node_ids"][0].get<int>();
+        }
+    ASSERT_NE(generated, 0);
+    const Played pooled =
+        Play(folder.path() / "pooled", {"--level", std::to_string(generated), "--frames", "240"});
+    ASSERT_EQ(pooled.run.exitCode, 0) << pooled.run.output;
+    EXPECT_EQ(pooled.state["map"]["mapId"], generatedMap);
+    EXPECT_EQ(pooled.state["level"], 40);
+    EXPECT_EQ(pooled.state["node"], 4);
+
     const Played beyond =
         Play(folder.path() / "beyond", {"--level", "3", "--node", "4", "--frames", "240"});
     EXPECT_EQ(beyond.run.exitCode, 2);

@@ -141,18 +141,19 @@ TEST(LevelFlow, ASaveBeyondTheConfiguredLevelsStartsInARandomLevel) {
     EXPECT_EQ(state["level"], 40);
     EXPECT_EQ(state["node"], 4);
     EXPECT_EQ(state["health"], 10);
-    // The first maps of the random pool's levels.
-    const std::vector<int> firstMaps = {112, 114, 118, 121, 130, 132, 137, 141, 143, 148, 152,
-                                        155, 160, 164, 167, 172, 176, 179, 184, 188, 190};
-    EXPECT_NE(std::find(firstMaps.begin(), firstMaps.end(), state["map"]["mapId"].get<int>()),
-              firstMaps.end())
-        << state["map"];
     const nlohmann::json save = ReadJson(data.path() / "GameData/data.typ");
     EXPECT_EQ(save["RandomNode"], 1);
     EXPECT_EQ(save["RandomCount"], 1);
-    const std::vector<int> pool = {6,  7,  9,  10, 14, 15, 17, 19, 20, 22, 24,
-                                   25, 27, 29, 30, 32, 34, 35, 37, 39, 40};
-    EXPECT_NE(std::find(pool.begin(), pool.end(), save["RandomLevel"].get<int>()), pool.end());
+    // A level of the random pool, hand-made or generated, on its first map.
+    const std::filesystem::path tables = std::filesystem::path(NK_CONTENT_DIR) / "tables";
+    const nlohmann::json pool = ReadJson(tables / "Global.json")["dataList"][0]["random_map"];
+    const int drawn = save["RandomLevel"].get<int>();
+    EXPECT_NE(std::find(pool.begin(), pool.end(), drawn), pool.end()) << drawn;
+    int firstMap = 0;
+    const nlohmann::json levels = ReadJson(tables / "ConfigLevel.json");
+    for (const nlohmann::json& row : levels["dataList"])
+        if (row["id"] == drawn) firstMap = row["node_ids"][0].get<int>();
+    EXPECT_EQ(state["map"]["mapId"], firstMap) << state["map"];
 }
 
 }  // namespace

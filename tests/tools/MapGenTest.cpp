@@ -277,7 +277,8 @@ TEST(MapLayout, ShippedMapsAreFairAtTheStart) {
     for (const auto& entry : std::filesystem::directory_iterator(
              std::filesystem::path(NK_SOURCE_DIR) / "content/maps")) {
         SCOPED_TRACE(entry.path().filename().string());
-        ++maps;
+        // Beside the designers' maps, the generated ones of the random levels.
+        maps += entry.path().stem().string().rfind("Map_Gen_", 0) != 0;
         const MapLayout layout = Parse(ReadLayout(entry.path()));
         EXPECT_LE(layout.width, layout.height) << "portrait, like the phone";
         for (const GuardPlan& g : layout.guards) {

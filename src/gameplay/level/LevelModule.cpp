@@ -229,6 +229,12 @@ void LevelModule::LevelClearing(int moneyRate) {
     curScore = 0;
 }
 
+int LevelModule::LastConfiguredLevel() {
+    int last = 0;
+    while (GetLevelRow(last + 1)) ++last;
+    return last;
+}
+
 bool LevelModule::ConfiguredLevelsUsedUp(const User& user, bool isSkip) {
     // A level added after the last one (a content release) takes over from random levels.
     if (GetLevelRow(user.Level + 1)) return false;
@@ -251,10 +257,7 @@ bool LevelModule::LeaveLevelBeyondTables(User& user) {
     if (user.RandomLevel > 0) {
         if (GetLevelRow(user.RandomLevel)) return false;
     } else {
-        std::shared_ptr<const ConfigLevelBean> last;
-        for (const auto& row :
-             DataManager::Instance().GetContainer<ConfigLevelContainer>()->GetList())
-            if (!last || row->id > last->id) last = row;
+        std::shared_ptr<const ConfigLevelBean> last = GetLevelRow(LastConfiguredLevel());
         if (!last || user.Level <= last->id) return false;
         // Where finishing the last configured level leaves the configured position.
         user.Level = last->id;

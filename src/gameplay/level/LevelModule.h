@@ -78,6 +78,10 @@ public:
     // The map row of `mapId` from the table of the profile's A/B group; null when missing.
     static std::shared_ptr<const ConfigMapRow> GetMapRow(int mapId);
     static std::shared_ptr<const ConfigLevelBean> GetLevelRow(int level);
+    // The end of the unbroken run of level rows from level 1: the configured levels a profile
+    // plays through. Rows past a gap in the ids (generated levels) are played only as random
+    // levels, drawn from the pool. 0 without a level 1.
+    static int LastConfiguredLevel();
 
     // The current position: the random one in random mode, else the configured one.
     void CurPosition(int& level, int& node) const;

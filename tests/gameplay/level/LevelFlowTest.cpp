@@ -212,6 +212,8 @@ TEST_F(LevelFlowTest, ASkipFromAnyNodeOfTheLastConfiguredLevelGoesOnIntoARandomL
 
 TEST_F(LevelFlowTest, ASavedLevelBeyondTheTablesResumesInARandomLevel) {
     Tuning([](Global& g) { g.random_map = {2}; });
+    // A generated level past a gap in the ids: the configured levels still end at 3.
+    Levels({{1001, {102}, false}});
     const struct {
         const char* what;
         int level, node, randomLevel, randomNode;
@@ -219,6 +221,7 @@ TEST_F(LevelFlowTest, ASavedLevelBeyondTheTablesResumesInARandomLevel) {
     } cases[] = {
         {"a level past the last", 4, 1, 0, 0, 3, 1, 2, 1, 1},
         {"far past it", 1000, 2, 0, 0, 3, 1, 2, 1, 1},
+        {"a generated level as the configured one", 1001, 1, 0, 0, 3, 1, 2, 1, 1},
         {"a random level without a row", 3, 1, 9, 2, 3, 1, 2, 1, 1},
         {"a configured level, left alone", 2, 2, 0, 0, 2, 2, 0, 0, 0},
         {"a random level, left alone", 3, 1, 2, 3, 3, 1, 2, 3, 0},
@@ -448,9 +451,7 @@ protected:
 // each step the position has a map and stands on it, and a later start from it (the loading
 // panel's load) loads that map again.
 TEST_F(ShippedLevelsTest, AFreshProfileBySkipRestartAndSuccessAlwaysStandsOnALoadedMap) {
-    int last = 0;
-    for (const auto& row : DataManager::Instance().GetContainer<ConfigLevelContainer>()->GetList())
-        last = std::max(last, row->id);
+    const int last = LevelModule::LastConfiguredLevel();
     ASSERT_EQ(last, 40);
     ASSERT_GE(LevelModule::GetLevelRow(last)->node_ids.size(), 3u);
     enum class Act { Success, Restart, Skip };

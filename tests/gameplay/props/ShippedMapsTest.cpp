@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,7 +76,10 @@ protected:
 
 TEST_F(ShippedMaps, EveryGuardAndPointIsWalkableAndTheGateClosesTheExit) {
     const std::vector<std::string> keys = MapKeys();
-    EXPECT_EQ(keys.size(), 81u);
+    // The designers' maps, and beside them the generated ones of the random levels.
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(),
+                            [](const std::string& key) { return key.rfind("Map_Gen_", 0) != 0; }),
+              81);
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         AssetSystem& assets = engine.Use<AssetSystem>();
