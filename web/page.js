@@ -185,9 +185,17 @@
   // served.
   function keepOfflineCopy() {
     if (!('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (error) {
-      console.warn('nightknife: no offline copy: ' + error);
-    });
+    // A start asks for a new build at once (the browser would ask in its own time, up to a
+    // minute later): a build served meanwhile is kept for the next start.
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(
+      function (registration) {
+        // Offline, or the server away: the kept build plays, and the next start asks again.
+        registration.update().catch(function () {});
+      },
+      function (error) {
+        console.warn('nightknife: no offline copy: ' + error);
+      }
+    );
   }
   progress(0);
   probeStorage(function (usable) {

@@ -294,7 +294,7 @@ const checks = {
     // This start is still build A's (kept); meanwhile the worker finds build B.
     await page.reload();
     await booted(page);
-    // The browser asks for the worker some time after a start (Chromium: up to a minute).
+    // The page asks for the worker at each start; its install takes a moment.
     const started = Date.now();
     let names = [];
     while (Date.now() - started < timeout + 90000) {
