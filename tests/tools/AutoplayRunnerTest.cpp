@@ -1,28 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
+
+#include "support/RunCommand.h"
 
 namespace {
 
-struct Answer {
-    int exitCode = -1;
-    std::string out;
-};
+using Answer = nktest::CommandAnswer;
 
 Answer RunRunner(const std::string& args) {
-    Answer answer;
-    FILE* pipe = ::popen(("'" NK_AUTOPLAY_RUNNER "' " + args + " 2>&1").c_str(), "r");
-    if (!pipe) return answer;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        answer.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    answer.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return answer;
+    return nktest::RunCommand("'" NK_AUTOPLAY_RUNNER "' " + args + " 2>&1");
 }
 
 // A node the bot cannot finish in the frames it is given fails the run, named with its map.

@@ -1,28 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
+
+#include "support/RunCommand.h"
 
 namespace {
 
-struct Answer {
-    int exitCode = -1;
-    std::string out;  // stdout only: help is the answer asked for, not an error
-};
+using Answer = nktest::CommandAnswer;
 
+// Standard output only: help is the answer asked for, not an error.
 Answer AskForHelp(const std::string& command) {
-    Answer answer;
-    FILE* pipe = ::popen(("'" + command + "' --help 2>/dev/null").c_str(), "r");
-    if (!pipe) return answer;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        answer.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    answer.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return answer;
+    return nktest::RunCommand("'" + command + "' --help 2>/dev/null");
 }
 
 TEST(ToolHelp, EveryToolPrintsItsUsageAndSucceeds) {
