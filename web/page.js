@@ -190,7 +190,8 @@
     navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(
       function (registration) {
         // Offline, or the server away: the kept build plays, and the next start asks again.
-        registration.update().catch(function () {});
+        // (A browser told to block workers answers with no registration.)
+        if (registration) registration.update().catch(function () {});
       },
       function (error) {
         console.warn('nightknife: no offline copy: ' + error);
