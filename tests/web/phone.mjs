@@ -135,3 +135,41 @@ export function startListening(program, args) {
     child.on('exit', (code) => reject(new Error(`${path.basename(program)} quit (${code}): ${out}`)));
   });
 }
+
+// Follows the game in `page` for a check: its state report (Module.stateReport()), a poll of
+// anything until it holds (failing through `expect` when the page threw or after
+// `timeoutSeconds`), the state report polled likewise (`seen` watching each on the way), and
+// the page told it went out of sight or came back, as the browser tells it (headless pages
+// never lose sight).
+export function followGame(page, { expect, timeoutSeconds }) {
+  const errors = [];
+  page.on('console', (message) => {
+    if (process.env.NK_WEB_LOG) console.log(`page: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => errors.push(error.message));
+  const state = () => page.evaluate(() => (window.Module && Module.stateReport ? Module.stateReport() : null));
+  const poll = async (what, get, done) => {
+    const limit = Date.now() + timeoutSeconds * 1000;
+    for (;;) {
+      expect(errors.length === 0, `the page threw: ${errors.join(' | ')}`);
+      const seen = await get();
+      if (done(seen)) return seen;
+      const shown = seen && seen.panels ? { panels: seen.panels } : seen;
+      expect(Date.now() < limit, `${what}: not within ${timeoutSeconds} s; last seen ${JSON.stringify(shown)}`);
+      await page.waitForTimeout(150);
+    }
+  };
+  const until = (what, done, seen = () => {}) =>
+    poll(what, async () => {
+      const report = await state();
+      if (report) await seen(report);
+      return report;
+    }, (report) => report && done(report));
+  const setHidden = (hidden) =>
+    page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  return { state, poll, until, setHidden };
+}

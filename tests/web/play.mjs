@@ -20,7 +20,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
 import { execFileSync } from 'node:child_process';
-import { launchChromium, phoneContext, serve, startListening } from './phone.mjs';
+import { followGame, launchChromium, phoneContext, serve, startListening } from './phone.mjs';
 import { playFirstNodeByThumb } from './firstnode.mjs';
 
 const argv = process.argv.slice(2);
@@ -58,39 +58,14 @@ try {
     Navigator.prototype.vibrate = (pattern) => window.nkVibrations.push(pattern) >= 0;
   });
   const page = await context.newPage();
-  const errors = [];
-  page.on('console', (message) => {
-    if (process.env.NK_WEB_LOG) console.log(`page: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => errors.push(error.message));
-  const state = () => page.evaluate(() => (window.Module && Module.stateReport ? Module.stateReport() : null));
+  const { state, until, setHidden } = followGame(page, { expect, timeoutSeconds });
   const topPanel = (report) => (report && report.panels ? report.panels.at(-1) : undefined);
-  // Polls the state report until `done` holds; `seen` watches every report on the way.
-  const until = async (what, done, seen = () => {}) => {
-    const limit = Date.now() + timeoutSeconds * 1000;
-    for (;;) {
-      expect(errors.length === 0, `the page threw: ${errors.join(' | ')}`);
-      const report = await state();
-      if (report) await seen(report);
-      if (report && done(report)) return report;
-      expect(Date.now() < limit, `${what}: not within ${timeoutSeconds} s; last panels ${JSON.stringify(report && report.panels)}`);
-      await page.waitForTimeout(150);
-    }
-  };
   const boot = async (load) => {
     await load();
     const report = await until('the HUD', (r) => topPanel(r) === 'MainPanel');
     console.log(`${seconds()} s: HUD at frame ${report.frames}`);
     return report;
   };
-  const setHidden = (hidden) =>
-    page.evaluate((hidden) => {
-      // Headless pages never lose sight; the page is told it did, as the browser tells it.
-      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
-      Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
-
   const playFirstNode = () => playFirstNodeByThumb({ page, context, state, until, expect, log: (text) => console.log(`${seconds()} s${text}`) });
 
   // Two reports apart by half a second of real time: the game clock moved or it did not.

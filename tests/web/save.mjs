@@ -25,7 +25,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launchChromium, launchPhoneBrowser, phoneContext, serve } from './phone.mjs';
+import { followGame, launchChromium, launchPhoneBrowser, phoneContext, serve } from './phone.mjs';
 import { playFirstNodeByThumb } from './firstnode.mjs';
 
 const argv = process.argv.slice(2);
@@ -49,28 +49,7 @@ const log = (text) => console.log(`${seconds()} s${text}`);
 // A tab of the game in `context`: its state report, a poll of it, its start and its play.
 async function openGame(context) {
   const page = await context.newPage();
-  const errors = [];
-  page.on('console', (message) => {
-    if (process.env.NK_WEB_LOG) console.log(`page: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => errors.push(error.message));
-  const state = () => page.evaluate(() => (window.Module && Module.stateReport ? Module.stateReport() : null));
-  const poll = async (what, get, done) => {
-    const limit = Date.now() + timeoutSeconds * 1000;
-    for (;;) {
-      expect(errors.length === 0, `the page threw: ${errors.join(' | ')}`);
-      const seen = await get();
-      if (done(seen)) return seen;
-      expect(Date.now() < limit, `${what}: not within ${timeoutSeconds} s; last seen ${JSON.stringify(seen)}`);
-      await page.waitForTimeout(150);
-    }
-  };
-  const until = async (what, done, seen = () => {}) =>
-    poll(what, async () => {
-      const report = await state();
-      if (report) await seen(report);
-      return report;
-    }, (report) => report && done(report));
+  const { state, poll, until, setHidden } = followGame(page, { expect, timeoutSeconds });
   const game = {
     page,
     state,
@@ -83,13 +62,7 @@ async function openGame(context) {
       return report;
     },
     playFirstNode: () => playFirstNodeByThumb({ page, context, state, until, expect, log }),
-    // Headless pages never lose sight; the page is told it did, as the browser tells it.
-    setHidden: (hidden) =>
-      page.evaluate((hidden) => {
-        Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
-        Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
-        document.dispatchEvent(new Event('visibilitychange'));
-      }, hidden),
+    setHidden,
     // Back in sight the game waits paused for the player.
     resume: async () => {
       await game.setHidden(false);
