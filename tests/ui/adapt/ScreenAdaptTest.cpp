@@ -22,6 +22,8 @@
 #include "ui/adapt/ReverseMaskedImage.h"
 #include "ui/adapt/UIUtil.h"
 
+#include "support/UiNode.h"
+
 using namespace Core;
 
 namespace {
@@ -29,10 +31,7 @@ namespace {
 class ScreenAdaptTest : public ::testing::Test {
 protected:
     nk::GameObject* Node(const std::string& name, nk::GameObject* parent) {
-        nk::GameObject* o =
-            engine.scene().CreateObject(name, parent ? &parent->transform() : nullptr);
-        o->AddComponent<nk::RectTransform>();
-        return o;
+        return UiNode(engine, name, parent);
     }
     nk::GameObject* MakeCanvas(nk::Vec2 reference = {750, 1330}, float match = 0) {
         nk::GameObject* o = Node("Canvas", nullptr);

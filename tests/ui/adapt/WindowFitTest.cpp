@@ -14,6 +14,8 @@
 #include "ui/adapt/FitWidthCamera.h"
 #include "ui/adapt/SafeArea.h"
 
+#include "support/UiNode.h"
+
 using namespace Core;
 
 namespace {
@@ -23,10 +25,7 @@ namespace {
 class WindowFitTest : public ::testing::Test {
 protected:
     nk::GameObject* Node(const std::string& name, nk::GameObject* parent) {
-        nk::GameObject* o =
-            engine.scene().CreateObject(name, parent ? &parent->transform() : nullptr);
-        o->AddComponent<nk::RectTransform>();
-        return o;
+        return UiNode(engine, name, parent);
     }
     // A control of the HUD: 100 units square, at `position` from the anchor (x centred).
     nk::RectTransform* Control(nk::GameObject* parent, float anchorY, nk::Vec2 position) {
