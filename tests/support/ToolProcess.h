@@ -95,4 +95,21 @@ private:
     int out_ = -1;
 };
 
+// A tool run to its end: its exit code (-1 when it could not start or did not end within
+// `limit`) and what it wrote.
+struct ToolAnswer {
+    int exitCode = -1;
+    std::string out;
+};
+
+inline ToolAnswer RunToEnd(std::vector<std::string> args, bool withErrors = false,
+                           std::chrono::milliseconds limit = std::chrono::minutes(2)) {
+    ToolProcess tool(std::move(args), withErrors);
+    ToolAnswer answer;
+    if (!tool.started()) return answer;
+    answer.out = tool.ReadAll(limit);
+    answer.exitCode = tool.Wait(limit);
+    return answer;
+}
+
 }  // namespace nktest

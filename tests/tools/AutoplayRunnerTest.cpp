@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "support/RunCommand.h"
+#include "support/ToolProcess.h"
 
 namespace {
 
-using Answer = nktest::CommandAnswer;
+using Answer = nktest::ToolAnswer;
 
+// The runner with `args` (words apart by spaces), its errors beside its output.
 Answer RunRunner(const std::string& args) {
-    return nktest::RunCommand("'" NK_AUTOPLAY_RUNNER "' " + args + " 2>&1");
+    std::vector<std::string> argv{NK_AUTOPLAY_RUNNER};
+    std::istringstream words(args);
+    for (std::string word; words >> word;) argv.push_back(word);
+    return nktest::RunToEnd(argv, true);
 }
 
 // A node the bot cannot finish in the frames it is given fails the run, named with its map.

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "support/RunCommand.h"
+#include "support/ToolProcess.h"
 
 namespace {
 
-using Answer = nktest::CommandAnswer;
+using Answer = nktest::ToolAnswer;
 
 // Standard output only: help is the answer asked for, not an error.
 Answer AskForHelp(const std::string& command) {
-    return nktest::RunCommand("'" + command + "' --help 2>/dev/null");
+    return nktest::RunToEnd({command, "--help"});
 }
 
 TEST(ToolHelp, EveryToolPrintsItsUsageAndSucceeds) {
