@@ -31,11 +31,13 @@ private:
     int64_t lastVibrateMs_ = 0;
 };
 
+#if defined(__EMSCRIPTEN__)
 // A phone's browser has the Vibration API where the browser offers it (most Android
 // browsers; not Safari), and nothing happens where it does not.
 class WebGameCoreBridge final : public GameCoreBridge {
 public:
     void StartVibrate(int64_t ms) override;
 };
+#endif
 
 }  // namespace nk
