@@ -9,7 +9,7 @@
 //
 // Exits 1 when a check fails.
 import path from 'node:path';
-import { launchChromium, phoneContext, serve } from './phone.mjs';
+import { askedAtEveryStart, launchChromium, phoneContext, serve } from './phone.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -74,8 +74,8 @@ async function showText(how) {
       errors.length = 0;
       await page.reload();
       ({ fonts, after } = await settled(page));
-      // The worker asks the network for the host's run settings at every start, in vain.
-      askedOffline = server.log.slice(asked).filter((name) => name !== '/run-settings.json').length;
+      // A start asks the network for the run settings and a new build, in vain.
+      askedOffline = server.log.slice(asked).filter((name) => !askedAtEveryStart.includes(name)).length;
       server.cut = () => false;
     }
     console.log(`${how}: fonts ${JSON.stringify(fonts)} after ${after} ms`);

@@ -173,3 +173,7 @@ export function followGame(page, { expect, timeoutSeconds }) {
     }, hidden);
   return { state, poll, until, setHidden };
 }
+
+// What a start asks of the network even when the game is kept for offline play: the host's run
+// settings and the offline worker's check for a new build (which imports the build id).
+export const askedAtEveryStart = ['/run-settings.json', '/sw.js', '/build-id.js'];

@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { launchChromium, phoneContext, serve } from '../phone.mjs';
+import { askedAtEveryStart, launchChromium, phoneContext, serve } from '../phone.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -242,8 +242,8 @@ const checks = {
     await page.reload();
     await booted(page);
     await shot(page, 'offline-reload');
-    // Only the run settings are asked of the network, which fails.
-    const askedOffline = s.log.slice(asked).filter((name) => name !== '/run-settings.json');
+    // Only the run settings and a new build are asked of the network, in vain.
+    const askedOffline = s.log.slice(asked).filter((name) => !askedAtEveryStart.includes(name));
     expect(askedOffline.length === 0, `offline, the server was asked for ${askedOffline}`);
     expect(log.some((line) => /NK_REPORT_URL from the environment/.test(line)),
            `offline, the host's run settings were not used: ${log.filter((line) => /run.settings/i.test(line))}`);
